@@ -1,0 +1,31 @@
+#pragma once
+// Whole-file reads and writes. Every rewrite goes through a temporary file in the
+// same folder that is flushed and renamed over the old one, so a crash or a full
+// disk never loses what was there.
+
+#include <cstddef>
+#include <string>
+
+namespace platform {
+
+enum class ReadResult { Ok, Missing, Unreadable, TooLarge };
+
+// Reads at most maxBytes; a larger file gives TooLarge and its first maxBytes in out.
+ReadResult ReadFileBounded(const std::string& path, std::size_t maxBytes, std::string& out);
+
+// Replaces (or creates) path with bytes. Returns false, leaving the old file as it
+// was, when the folder is missing, the file exists but may not be written, or any
+// write, flush or rename fails.
+bool WriteFileAtomic(const std::string& path, const std::string& bytes);
+
+bool FileExists(const std::string& path);
+bool IsDirectory(const std::string& path);
+bool CanReadFile(const std::string& path);
+// True when the file exists and the process may not write it.
+bool IsExistingReadOnly(const std::string& path);
+// Creates the folder (and its parents) when missing; true when it exists afterwards.
+bool EnsureFolder(const std::string& path);
+bool RemoveFile(const std::string& path);
+bool RenameFile(const std::string& from, const std::string& to);
+
+} // namespace platform

@@ -1,0 +1,1 @@
+#include "platform/qt/platform_qt.h"

@@ -1,0 +1,52 @@
+#include "tests/test_support.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace qvtest {
+
+TempDir::TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "qvtest-XXXXXX").string();
+    if (!mkdtemp(tmpl.data()))
+        throw std::runtime_error("mkdtemp failed");
+    m_path = tmpl;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(m_path, ec);
+}
+
+IsolatedEnvironment::IsolatedEnvironment() {
+    fs::create_directories(appData());
+    fs::create_directories(registryDir());
+    setenv("APPDATA", appData().c_str(), 1);
+    setenv("QUORVANE_REGISTRY", registryDir().c_str(), 1);
+}
+
+IsolatedEnvironment::~IsolatedEnvironment() {
+    unsetenv("APPDATA");
+    unsetenv("QUORVANE_REGISTRY");
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteWholeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool FileExists(const std::string& path) { return fs::exists(path); }
+
+} // namespace qvtest

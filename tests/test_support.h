@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+namespace qvtest {
+
+// A fresh folder under the system's temporary folder, removed with its content.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return m_path; }
+    std::string file(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+// Points APPDATA and the registry store at a fresh temporary folder for the
+// lifetime of the object, so a test never touches the developer's own files.
+class IsolatedEnvironment {
+public:
+    IsolatedEnvironment();
+    ~IsolatedEnvironment();
+    const std::string& root() const { return m_dir.path(); }
+    std::string appData() const { return m_dir.path() + "/appdata"; }
+    std::string userDataDir() const { return appData() + "/Dayvella"; }
+    std::string registryDir() const { return m_dir.path() + "/registry"; }
+
+private:
+    TempDir m_dir;
+};
+
+std::string ReadWholeFile(const std::string& path);
+void WriteWholeFile(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
+
+} // namespace qvtest

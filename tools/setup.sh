@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what the build needs (Debian packages), builds, then either runs the
+# tests ("test") or starts Quorvane ("run").
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mode="${1:-test}"
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+if [ "${QUORVANE_SKIP_INSTALL:-0}" != 1 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  # shellcheck disable=SC2046
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends $(grep -v '^#' tools/debian-packages.txt)
+fi
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build --parallel "$(nproc)"
+
+case "$mode" in
+  test)
+    (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 300)
+    ;;
+  run)
+    if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+      exec build/bin/Quorvane
+    else
+      exec xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/Quorvane
+    fi
+    ;;
+  *)
+    echo "usage: $0 test|run" >&2
+    exit 2
+    ;;
+esac
