@@ -1,0 +1,78 @@
+#pragma once
+// The one object that holds the current user's data while the program runs.
+// Its operations are spread over several sources, one per concern:
+//   data_manager.cpp           construction, unit conversion, ReadingGreater
+//   data_manager_readings.cpp  LoadReadings, SaveReadings
+//   data_manager_users.cpp     LoadUserList and the user-list writers
+//   data_manager_profile.cpp   LoadUserInfo, SaveUserInfo, CreateUserInfo
+//   data_manager_stats.cpp     CalcStatistics
+//   data_manager_lang.cpp      the language loaders
+//   data_manager_ports.cpp     DetectPorts
+//   data_manager_download.cpp  CheckReceivedData, MergeDownloadedReadings
+
+#include <vector>
+
+#include "core/reading_record.h"
+#include "core/user_profile.h"
+#include "platform/win_types.h"
+
+class CDataManager {
+public:
+    CDataManager();
+    virtual ~CDataManager();
+    CDataManager(const CDataManager&) = delete;
+    CDataManager& operator=(const CDataManager&) = delete;
+
+    // Unit conversion (mmol/L is a display and input unit only).
+    static int MmolToMgdl(double x);
+    static double MgdlToMmol(int a);
+
+    // Readings file <ID>.vxr of the current user.
+    void LoadReadings();
+    // Returns false when nothing was written (file read-only, folder missing, bad
+    // ID); the caller reports it.
+    bool SaveReadings();
+
+    // User list user_info.ini.
+    void LoadUserList();
+    // Appends a user to the list and the file; false when the file was not written.
+    bool AddUserToList(const CString& id);
+    // Removes the current user, makes the first remaining one current and
+    // replaces the file; false when the file was not written.
+    bool DeleteCurrentUserFromList();
+    // Writes "current_user" (on closing the main window); false when not written.
+    bool WriteCurrentUser();
+
+    // Profile <ID>.info. The save and create report false when nothing was written.
+    void LoadUserInfo();
+    bool SaveUserInfo();
+    bool CreateUserInfo(const char* userId);
+
+    // Statistics of the chosen period (statistics_tables.h); 1, or -1 without readings.
+    int CalcStatistics();
+
+    // Language texts.
+    void LoadLanguageList();
+    void LoadTotalSetTexts(int lang);
+    void LoadSummarySetTexts(int lang);
+    void LoadGraphTexts(int lang);
+    void LoadQuestionTexts(int lang);
+    void LoadGeneralTexts(int lang);
+
+    // Meter download.
+    void DetectPorts();
+    int CheckReceivedData();
+    int MergeDownloadedReadings();
+
+    UserProfile m_profile;
+    UserProfile m_newProfile;
+    std::vector<ReadingRecord> m_vecDownloaded;
+    std::vector<ReadingRecord> m_vecMergeWork;
+    std::vector<ReadingRecord> m_vecReadings;
+    std::vector<CString> m_vecPeriodDates;
+    std::vector<CString> m_vecUserIds;
+    std::vector<ReadingRecord> m_vecPeriodReadings;
+    std::vector<CString> m_vecLanguages;
+};
+
+extern CDataManager g_dataManager;

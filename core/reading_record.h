@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/win_types.h"
+
+// Meal codes as stored in a reading and in the 4th character of a file record.
+// Codes 3 and 4 run opposite to the order of their labels in the language files.
+enum MealCode {
+    MEAL_NOT_CHOSEN = 0,
+    MEAL_BEFORE = 1,
+    MEAL_AFTER = 2,
+    MEAL_AFTER_MEDICINE = 3,
+    MEAL_AFTER_EXERCISE = 4,
+    MEAL_CONTROL_SOLUTION = 5, // left out of every statistic
+};
+
+// Record code of readings typed in by hand, and their trailing number.
+inline constexpr const char* MANUAL_RECORD_CODE = "121";
+inline constexpr int MANUAL_TRAILER = 100;
+
+// One blood-glucose reading.
+struct ReadingRecord {
+    int m_nIndex = 0;           // position in m_vecReadings, in the per-day lists only
+    CString m_strDateTime;      // YYYYMMDDhhmm
+    CString m_strCode;          // 3-character record code
+    int m_nMealCode = 0;        // MealCode
+    CString m_strTrailerText;   // the trailing number's three characters, per-day lists only
+    CString m_strValue;         // mg/dL as three digits, "010" to "600"
+    int m_nTrailer = 0;         // trailing number 0..999
+    // Carried along by copies; no operation sets them.
+    CString m_strSpare;
+    int m_nSpare1 = 0;
+    int m_nSpare2 = 0;
+    int m_nSpare3 = 0;
+};
+
+// The order every list of readings is held in: descending by the text
+// code + date-time + value, compared byte-wise.
+bool ReadingGreater(const ReadingRecord& a, const ReadingRecord& b);
