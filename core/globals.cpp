@@ -54,6 +54,9 @@ CString g_strCurrentLangName;
 
 int g_nRecordLength = 22;
 
+std::atomic<int> g_bAppAlive{0};
+std::atomic<int> g_bWorkerRun{0};
+
 CString UserFilePath(const CString& id, const char* extension) {
     if (!platform::IsSafeFileComponent(id))
         return CString();

@@ -37,6 +37,12 @@ extern CString g_strCurrentLangName;
 
 extern int g_nRecordLength;         // 22
 
+// 1 from the frame's creation until the user closes it; the worker, the exchange
+// handlers and the exchange timer stop acting when it is 0.
+extern std::atomic<int> g_bAppAlive;
+// 1 while the worker thread may run.
+extern std::atomic<int> g_bWorkerRun;
+
 // Builds a user's file path: g_strUserDataDir + "/" + id + extension. Returns ""
 // when the id may not become part of a path; nothing is then read or written.
 CString UserFilePath(const CString& id, const char* extension);

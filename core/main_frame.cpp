@@ -1,0 +1,297 @@
+#include "core/main_frame.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMetaObject>
+#include <QPointer>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "core/data_manager.h"
+#include "core/globals.h"
+#include "core/message_box.h"
+#include "core/newest_reading.h"
+#include "core/pane_view.h"
+#include "core/quorvane_view.h"
+#include "core/statistics_tables.h"
+
+CMainFrame* g_pMainFrame = nullptr;
+char* g_pReceiveBuffer = nullptr;
+
+namespace {
+
+// One cross-thread send waiting for its result.
+struct PendingCall {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    LRESULT result = 0;
+};
+
+// Background bitmaps of the slots, shown while a slot has no view of its own.
+unsigned slotBackground(int slot) {
+    static const unsigned ids[CMainFrame::kSlotCount] = {209, 209, 261, 262, 264, 264, 267, 263};
+    return slot >= 0 && slot < CMainFrame::kSlotCount ? ids[slot] : 0;
+}
+
+} // namespace
+
+CMainFrame::CMainFrame() : QWidget(nullptr) {
+    setObjectName(QStringLiteral("CMainFrame"));
+    setWindowTitle(QStringLiteral("Velmora Glucose Management Software."));
+    // The frame is 1024 by 768 on screen; the window manager's caption and
+    // borders take the rest of it, leaving the views' 1014 by 738.
+    setFixedSize(CPaneView::kWidth, CPaneView::kHeight);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    m_pViews[0] = new CQuorvaneView(this);
+    m_pViews[0]->move(0, 0);
+    m_pViews[0]->OnInitialUpdate();
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect area = screen->availableGeometry();
+        move(area.x() + (area.width() - 1024) / 2, area.y() + (area.height() - 768) / 2);
+    }
+    StartWorker();
+    SetFrameLink(this);
+}
+
+CMainFrame::~CMainFrame() {
+    m_bDestroying = true;
+    SetFrameLink(nullptr);
+    StopWorker();
+    delete[] g_pReceiveBuffer;
+    g_pReceiveBuffer = nullptr;
+    if (g_pMainFrame == this)
+        g_pMainFrame = nullptr;
+}
+
+void CMainFrame::StartWorker() {
+    g_bWorkerRun = 1;
+    g_bAppAlive = 1;
+    m_quitEvent.Reset();
+    m_parseEvent.Reset();
+    m_detectEvent.Reset();
+    m_worker = std::thread([this] { MeterWorkerThread(); });
+    delete[] g_pReceiveBuffer;
+    g_pReceiveBuffer = new char[RECEIVE_BUFFER_SIZE]();
+}
+
+void CMainFrame::StopWorker() {
+    m_quitEvent.Set();
+    g_bWorkerRun = 0;
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void CMainFrame::MeterWorkerThread() {
+    while (g_bWorkerRun) {
+        if (!g_bAppAlive)
+            return;
+        int hit = platform::CSyncEvent::WaitAny({&m_quitEvent, &m_parseEvent, &m_detectEvent});
+        if (hit == 0)
+            return;
+        if (hit == 1) {
+            g_dataManager.CheckReceivedData();
+        } else if (hit == 2) {
+            g_bPortFound = 0;
+            g_dataManager.DetectPorts();
+        }
+    }
+}
+
+LRESULT CMainFrame::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (QThread::currentThread() == thread())
+        return WindowProc(msg, wParam, lParam);
+    if (!g_bAppAlive || m_bDestroying)
+        return 0;
+    auto call = std::make_shared<PendingCall>();
+    QMetaObject::invokeMethod(
+        this,
+        [this, call, msg, wParam, lParam] {
+            LRESULT r = WindowProc(msg, wParam, lParam);
+            std::lock_guard<std::mutex> lock(call->mutex);
+            call->result = r;
+            call->finished = true;
+            call->done.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock<std::mutex> lock(call->mutex);
+    while (!call->finished) {
+        // A sender never waits for a frame that is going away.
+        if (!g_bAppAlive || m_bDestroying)
+            return 0;
+        call->done.wait_for(lock, std::chrono::milliseconds(50));
+    }
+    return call->result;
+}
+
+void CMainFrame::SetProcessText(const CString& text) {
+    if (QThread::currentThread() != thread()) {
+        if (!g_bAppAlive || m_bDestroying)
+            return;
+        auto call = std::make_shared<PendingCall>();
+        QMetaObject::invokeMethod(
+            this,
+            [this, call, text] {
+                SetProcessText(text);
+                std::lock_guard<std::mutex> lock(call->mutex);
+                call->finished = true;
+                call->done.notify_all();
+            },
+            Qt::QueuedConnection);
+        std::unique_lock<std::mutex> lock(call->mutex);
+        while (!call->finished && g_bAppAlive && !m_bDestroying)
+            call->done.wait_for(lock, std::chrono::milliseconds(50));
+        return;
+    }
+    m_strProcessText = text;
+}
+
+LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_FRAME_STARTUP:
+        OnStartup();
+        return 0;
+    case WM_FRAME_COMMAND:
+        OnFrameCommand(wParam, lParam);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+CPaneView* CMainFrame::CreateSlotView(int slot) {
+    CPaneView* view = m_viewFactory ? m_viewFactory(slot, this) : nullptr;
+    if (!view)
+        view = new CPaneView(slotBackground(slot), this);
+    view->setObjectName(QStringLiteral("ViewSlot%1").arg(slot));
+    return view;
+}
+
+void CMainFrame::OnStartup() {
+    g_pMainFrame = this;
+    for (int i = 1; i < kSlotCount; ++i) {
+        m_pViews[i] = CreateSlotView(i);
+        m_pViews[i]->move(0, 0);
+        m_pViews[i]->hide();
+    }
+    for (int i = 1; i < kSlotCount; ++i)
+        m_pViews[i]->OnInitialUpdate();
+
+    g_dataManager.LoadUserList();
+    PeriodState::m_bExplicit = 0;
+    g_dataManager.LoadUserInfo();
+    g_dataManager.LoadReadings();
+    StoreNewestReadingDate();
+    PeriodState::m_nToMonth = 1;
+    PeriodState::m_nToDay = 0;
+    g_dataManager.CalcStatistics();
+    SwitchView(0, 1);
+}
+
+int CMainFrame::GetViewIndex(const CPaneView* view) const {
+    for (int i = 0; i < kSlotCount; ++i)
+        if (m_pViews[i] == view)
+            return i;
+    return 0;
+}
+
+void CMainFrame::SwitchView(int from, int to) {
+    if (to < 0 || to >= kSlotCount || !m_pViews[to])
+        return;
+    CPaneView* fromView = from >= 0 && from < kSlotCount ? m_pViews[from] : nullptr;
+    CPaneView* toView = m_pViews[to];
+    toView->show();
+    toView->raise();
+    if (fromView && fromView != toView)
+        fromView->hide();
+    m_nShown = to;
+    toView->setFocus();
+    if (fromView && fromView != toView)
+        fromView->OnActivateView(FALSE, toView, fromView);
+    toView->OnActivateView(TRUE, toView, fromView);
+    toView->update();
+}
+
+void CMainFrame::OnFrameCommand(WPARAM wParam, LPARAM code) {
+    if (wParam != FRAME_COMMAND_KEY)
+        return;
+    switch (code) {
+    case FC_SHOW_MAIN:
+    case FC_SHOW_DOWNLOAD:
+    case FC_SHOW_ALL_DATA:
+    case FC_SHOW_GRAPH_BY_DATE:
+    case FC_SHOW_GRAPH_BY_TIME:
+    case FC_SHOW_GRAPH_BY_MEALTIME:
+    case FC_SHOW_SUMMARY: {
+        int shown = m_nShown;
+        if (shown != code)
+            SwitchView(shown, static_cast<int>(code));
+        else if (code == FC_SHOW_DOWNLOAD)
+            m_detectEvent.Set();
+        break;
+    }
+    case FC_USER_SETTINGS:
+        if (m_runUserSettings)
+            m_runUserSettings();
+        break;
+    case FC_MANUAL_INPUT:
+        if (g_dataManager.m_vecUserIds.empty())
+            AfxMessageBox("Please, make the user information.");
+        else if (m_runManualInput)
+            m_runManualInput();
+        break;
+    case FC_GET_METER_DATA:
+        if (m_runMeterDownload)
+            m_runMeterDownload();
+        break;
+    case FC_REFRESH_VIEW:
+        if (m_nShown >= 3 && m_nShown <= 7 && m_pViews[m_nShown])
+            m_pViews[m_nShown]->Refresh();
+        update();
+        break;
+    default:
+        break;
+    }
+}
+
+static void sendCommand(int code) {
+    if (g_pMainFrame)
+        g_pMainFrame->SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, code);
+}
+
+void CMainFrame::OnShowMainView() { sendCommand(FC_SHOW_MAIN); }
+void CMainFrame::OnShowDownloadView() { sendCommand(FC_SHOW_DOWNLOAD); }
+void CMainFrame::OnShowAllDataView() { sendCommand(FC_SHOW_ALL_DATA); }
+void CMainFrame::OnShowGraph1View() { sendCommand(FC_SHOW_GRAPH_BY_DATE); }
+void CMainFrame::OnShowGraph2View() { sendCommand(FC_SHOW_GRAPH_BY_TIME); }
+void CMainFrame::OnShowGraph3View() { sendCommand(FC_SHOW_GRAPH_BY_MEALTIME); }
+void CMainFrame::OnShowSummaryView() { sendCommand(FC_SHOW_SUMMARY); }
+void CMainFrame::OnShowUserSettings() { sendCommand(FC_USER_SETTINGS); }
+void CMainFrame::OnShowManualInput() { sendCommand(FC_MANUAL_INPUT); }
+
+void CMainFrame::OnClose() {
+    if (m_bClosed)
+        return;
+    m_bClosed = true;
+    g_bAppAlive = 0;
+    g_dataManager.WriteCurrentUser();
+    for (CPaneView* v : m_pViews)
+        if (v)
+            v->OnFrameClosing();
+    if (m_nShown != 1 && m_pViews[1])
+        SwitchView(m_nShown, 1);
+}
+
+// Every way of closing the window (title-bar button, window manager, Alt+F4)
+// arrives here.
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    OnClose();
+    event->accept();
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The main program's only top-level window: a fixed-size frame that shows one of
+// its full-window views at a time, runs the worker thread of the port search and
+// the received-data check, and dispatches the frame messages and commands.
+
+#include <QWidget>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "core/frame_messages.h"
+#include "platform/sync_event.h"
+#include "platform/win_types.h"
+
+class CPaneView;
+class QCloseEvent;
+
+class CMainFrame : public QWidget, public CFrameLink {
+    Q_OBJECT
+public:
+    static constexpr int kSlotCount = 8;
+    static constexpr UINT kPaneId = 0xE900;
+
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // CFrameLink: a direct call on the UI thread; from another thread queued to
+    // the UI thread in order and waited for, giving up (0) once the program closes.
+    LRESULT SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void SetProcessText(const CString& text) override;
+
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam);
+
+    void SwitchView(int from, int to);
+    int GetViewIndex(const CPaneView* view) const;
+    int ShownSlot() const { return m_nShown; }
+    CPaneView* View(int slot) const { return slot >= 0 && slot < kSlotCount ? m_pViews[slot] : nullptr; }
+
+    // Hooks for the screens and dialogs that the frame's commands open; each
+    // returns the dialog's result. Left empty, the command does nothing.
+    std::function<void()> m_runUserSettings;   // command 8
+    std::function<void()> m_runManualInput;    // command 9
+    std::function<int()> m_runMeterDownload;   // command 10, step 2 (IDOK to go on)
+    // Builds the view of slot 1..7; a slot without one shows its background only.
+    std::function<CPaneView*(int slot, QWidget* parent)> m_viewFactory;
+
+    // Shared navigation handlers of the views.
+    static void OnShowMainView();
+    static void OnShowDownloadView();
+    static void OnShowAllDataView();
+    static void OnShowGraph1View();
+    static void OnShowGraph2View();
+    static void OnShowGraph3View();
+    static void OnShowSummaryView();
+    static void OnShowUserSettings();
+    static void OnShowManualInput();
+
+    // The worker's events, for tests and the download road.
+    platform::CSyncEvent& QuitEvent() { return m_quitEvent; }
+    platform::CSyncEvent& ParseEvent() { return m_parseEvent; }
+    platform::CSyncEvent& DetectEvent() { return m_detectEvent; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void StartWorker();
+    void StopWorker();
+    void MeterWorkerThread();
+    void OnStartup();
+    void OnFrameCommand(WPARAM wParam, LPARAM code);
+    void OnClose();
+    CPaneView* CreateSlotView(int slot);
+
+    CPaneView* m_pViews[kSlotCount] = {};
+    int m_nShown = 0;
+    bool m_bClosed = false;
+    std::atomic<bool> m_bDestroying{false};
+
+    platform::CSyncEvent m_quitEvent{true, false};
+    platform::CSyncEvent m_parseEvent{false, false};
+    platform::CSyncEvent m_detectEvent{false, false};
+    std::thread m_worker;
+    CString m_strProcessText;
+};
+
+extern CMainFrame* g_pMainFrame;
+// The meter reply's raw bytes (1,000,000 bytes, zero-filled), allocated with the frame.
+extern char* g_pReceiveBuffer;
+inline constexpr unsigned RECEIVE_BUFFER_SIZE = 1000000;

@@ -1,0 +1,31 @@
+#include "core/pane_view.h"
+
+#include <QPainter>
+
+#include "res/res_init.h"
+
+CPaneView::CPaneView(unsigned backgroundBitmapId, QWidget* parent)
+    : QWidget(parent), m_backgroundId(backgroundBitmapId) {
+    setFixedSize(kWidth, kHeight);
+    setAutoFillBackground(false);
+}
+
+void CPaneView::LoadBackground() {
+    if (m_background.isNull() && m_backgroundId != 0)
+        m_background.load(ResourcePath("BITMAP", m_backgroundId));
+}
+
+void CPaneView::OnInitialUpdate() { LoadBackground(); }
+
+void CPaneView::OnActivateView(BOOL, CPaneView*, CPaneView*) {}
+
+void CPaneView::Refresh() {}
+
+void CPaneView::OnFrameClosing() {}
+
+void CPaneView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Button));
+    if (!m_background.isNull())
+        p.drawImage(0, 0, m_background);
+}

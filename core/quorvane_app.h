@@ -1,0 +1,45 @@
+#pragma once
+// The main program's application object: single instance, folders,
+// installation values, hand-over to the registration program, language texts,
+// the frame and its start-up message.
+
+#include <memory>
+
+#include "platform/single_instance.h"
+#include "platform/win_types.h"
+
+class CMainFrame;
+
+extern double g_dTicksPerMs;
+extern int g_nInstDll;
+extern int g_bFirstRun;
+
+class CQuorvaneApp {
+public:
+    CQuorvaneApp();
+    ~CQuorvaneApp();
+
+    // TRUE when the program goes on with its frame shown; FALSE when it ends at once.
+    BOOL InitInstance();
+    int ExitInstance();
+    void OnAppAbout();
+
+    CMainFrame* Frame() const { return m_pFrame.get(); }
+    BOOL m_bAlreadyRunning = FALSE;
+    // Set when InitInstance started the registration program.
+    bool m_bHandedOver = false;
+
+private:
+    std::unique_ptr<platform::CSingleInstanceLock> m_instanceLock;
+    std::unique_ptr<CMainFrame> m_pFrame;
+};
+
+extern CQuorvaneApp* g_pTheApp;
+
+// Reads InstDll and InstSW from the machine's installation key into g_nInstDll
+// and g_bFirstRun (both 0 when the key cannot be opened).
+void ReadInstallationValues();
+// Linux has no installer to set the first-run mark: writes InstSW = "1" under the
+// user's installation key when it has none, so a new installation starts by
+// entering a user.
+void EnsureFirstRunMark();
