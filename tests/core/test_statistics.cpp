@@ -1,0 +1,450 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/data_manager.h"
+#include "core/statistics_tables.h"
+#include "platform/text_format.h"
+
+namespace {
+
+ReadingRecord Reading(const std::string& dateTime, int value, int meal = 1, const std::string& code = "121",
+                      int trailer = 100) {
+    ReadingRecord r;
+    r.m_strDateTime = dateTime;
+    r.m_strCode = code;
+    r.m_nMealCode = meal;
+    r.m_strValue = platform::Format("%03d", value);
+    r.m_nTrailer = trailer;
+    return r;
+}
+
+enum class Band { Excess, Target, Below };
+
+const char* BandName(Band b) { return b == Band::Excess ? "excess" : b == Band::Target ? "target" : "below"; }
+
+const BandStats& Of(const SlotStats& s, Band b) {
+    return b == Band::Excess ? s.m_excess : b == Band::Target ? s.m_target : s.m_below;
+}
+const PeriodBand& Total(Band b) {
+    return b == Band::Excess ? PeriodTotals::m_excess : b == Band::Target ? PeriodTotals::m_target : PeriodTotals::m_below;
+}
+
+int DayReadingCount() {
+    int n = 0;
+    for (const auto& list : g_dayReadings)
+        n += static_cast<int>(list.size());
+    return n;
+}
+
+// Every table sums to the period total: nothing was written to a cell it should
+// not have reached (a stray write past a table lands in the next one).
+void ExpectTablesConsistent() {
+    int days = 0, slotDays = 0, slots = 0;
+    for (const SlotStats& s : g_dayStats)
+        days += s.m_nCount;
+    for (const auto& row : g_slotDayStats)
+        for (const SlotStats& s : row)
+            slotDays += s.m_nCount;
+    for (const SlotStats& s : g_slotStats)
+        slots += s.m_nCount;
+    EXPECT_EQ(days, PeriodTotals::m_all.m_nCount);
+    EXPECT_EQ(DayReadingCount(), PeriodTotals::m_all.m_nCount);
+    EXPECT_EQ(slotDays, slots);
+    for (int d = PeriodState::m_nDayCount; d < STAT_DAYS; ++d) {
+        ASSERT_EQ(g_dayStats[d].m_nCount, 0) << "day " << d;
+        ASSERT_TRUE(g_dayReadings[d].empty()) << "day " << d;
+    }
+}
+
+bool TablesEmpty() {
+    static const SlotStats zero{};
+    for (const SlotStats& s : g_slotStats)
+        if (std::memcmp(&s, &zero, sizeof zero) != 0)
+            return false;
+    for (const SlotStats& s : g_dayStats)
+        if (std::memcmp(&s, &zero, sizeof zero) != 0)
+            return false;
+    for (const auto& row : g_slotDayStats)
+        for (const SlotStats& s : row)
+            if (std::memcmp(&s, &zero, sizeof zero) != 0)
+                return false;
+    return PeriodTotals::m_all.m_nCount == 0 && PeriodTotals::m_all.m_nSum == 0 &&
+           PeriodTotals::m_excess.m_nCount == 0 && PeriodTotals::m_target.m_nCount == 0 &&
+           PeriodTotals::m_below.m_nCount == 0 && DayReadingCount() == 0;
+}
+
+// Keeps the global data manager and period state as other tests left them.
+class StatisticsEngine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_savedReadings = g_dataManager.m_vecReadings;
+        m_savedProfile = g_dataManager.m_profile;
+        m_savedExplicit = PeriodState::m_bExplicit;
+        g_dataManager.m_vecReadings.clear();
+        // Slots 00, 05, 07, 11, 12, 15, 19, 21 o'clock; limits 65 and 155.
+        g_dataManager.m_profile.SetMissingFileDefaults();
+        PeriodState::m_bExplicit = 0;
+        SetNewest(2011, 3, 31);
+    }
+    void TearDown() override {
+        g_dataManager.m_vecReadings = m_savedReadings;
+        g_dataManager.m_profile = m_savedProfile;
+        PeriodState::m_bExplicit = m_savedExplicit;
+    }
+
+    static void SetNewest(int y, int m, int d) {
+        PeriodState::m_nNewestYear = y;
+        PeriodState::m_nNewestMonth = m;
+        PeriodState::m_nNewestDay = d;
+    }
+    static void SetExplicit(int fy, int fm, int fd, int ty, int tm, int td) {
+        PeriodState::m_nFromYear = fy;
+        PeriodState::m_nFromMonth = fm;
+        PeriodState::m_nFromDay = fd;
+        PeriodState::m_nToYear = ty;
+        PeriodState::m_nToMonth = tm;
+        PeriodState::m_nToDay = td;
+        PeriodState::m_bExplicit = 1;
+    }
+    static void Add(const ReadingRecord& r) { g_dataManager.m_vecReadings.push_back(r); }
+
+    std::vector<ReadingRecord> m_savedReadings;
+    UserProfile m_savedProfile;
+    int m_savedExplicit = 0;
+};
+
+TEST_F(StatisticsEngine, BandBoundariesAgreeInEveryTable) {
+    struct Case {
+        int value;
+        Band band;
+    };
+    const Case cases[] = {
+        {155, Band::Excess}, {154, Band::Target}, {600, Band::Excess}, {66, Band::Target},
+        {65, Band::Below},   {64, Band::Below},   {10, Band::Below},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::Format("value %d, %s", c.value, BandName(c.band)));
+        g_dataManager.m_vecReadings = {Reading("201103100730", c.value)}; // slot 2, day 7
+        ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
+        for (Band b : {Band::Excess, Band::Target, Band::Below}) {
+            const int want = b == c.band ? 1 : 0;
+            SCOPED_TRACE(BandName(b));
+            EXPECT_EQ(Total(b).m_nCount, want);
+            EXPECT_EQ(Of(g_slotStats[2], b).m_nCount, want);
+            EXPECT_EQ(Of(g_dayStats[7], b).m_nCount, want);
+            EXPECT_EQ(Of(g_slotDayStats[2][7], b).m_nCount, want);
+            if (want) {
+                EXPECT_EQ(Total(b).m_nSum, c.value);
+                EXPECT_EQ(Of(g_slotDayStats[2][7], b).m_nMean, c.value);
+            }
+        }
+        EXPECT_EQ(PeriodTotals::m_all.m_nCount, 1);
+        EXPECT_EQ(PeriodTotals::m_all.m_nMax, c.value);
+        EXPECT_EQ(g_slotStats[2].m_nCount, 1);
+        EXPECT_EQ(g_dayStats[7].m_nCount, 1);
+        EXPECT_EQ(g_slotDayStats[2][7].m_nCount, 1);
+    }
+}
+
+TEST_F(StatisticsEngine, ControlSolutionIsLeftOutOfEverything) {
+    Add(Reading("201103100730", 120, MEAL_CONTROL_SOLUTION));
+    Add(Reading("201103100800", 300, MEAL_CONTROL_SOLUTION));
+    Add(Reading("201103100900", 100, MEAL_AFTER));
+    ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
+    EXPECT_EQ(PeriodTotals::m_all.m_nCount, 1);
+    EXPECT_EQ(PeriodTotals::m_all.m_nMax, 100);
+    EXPECT_EQ(PeriodTotals::m_excess.m_nCount, 0);
+    EXPECT_EQ(g_slotStats[2].m_nCount, 1);
+    EXPECT_EQ(g_dayStats[7].m_nCount, 1);
+    EXPECT_EQ(g_slotDayStats[2][7].m_nSum, 100);
+    ASSERT_EQ(g_dayReadings[7].size(), 1u);
+    EXPECT_EQ(g_dayReadings[7][0].m_nIndex, 2);
+    ExpectTablesConsistent();
+}
+
+TEST_F(StatisticsEngine, ExplicitPeriodExcludesStartIncludesEnd) {
+    SetExplicit(2011, 3, 1, 2011, 3, 10);
+    Add(Reading("201103110800", 200)); // after the end
+    Add(Reading("201103102359", 110)); // end day
+    Add(Reading("201103020000", 120)); // first day
+    Add(Reading("201103012359", 130)); // start day
+    Add(Reading("201102280800", 140)); // before
+    ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
+    EXPECT_EQ(PeriodState::m_dtStart.Format("%Y-%m-%d %H:%M"), "2011-03-01 00:00");
+    EXPECT_EQ(PeriodState::m_dtEnd.Format("%Y-%m-%d %H:%M"), "2011-03-10 00:00");
+    EXPECT_EQ(PeriodState::m_nDayCount, 9);
+    EXPECT_EQ(PeriodTotals::m_all.m_nCount, 2);
+    EXPECT_EQ(g_dayStats[0].m_nSum, 120);
+    EXPECT_EQ(g_dayStats[PeriodState::m_nDayCount - 1].m_nSum, 110);
+    EXPECT_EQ(g_slotDayStats[7][8].m_nSum, 110); // 23:59
+    EXPECT_EQ(g_slotDayStats[0][0].m_nSum, 120); // 00:00
+    ExpectTablesConsistent();
+}
+
+TEST_F(StatisticsEngine, DefaultPeriodIsTheNewestDayAndTwentyEightBefore) {
+    SetNewest(2011, 3, 31);
+    Add(Reading("201103311200", 100));
+    Add(Reading("201103030700", 110));
+    Add(Reading("201103022300", 120)); // the start date: outside
+    ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
+    EXPECT_EQ(PeriodState::m_dtStart.Format("%Y-%m-%d"), "2011-03-02");
+    EXPECT_EQ(PeriodState::m_dtEnd.Format("%Y-%m-%d"), "2011-03-31");
+    EXPECT_EQ(PeriodState::m_nDayCount, 29);
+    EXPECT_EQ(PeriodTotals::m_all.m_nCount, 2);
+    EXPECT_EQ(g_dayStats[0].m_nSum, 110);
+    EXPECT_EQ(g_dayStats[28].m_nSum, 100);
+    // The newest-reading date is read, never changed.
+    EXPECT_EQ(PeriodState::m_nNewestDay, 31);
+    EXPECT_EQ(PeriodState::m_nNewestMonth, 3);
+    EXPECT_EQ(PeriodState::m_nNewestYear, 2011);
+    ExpectTablesConsistent();
+}
+
+TEST_F(StatisticsEngine, DefaultPeriodAcrossYearAndLeapDay) {
+    struct Case {
+        int y, m, d;
+        const char* start;
+    };
+    const Case cases[] = {{2012, 3, 28, "2012-02-28"}, {2011, 3, 29, "2011-02-28"}, {2011, 1, 10, "2010-12-12"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        SetNewest(c.y, c.m, c.d);
+        g_dataManager.m_vecReadings = {Reading(platform::Format("%04d%02d%02d1200", c.y, c.m, c.d), 100)};
+        ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
+        EXPECT_EQ(PeriodState::m_dtStart.Format("%Y-%m-%d"), c.start);
+        EXPECT_EQ(PeriodState::m_nDayCount, 29);
+        EXPECT_EQ(g_dayStats[28].m_nCount, 1);
+    }
+}
+
+TEST_F(StatisticsEngine, SlotRuleComparesWholeHours) {
+    struct Case {
+        const char* time;
+        int slot8Start; // minutes of the last slot's start
+        std::set<int> slots;
+    };
+    const Case cases[] = {
+        {"0000", 21 * 60, {0}},      {"0459", 21 * 60, {0}},      {"0500", 21 * 60, {1}},
+        {"0659", 21 * 60, {1}},      {"0700", 21 * 60, {2}},      {"1159", 21 * 60, {3}},
+        {"2059", 21 * 60, {6}},      {"2100", 21 * 60, {7}},      {"2359", 21 * 60, {7}},
+        {"2010", 20 * 60 + 30, {7}}, {"1959", 20 * 60 + 30, {6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::Format("%s, last slot at %d min", c.time, c.slot8Start));
+        g_dataManager.m_profile.m_dtSlotStart[7].SetTime(c.slot8Start / 60, c.slot8Start % 60, 0);
+        g_dataManager.m_vecReadings = {Reading(std::string("20110310") + c.time, 100)};
+        ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
+        for (int k = 0; k < STAT_SLOTS; ++k) {
+            const int want = c.slots.count(k) ? 1 : 0;
+            EXPECT_EQ(g_slotStats[k].m_nCount, want) << "slot " << k;
+            EXPECT_EQ(g_slotDayStats[k][7].m_nCount, want) << "slot " << k;
+        }
+    }
+}
+
+TEST_F(StatisticsEngine, ReadingBeforeFirstSlotIsInNoSlotButCounted) {
+    g_dataManager.m_profile.m_dtSlotStart[0].SetTime(5, 0, 0);
+    g_dataManager.m_profile.m_dtSlotStart[1].SetTime(6, 0, 0);
+    Add(Reading("201103100430", 100));
+    ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
+    EXPECT_EQ(PeriodTotals::m_all.m_nCount, 1);
+    EXPECT_EQ(g_dayStats[7].m_nCount, 1);
+    for (int k = 0; k < STAT_SLOTS; ++k)
+        EXPECT_EQ(g_slotStats[k].m_nCount, 0) << "slot " << k;
+}
+
+TEST_F(StatisticsEngine, MeansTruncateAndMaxMinFollowValues) {
+    Add(Reading("201103100730", 101));
+    Add(Reading("201103100731", 100));
+    ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
+    for (const SlotStats* s : {&g_slotStats[2], &g_dayStats[7], &g_slotDayStats[2][7]}) {
+        EXPECT_EQ(s->m_nMean, 100);
+        EXPECT_EQ(s->m_nSum, 201);
+        EXPECT_EQ(s->m_nMax, 101);
+        EXPECT_EQ(s->m_nMin, 100);
+        EXPECT_EQ(s->m_target.m_nMean, 100);
+        EXPECT_EQ(s->m_target.m_nMin, 100);
+    }
+    EXPECT_EQ(PeriodTotals::m_all.m_nMean, 100);
+    EXPECT_EQ(PeriodTotals::m_target.m_nMean, 100);
+    EXPECT_EQ(PeriodTotals::m_target.m_nMax, 101);
+}
+
+TEST_F(StatisticsEngine, FirstValueZeroLeavesSumAtZero) {
+    Add(Reading("201103100730", 0));   // processed first
+    Add(Reading("201103100731", 100));
+    ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
+    for (const SlotStats* s : {&g_slotStats[2], &g_dayStats[7], &g_slotDayStats[2][7]}) {
+        EXPECT_EQ(s->m_nCount, 2);
+        EXPECT_EQ(s->m_nSum, 100);
+        EXPECT_EQ(s->m_nMean, 50);
+        EXPECT_EQ(s->m_nMax, 100);
+        EXPECT_EQ(s->m_nMin, 100); // the zero was forgotten when the sum was still 0
+    }
+    EXPECT_EQ(PeriodTotals::m_all.m_nMin, 100);
+    EXPECT_EQ(PeriodTotals::m_below.m_nCount, 1); // 0 is at or below the low limit
+}
+
+TEST_F(StatisticsEngine, DayListEntriesCarryIndexAndTrailerText) {
+    Add(Reading("201103200800", 90, MEAL_NOT_CHOSEN, "200", 5));
+    Add(Reading("201103100800", 200, MEAL_CONTROL_SOLUTION));
+    Add(Reading("201103100730", 120, MEAL_AFTER_EXERCISE, "121", 100));
+    Add(Reading("201103100700", 140, MEAL_BEFORE, "121", 999));
+    ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
+    ASSERT_EQ(g_dayReadings[17].size(), 1u);
+    const ReadingRecord& e = g_dayReadings[17][0];
+    EXPECT_EQ(e.m_nIndex, 0);
+    EXPECT_EQ(e.m_strDateTime, "201103200800");
+    EXPECT_EQ(e.m_strCode, "200");
+    EXPECT_EQ(e.m_nMealCode, 0);
+    EXPECT_EQ(e.m_strValue, "090");
+    EXPECT_EQ(e.m_strTrailerText, "005");
+    EXPECT_EQ(e.m_nTrailer, 0);
+    ASSERT_EQ(g_dayReadings[7].size(), 2u); // in reading order, control solution left out
+    EXPECT_EQ(g_dayReadings[7][0].m_nIndex, 2);
+    EXPECT_EQ(g_dayReadings[7][0].m_nMealCode, MEAL_AFTER_EXERCISE);
+    EXPECT_EQ(g_dayReadings[7][0].m_strTrailerText, "100");
+    EXPECT_EQ(g_dayReadings[7][1].m_nIndex, 3);
+    EXPECT_EQ(g_dayReadings[7][1].m_strTrailerText, "999");
+}
+
+TEST_F(StatisticsEngine, TwoComputationsGiveIdenticalTables) {
+    for (int day = 3; day <= 31; day += 2)
+        for (int h = 0; h < 24; h += 5)
+            Add(Reading(platform::Format("201103%02d%02d15", day, h), 40 + day * 7 + h * 3, day % 5));
+    ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
+    std::vector<SlotStats> first(std::begin(g_dayStats), std::end(g_dayStats));
+    std::vector<SlotStats> firstSlots(std::begin(g_slotStats), std::end(g_slotStats));
+    std::vector<SlotStats> firstSlotDays(&g_slotDayStats[0][0], &g_slotDayStats[0][0] + STAT_SLOTS * STAT_DAYS);
+    std::vector<std::vector<ReadingRecord>> lists(std::begin(g_dayReadings), std::end(g_dayReadings));
+    const PeriodAll all = PeriodTotals::m_all;
+    const PeriodBand below = PeriodTotals::m_below;
+    ASSERT_GT(all.m_nCount, 0);
+
+    ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
+    EXPECT_EQ(std::memcmp(first.data(), g_dayStats, sizeof g_dayStats), 0);
+    EXPECT_EQ(std::memcmp(firstSlots.data(), g_slotStats, sizeof g_slotStats), 0);
+    EXPECT_EQ(std::memcmp(firstSlotDays.data(), g_slotDayStats, sizeof g_slotDayStats), 0);
+    EXPECT_EQ(std::memcmp(&all, &PeriodTotals::m_all, sizeof all), 0);
+    EXPECT_EQ(std::memcmp(&below, &PeriodTotals::m_below, sizeof below), 0);
+    for (int d = 0; d < STAT_DAYS; ++d) {
+        ASSERT_EQ(lists[d].size(), g_dayReadings[d].size()) << "day " << d;
+        for (std::size_t i = 0; i < lists[d].size(); ++i) {
+            EXPECT_EQ(lists[d][i].m_nIndex, g_dayReadings[d][i].m_nIndex);
+            EXPECT_EQ(lists[d][i].m_strDateTime, g_dayReadings[d][i].m_strDateTime);
+        }
+    }
+    ExpectTablesConsistent();
+}
+
+TEST_F(StatisticsEngine, ExplicitPeriodIsOneShot) {
+    Add(Reading("201103310800", 100)); // in the default period
+    Add(Reading("201101150800", 200)); // in the explicit one only
+    SetExplicit(2011, 1, 1, 2011, 1, 31);
+    ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
+    EXPECT_EQ(PeriodState::m_bExplicit, 0);
+    EXPECT_EQ(PeriodState::m_nDayCount, 30);
+    EXPECT_EQ(PeriodTotals::m_all.m_nSum, 200);
+
+    ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
+    EXPECT_EQ(PeriodState::m_nDayCount, 29);
+    EXPECT_EQ(PeriodState::m_dtStart.Format("%Y-%m-%d"), "2011-03-02");
+    EXPECT_EQ(PeriodTotals::m_all.m_nSum, 100);
+}
+
+TEST_F(StatisticsEngine, NoReadingsEmptiesTablesAndKeepsPeriod) {
+    Add(Reading("201103100730", 100));
+    ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
+    ASSERT_FALSE(TablesEmpty());
+    const double start = PeriodState::m_dtStart.m_dt;
+
+    g_dataManager.m_vecReadings.clear();
+    SetExplicit(2010, 1, 1, 2010, 2, 1);
+    EXPECT_EQ(g_dataManager.CalcStatistics(), -1);
+    EXPECT_TRUE(TablesEmpty());
+    EXPECT_EQ(PeriodState::m_bExplicit, 1); // not consumed
+    EXPECT_EQ(PeriodState::m_dtStart.m_dt, start);
+    EXPECT_EQ(PeriodState::m_nDayCount, 29);
+}
+
+TEST_F(StatisticsEngine, ImpossibleDatesAndFarDaysAreSkipped) {
+    // A period of 1,500 days: the tables hold the first 1,100 of them.
+    SetExplicit(2010, 1, 1, 2014, 2, 9);
+    const COleDateTime start(2010, 1, 1, 0, 0, 0);
+    auto dayText = [&](int d) { return (start + COleDateTimeSpan(d + 1.0)).Format("%Y%m%d"); };
+    Add(Reading(dayText(1099) + "0800", 100)); // last table day
+    Add(Reading(dayText(1100) + "0800", 200)); // past the tables
+    Add(Reading(dayText(1499) + "0800", 300)); // period end
+    Add(Reading("201102300800", 400));          // 30 February
+    Add(Reading("201113010800", 400));          // month 13
+    Add(Reading("201100100800", 400));          // month 0
+    Add(Reading("2011O3100800", 400));          // not digits
+    Add(Reading("2011031", 400));               // too short
+    Add(Reading("", 400));
+    Add(Reading(dayText(0) + "0800", 110));     // first table day
+    ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
+    EXPECT_EQ(PeriodState::m_nDayCount, STAT_DAYS);
+    EXPECT_EQ(PeriodTotals::m_all.m_nCount, 2);
+    EXPECT_EQ(PeriodTotals::m_all.m_nSum, 210);
+    EXPECT_EQ(g_dayStats[0].m_nSum, 110);
+    EXPECT_EQ(g_dayStats[STAT_DAYS - 1].m_nSum, 100);
+    EXPECT_EQ(g_slotDayStats[2][STAT_DAYS - 1].m_nSum, 100);
+    ExpectTablesConsistent();
+}
+
+TEST_F(StatisticsEngine, PeriodThatIsNotADateRangeHoldsNothing) {
+    struct Case {
+        const char* name;
+        int fy, fm, fd, ty, tm, td;
+    };
+    const Case cases[] = {
+        {"start not a date", 2011, 2, 30, 2011, 3, 10},
+        {"end not a date", 2011, 3, 1, 2011, 13, 1},
+        {"end before start", 2011, 3, 10, 2011, 3, 1},
+        {"empty", 2011, 3, 5, 2011, 3, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_dataManager.m_vecReadings = {Reading("201103050800", 100), Reading("201103030800", 100)};
+        SetExplicit(c.fy, c.fm, c.fd, c.ty, c.tm, c.td);
+        EXPECT_EQ(g_dataManager.CalcStatistics(), 1);
+        EXPECT_EQ(PeriodState::m_bExplicit, 0);
+        EXPECT_EQ(PeriodState::m_nDayCount, 0);
+        EXPECT_TRUE(TablesEmpty());
+    }
+}
+
+TEST_F(StatisticsEngine, MalformedReadingDoesNotShiftTheOthers) {
+    ReadingRecord odd = Reading("201103100730", 130, 12, "1"); // short code, two-digit meal code
+    odd.m_nTrailer = 4321;
+    Add(odd);
+    Add(Reading("201103110730", 120));
+    Add(Reading("201103120730", 110, MEAL_CONTROL_SOLUTION));
+    ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
+    EXPECT_EQ(g_dayStats[7].m_nSum, 130);
+    EXPECT_EQ(g_dayStats[8].m_nSum, 120);
+    EXPECT_EQ(g_dayStats[9].m_nCount, 0);
+    ASSERT_EQ(g_dayReadings[8].size(), 1u);
+    EXPECT_EQ(g_dayReadings[8][0].m_nIndex, 1);
+    EXPECT_EQ(g_dayReadings[8][0].m_strTrailerText, "100");
+}
+
+TEST_F(StatisticsEngine, MoreReadingsThanOneBufferAreAllCounted) {
+    const int n = 45454 + 1000;
+    g_dataManager.m_vecReadings.reserve(n);
+    for (int i = 0; i < n; ++i)
+        Add(Reading(platform::Format("201103%02d1200", 3 + i % 29), 100 + i % 7));
+    ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
+    EXPECT_EQ(PeriodTotals::m_all.m_nCount, n);
+    EXPECT_EQ(g_slotStats[4].m_nCount, n);
+    const int last = (n - 1) % 29;
+    ASSERT_FALSE(g_dayReadings[last].empty());
+    EXPECT_EQ(g_dayReadings[last].back().m_nIndex, n - 1);
+    ExpectTablesConsistent();
+}
+
+} // namespace
