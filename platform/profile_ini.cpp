@@ -81,10 +81,12 @@ Lookup findValue(const std::vector<std::string>& lines, const std::string& secti
     return r;
 }
 
-std::vector<std::string> readLines(const char* file, bool& exists) {
+// complete is false when the file exists but could not be read whole (no read
+// permission, not a regular file, larger than the bound): a rewrite would lose it.
+std::vector<std::string> readLines(const char* file, bool& complete) {
     std::string text;
     ReadResult rr = ReadFileBounded(file, kMaxIniBytes, text);
-    exists = rr == ReadResult::Ok || rr == ReadResult::TooLarge;
+    complete = rr == ReadResult::Ok || rr == ReadResult::Missing;
     return splitLines(text);
 }
 
@@ -130,8 +132,8 @@ DWORD copyList(const std::vector<std::string>& names, char* buf, DWORD size) {
 
 DWORD GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* buf,
                               DWORD size, const char* file) {
-    bool exists = false;
-    std::vector<std::string> lines = file ? readLines(file, exists) : std::vector<std::string>();
+    bool complete = false;
+    std::vector<std::string> lines = file ? readLines(file, complete) : std::vector<std::string>();
     if (!section) {
         std::vector<std::string> names;
         for (const std::string& l : lines) {
@@ -178,8 +180,8 @@ std::string GetProfileText(const std::string& section, const std::string& key, c
 }
 
 UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* file) {
-    bool exists = false;
-    std::vector<std::string> lines = readLines(file, exists);
+    bool complete = false;
+    std::vector<std::string> lines = file ? readLines(file, complete) : std::vector<std::string>();
     Lookup r = findValue(lines, section ? section : "", key ? key : "");
     if (!r.found)
         return static_cast<UINT>(defaultValue);
@@ -190,14 +192,16 @@ UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue
         neg = r.value[i++] == '-';
     while (i < r.value.size() && r.value[i] >= '0' && r.value[i] <= '9' && v < 0x7FFFFFFF)
         v = v * 10 + (r.value[i++] - '0');
-    return neg ? static_cast<UINT>(-v) : static_cast<UINT>(v);
+    return neg ? 0u : static_cast<UINT>(v);
 }
 
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const char* file) {
     if (!section || !file)
         return FALSE;
-    bool exists = false;
-    std::vector<std::string> lines = readLines(file, exists);
+    bool complete = false;
+    std::vector<std::string> lines = readLines(file, complete);
+    if (!complete)
+        return FALSE;
     // A trailing empty piece after the last CR LF is not a line.
     if (!lines.empty() && lines.back().empty())
         lines.pop_back();
