@@ -45,9 +45,18 @@ public:
     virtual LRESULT SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) = 0;
     // Replaces the Process dialog's text and shows it when hidden (safe from any thread).
     virtual void SetProcessText(const CString& text) = 0;
+    // A message box owned by the frame, shown on the UI thread (safe from any
+    // thread); returns the button pressed (1 = OK).
+    virtual int ShowMessage(const CString& text, const CString& caption) {
+        (void)text;
+        (void)caption;
+        return 1;
+    }
 };
 
-// Installed by the frame while it exists; nullptr otherwise.
+// Installed by the frame while it exists; nullptr otherwise. Removing the link
+// waits until every sender inside it has returned (a frame's sends give up once
+// it is being destroyed, so this wait is short).
 void SetFrameLink(CFrameLink* link);
 CFrameLink* GetFrameLink();
 
@@ -55,3 +64,5 @@ CFrameLink* GetFrameLink();
 LRESULT SendFrameMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 // Sets the Process dialog's text through the frame; nothing when there is none.
 void SetProcessMessageText(const CString& text);
+// A message box owned by the frame; 0 when there is no frame.
+int ShowFrameMessage(const CString& text, const CString& caption);

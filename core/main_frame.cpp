@@ -104,16 +104,16 @@ void CMainFrame::MeterWorkerThread() {
     }
 }
 
-LRESULT CMainFrame::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT CMainFrame::RunOnUiThread(const std::function<LRESULT()>& work) {
     if (QThread::currentThread() == thread())
-        return WindowProc(msg, wParam, lParam);
+        return work();
     if (!g_bAppAlive || m_bDestroying)
         return 0;
     auto call = std::make_shared<PendingCall>();
     QMetaObject::invokeMethod(
         this,
-        [this, call, msg, wParam, lParam] {
-            LRESULT r = WindowProc(msg, wParam, lParam);
+        [call, work] {
+            LRESULT r = work();
             std::lock_guard<std::mutex> lock(call->mutex);
             call->result = r;
             call->finished = true;
@@ -130,26 +130,22 @@ LRESULT CMainFrame::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     return call->result;
 }
 
+LRESULT CMainFrame::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    return RunOnUiThread([this, msg, wParam, lParam] { return WindowProc(msg, wParam, lParam); });
+}
+
 void CMainFrame::SetProcessText(const CString& text) {
-    if (QThread::currentThread() != thread()) {
-        if (!g_bAppAlive || m_bDestroying)
-            return;
-        auto call = std::make_shared<PendingCall>();
-        QMetaObject::invokeMethod(
-            this,
-            [this, call, text] {
-                SetProcessText(text);
-                std::lock_guard<std::mutex> lock(call->mutex);
-                call->finished = true;
-                call->done.notify_all();
-            },
-            Qt::QueuedConnection);
-        std::unique_lock<std::mutex> lock(call->mutex);
-        while (!call->finished && g_bAppAlive && !m_bDestroying)
-            call->done.wait_for(lock, std::chrono::milliseconds(50));
-        return;
-    }
-    m_strProcessText = text;
+    RunOnUiThread([this, text]() -> LRESULT {
+        m_strProcessText = text;
+        if (m_setProcessText)
+            m_setProcessText(text);
+        return 0;
+    });
+}
+
+int CMainFrame::ShowMessage(const CString& text, const CString& caption) {
+    return static_cast<int>(
+        RunOnUiThread([this, text, caption]() -> LRESULT { return QvMessageBox(text, caption, MB_OK, this); }));
 }
 
 LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -29,6 +29,10 @@ public:
     // the UI thread in order and waited for, giving up (0) once the program closes.
     LRESULT SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
     void SetProcessText(const CString& text) override;
+    int ShowMessage(const CString& text, const CString& caption) override;
+    // Runs work on the UI thread and returns its result (0 when the frame goes away first).
+    LRESULT RunOnUiThread(const std::function<LRESULT()>& work);
+    const CString& ProcessText() const { return m_strProcessText; }
 
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -42,6 +46,8 @@ public:
     std::function<void()> m_runUserSettings;   // command 8
     std::function<void()> m_runManualInput;    // command 9
     std::function<int()> m_runMeterDownload;   // command 10, step 2 (IDOK to go on)
+    // Shows a text in the Process dialog (set by the download road).
+    std::function<void(const CString&)> m_setProcessText;
     // Builds the view of slot 1..7; a slot without one shows its background only.
     std::function<CPaneView*(int slot, QWidget* parent)> m_viewFactory;
 

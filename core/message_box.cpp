@@ -6,10 +6,14 @@
 #include "platform/qt/platform_qt.h"
 
 int AfxMessageBox(const CString& text, UINT type, QWidget* parent) {
+    return QvMessageBox(text, "Quorvane", type, parent);
+}
+
+int QvMessageBox(const CString& text, const CString& caption, UINT type, QWidget* parent) {
     QString shown = QStr(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QMessageBox box(parent);
-    box.setWindowTitle(QStringLiteral("Quorvane"));
+    box.setWindowTitle(QStr(caption));
     box.setText(shown);
     switch (type & 0xF0) {
     case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;

@@ -18,5 +18,7 @@ constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
-// Shows a modal message box titled "Quorvane" and returns the button pressed.
+// Shows a modal message box and returns the button pressed.
+int QvMessageBox(const CString& text, const CString& caption, UINT type = MB_OK, QWidget* parent = nullptr);
+// The same, titled with the program's name.
 int AfxMessageBox(const CString& text, UINT type = MB_OK, QWidget* parent = nullptr);
