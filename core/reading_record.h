@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/win_types.h"
 
 // Meal codes as stored in a reading and in the 4th character of a file record.
@@ -36,3 +38,9 @@ struct ReadingRecord {
 // The order every list of readings is held in: descending by the text
 // code + date-time + value, compared byte-wise.
 bool ReadingGreater(const ReadingRecord& a, const ReadingRecord& b);
+
+// The reading with the latest date-time (the first of them in the list's order when
+// several share that minute), or nullptr when no reading has a date-time of twelve
+// digits. The first entry in ReadingGreater order is not the newest: that order
+// groups by record code first, so a typed-in "121" reading leads whatever its date.
+const ReadingRecord* FindNewestReading(const std::vector<ReadingRecord>& readings);

@@ -17,21 +17,33 @@ void setLimits(int (&limits)[6], int low, int high) {
     limits[5] = high;
 }
 
-// Empties every text member except name (kept by the caller where it must be).
-void clearTexts(UserProfile& p) {
-    char* texts[] = {p.m_szInfo1,  p.m_szInfo2,  p.m_szMailTo, p.m_szInfo3,  p.m_szInfo4,  p.m_szInfo5,
-                     p.m_szInfo6,  p.m_szInfo7,  p.m_szInfo8,  p.m_szInfo9,  p.m_szInfo10, p.m_szInfo11,
-                     p.m_szInfo12, p.m_szInfo13, p.m_szInfo14, p.m_szMailFrom, p.m_szInfo15, p.m_szInfo16,
-                     p.m_szComplications, p.m_szInfo17};
-    for (char* t : texts)
-        t[0] = '\0';
+// Empties every text member except name (kept by the caller where it must be);
+// wholly when asked, so that copies of a fresh profile carry no stray bytes.
+void clearTexts(UserProfile& p, bool wholly = false) {
+#define QV_TEXT(m)                                                                                           \
+    { p.m, sizeof p.m }
+    struct {
+        char* text;
+        std::size_t width;
+    } texts[] = {QV_TEXT(m_szInfo1),  QV_TEXT(m_szInfo2),  QV_TEXT(m_szMailTo),        QV_TEXT(m_szInfo3),
+                 QV_TEXT(m_szInfo4),  QV_TEXT(m_szInfo5),  QV_TEXT(m_szInfo6),         QV_TEXT(m_szInfo7),
+                 QV_TEXT(m_szInfo8),  QV_TEXT(m_szInfo9),  QV_TEXT(m_szInfo10),        QV_TEXT(m_szInfo11),
+                 QV_TEXT(m_szInfo12), QV_TEXT(m_szInfo13), QV_TEXT(m_szInfo14),        QV_TEXT(m_szMailFrom),
+                 QV_TEXT(m_szInfo15), QV_TEXT(m_szInfo16), QV_TEXT(m_szComplications), QV_TEXT(m_szInfo17)};
+#undef QV_TEXT
+    for (auto& t : texts) {
+        if (wholly)
+            std::memset(t.text, 0, t.width);
+        else
+            t.text[0] = '\0';
+    }
 }
 
 } // namespace
 
 UserProfile::UserProfile() {
     std::memset(m_szName, 0, sizeof m_szName);
-    clearTexts(*this);
+    clearTexts(*this, true);
     SetConstructionDefaults();
 }
 

@@ -1,0 +1,73 @@
+// The current user's readings file <ID>.vxr: a run of 22-character records.
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include <boost/make_shared.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include "core/data_manager.h"
+#include "core/globals.h"
+#include "core/reading_file_format.h"
+#include "core/work_buffers.h"
+#include "platform/file_io.h"
+
+namespace {
+
+// Files are read whole, every record of them, well past the 1,000,000 bytes of
+// the statistics work buffer (45,454 records), so that no reading is ever dropped
+// on a load and then lost on the next save. Past this ceiling a file is refused
+// both ways: it is neither loaded nor overwritten.
+constexpr std::size_t kMaxReadingsFileBytes = 10 * WORK_BUFFER_SIZE;
+
+// Empty when the ID is refused or the data folder is not known yet.
+CString readingsPath() {
+    if (g_strUserDataDir.empty())
+        return CString();
+    return UserFilePath(g_strCurrentUser, ".vxr");
+}
+
+} // namespace
+
+void CDataManager::LoadReadings() {
+    m_vecReadings.clear();
+    const CString path = readingsPath();
+    if (!path.empty()) {
+        // A missing, unreadable or oversized file gives no readings; nothing is created.
+        std::string bytes;
+        if (platform::ReadFileBounded(path, kMaxReadingsFileBytes, bytes) == platform::ReadResult::Ok)
+            ParseReadingRecords(bytes, m_vecReadings);
+    }
+    // A file as SaveReadings leaves it is in order already; checking costs one pass.
+    if (!std::is_sorted(m_vecReadings.begin(), m_vecReadings.end(), ReadingGreater))
+        std::sort(m_vecReadings.begin(), m_vecReadings.end(), ReadingGreater);
+}
+
+bool CDataManager::SaveReadings() {
+    boost::shared_ptr<CCalcResultCtrl> work = boost::make_shared<CCalcResultCtrl>();
+    if (!work->m_bValid)
+        return false;
+
+    std::string text;
+    text.reserve(m_vecReadings.size() * READING_RECORD_LENGTH);
+    for (const ReadingRecord& r : m_vecReadings) {
+        // One malformed reading would shift every record after it: write nothing.
+        if (!AppendReadingRecord(r, text))
+            return false;
+    }
+    if (text.size() > kMaxReadingsFileBytes)
+        return false;
+    work->m_nRecords = static_cast<int>(m_vecReadings.size());
+
+    const CString path = readingsPath();
+    if (path.empty())
+        return false;
+    // Refuses a file that may not be written, and one too large to have been loaded.
+    std::error_code ec;
+    const std::uintmax_t oldSize = std::filesystem::file_size(path, ec);
+    if (!ec && oldSize > kMaxReadingsFileBytes)
+        return false;
+    return platform::WriteFileAtomic(path, text);
+}

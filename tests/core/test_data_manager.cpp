@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/data_manager.h"
+#include "core/globals.h"
+#include "core/reading_record.h"
+#include "platform/file_io.h"
+#include "tests/test_support.h"
+
+namespace {
+
+ReadingRecord reading(const char* code, const char* dateTime, const char* value) {
+    ReadingRecord r;
+    r.m_strCode = code;
+    r.m_strDateTime = dateTime;
+    r.m_strValue = value;
+    r.m_nTrailer = 1;
+    return r;
+}
+
+// Makes a file one this process may not write; as root the permission bits do not
+// stop a write, so the immutable flag is set too (and cleared afterwards).
+class UnwritableFile {
+public:
+    explicit UnwritableFile(std::string path) : m_path(std::move(path)) {
+        ::chmod(m_path.c_str(), 0444);
+        if (::access(m_path.c_str(), W_OK) == 0)
+            m_immutable = setImmutable(true);
+    }
+    ~UnwritableFile() {
+        if (m_immutable)
+            setImmutable(false);
+        ::chmod(m_path.c_str(), 0644);
+    }
+    bool holds() const { return ::access(m_path.c_str(), W_OK) != 0; }
+
+private:
+    bool setImmutable(bool on) {
+        int fd = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (ok) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return ok;
+    }
+
+    std::string m_path;
+    bool m_immutable = false;
+};
+
+// Points the program's user data folder at a test folder for one scope.
+class ScopedUserData {
+public:
+    explicit ScopedUserData(const std::string& dir) : m_dir(g_strUserDataDir), m_user(g_strCurrentUser) {
+        g_strUserDataDir = dir;
+        platform::EnsureFolder(dir);
+    }
+    ~ScopedUserData() {
+        g_strUserDataDir = m_dir;
+        g_strCurrentUser = m_user;
+    }
+
+private:
+    CString m_dir, m_user;
+};
+
+} // namespace
+
+TEST(CoreDataConversion, MmolToMgdl) {
+    const struct {
+        double mmol;
+        int mgdl;
+    } cases[] = {{0.0, 0}, {0.9, 0}, {0.99, 0}, {1.0, 18}, {5.5, 99}, {33.3, 600}, {-4.0, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CDataManager::MmolToMgdl(c.mmol), c.mgdl) << c.mmol;
+}
+
+TEST(CoreDataConversion, MmolToMgdlNeverOverflows) {
+    EXPECT_EQ(CDataManager::MmolToMgdl(1e300), INT_MAX);
+    EXPECT_EQ(CDataManager::MmolToMgdl(std::nan("")), 0);
+}
+
+TEST(CoreDataConversion, MgdlToMmol) {
+    // Truncation and the single-precision factor make several of these differ from
+    // a plain division by 18.02 (120 gives 6.6, not 6.7).
+    const struct {
+        int mgdl;
+        double mmol;
+    } cases[] = {{-5, 0.0},  {0, 0.0},   {1, 0.0},   {10, 0.5},  {65, 3.6},   {72, 4.0},
+                 {100, 5.5}, {120, 6.6}, {155, 8.6}, {162, 9.0}, {180, 10.0}, {600, 33.3}};
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(CDataManager::MgdlToMmol(c.mgdl), c.mmol) << c.mgdl;
+    // Large values do not overflow the intermediate product.
+    EXPECT_NEAR(CDataManager::MgdlToMmol(1000000), 55493.9, 0.05);
+}
+
+TEST(CoreDataOrdering, ReadingGreaterComparesCodeThenDateTimeThenValue) {
+    const struct {
+        ReadingRecord a, b;
+        bool aGreater, bGreater;
+    } cases[] = {
+        {reading("100", "201103050730", "120"), reading("100", "201103050730", "098"), true, false},
+        {reading("100", "201103060730", "050"), reading("100", "201103050730", "300"), true, false},
+        {reading("121", "200001010000", "050"), reading("100", "201103050730", "300"), true, false},
+        {reading("100", "201103050730", "120"), reading("100", "201103050730", "120"), false, false},
+        // A longer key is the greater one where the shorter is its prefix.
+        {reading("100", "201103050730", "12"), reading("100", "201103050730", "120"), false, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadingGreater(c.a, c.b), c.aGreater)
+            << c.a.m_strCode << c.a.m_strDateTime << c.a.m_strValue;
+        EXPECT_EQ(ReadingGreater(c.b, c.a), c.bGreater)
+            << c.b.m_strCode << c.b.m_strDateTime << c.b.m_strValue;
+    }
+}
+
+TEST(CoreDataOrdering, TypedInReadingSortsFirstButIsNotTheNewest) {
+    std::vector<ReadingRecord> v = {
+        reading("100", "201103050730", "110"),
+        reading("121", "200901010800", "098"), // typed in long ago
+        reading("100", "201104011200", "140"), // the newest
+        reading("099", "201103200900", "150"),
+    };
+    std::sort(v.begin(), v.end(), ReadingGreater);
+    EXPECT_EQ(v[0].m_strCode, "121");
+    EXPECT_EQ(v[1].m_strDateTime, "201104011200");
+    EXPECT_EQ(v[2].m_strDateTime, "201103050730");
+    EXPECT_EQ(v[3].m_strCode, "099");
+
+    const ReadingRecord* newest = FindNewestReading(v);
+    ASSERT_NE(newest, nullptr);
+    EXPECT_EQ(newest->m_strDateTime, "201104011200");
+    EXPECT_EQ(newest, &v[1]);
+}
+
+TEST(CoreDataOrdering, FindNewestReadingEdgeCases) {
+    EXPECT_EQ(FindNewestReading({}), nullptr);
+
+    // A damaged date-time (blank, letters, wrong length) never counts as newest.
+    std::vector<ReadingRecord> damaged = {reading("100", "9999 1010000", "100"),
+                                          reading("100", "99991231235", "100"), reading("100", "", "100"),
+                                          reading("100", "201001010000", "100")};
+    ASSERT_NE(FindNewestReading(damaged), nullptr);
+    EXPECT_EQ(FindNewestReading(damaged), &damaged[3]);
+    damaged.pop_back();
+    EXPECT_EQ(FindNewestReading(damaged), nullptr);
+
+    // Of readings sharing the newest minute, the first in the list's order.
+    std::vector<ReadingRecord> same = {reading("121", "201001010000", "100"),
+                                       reading("100", "201001010000", "300")};
+    EXPECT_EQ(FindNewestReading(same), &same[0]);
+}
+
+TEST(CoreDataManager, ConstructionGivesConstructionDefaultsAndEmptyLists) {
+    CDataManager dm;
+    for (const UserProfile* p : {&dm.m_profile, &dm.m_newProfile}) {
+        EXPECT_STREQ(p->m_szName, "");
+        EXPECT_EQ(p->m_dtBirth.Format("%Y-%m-%d"), "2002-01-01");
+        EXPECT_EQ(p->m_nDateFormat, 1);
+        EXPECT_EQ(p->m_dtSlotStart[7].Format("%H:%M"), "20:30");
+        EXPECT_EQ(p->m_nLimit[4], 100);
+        EXPECT_EQ(p->m_nLimit[5], 160);
+    }
+    EXPECT_TRUE(dm.m_vecReadings.empty());
+    EXPECT_TRUE(dm.m_vecUserIds.empty());
+    EXPECT_TRUE(dm.m_vecPeriodReadings.empty());
+}
+
+// Every writer leaves a file it may not write exactly as it was, and says so.
+TEST(CoreDataUnwritableFiles, WritersLeaveTheFileAndReportFailure) {
+    qvtest::IsolatedEnvironment env;
+    ScopedUserData scope(env.userDataDir());
+
+    const std::string list =
+        "[User Count]\r\ncnt=2\r\ncurrent_user=alice\r\n[User Set]\r\nno1=alice\r\nno2=bob\r\n";
+    const struct {
+        const char* file;
+        std::string content;
+        std::function<bool(CDataManager&)> write;
+    } cases[] = {
+        {"alice.vxr", "1001201101010800120005",
+         [](CDataManager& dm) {
+             dm.m_vecReadings.push_back(reading("121", "201102020900", "098"));
+             return dm.SaveReadings();
+         }},
+        {"alice.vxr", "1001201101010800120005",
+         [](CDataManager& dm) {
+             dm.m_vecReadings.clear();
+             return dm.SaveReadings();
+         }},
+        {"alice.info", std::string("old\0", 4) + "1", [](CDataManager& dm) { return dm.SaveUserInfo(); }},
+        {"carol.info", std::string("old\0", 4) + "1",
+         [](CDataManager& dm) { return dm.CreateUserInfo("carol"); }},
+        {"user_info.ini", list, [](CDataManager& dm) { return dm.AddUserToList("carol"); }},
+        {"user_info.ini", list,
+         [](CDataManager& dm) {
+             g_strCurrentUser = "bob";
+             return dm.WriteCurrentUser();
+         }},
+        {"user_info.ini", list, [](CDataManager& dm) { return dm.DeleteCurrentUserFromList(); }},
+    };
+    for (const auto& c : cases) {
+        const std::string path = g_strUserDataDir + "/" + c.file;
+        qvtest::WriteWholeFile(path, c.content);
+        CDataManager dm;
+        dm.m_vecUserIds = {"alice", "bob"};
+        g_strCurrentUser = "alice";
+        {
+            UnwritableFile guard(path);
+            if (!guard.holds())
+                GTEST_SKIP() << "cannot make a file unwritable here";
+            EXPECT_FALSE(c.write(dm)) << c.file;
+        }
+        EXPECT_EQ(qvtest::ReadWholeFile(path), c.content) << c.file;
+        platform::RemoveFile(path);
+        // The list in memory still agrees with the file.
+        EXPECT_EQ(dm.m_vecUserIds, (std::vector<CString>{"alice", "bob"})) << c.file;
+    }
+    EXPECT_FALSE(qvtest::FileExists(g_strUserDataDir + "/user_info_d.ini"));
+}
