@@ -114,6 +114,9 @@ bool CDataManager::DeleteCurrentUserFromList() {
     // Someone must be left to become the current user.
     if (path.empty() || it == m_vecUserIds.end() || m_vecUserIds.size() < 2)
         return false;
+    // A rename would replace a list the process may not write: it is left as it is.
+    if (platform::IsExistingReadOnly(path))
+        return false;
 
     std::vector<CString> remaining(m_vecUserIds.begin(), it);
     remaining.insert(remaining.end(), it + 1, m_vecUserIds.end());
