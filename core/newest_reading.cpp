@@ -8,11 +8,8 @@
 void StoreNewestReadingDate() {
     // The newest reading is the one with the latest date-time: the list order
     // groups by record code first, so its first entry need not be the newest.
-    const ReadingRecord* newest = nullptr;
-    for (const ReadingRecord& r : g_dataManager.m_vecReadings)
-        if (r.m_strDateTime.size() >= 8 && (!newest || r.m_strDateTime > newest->m_strDateTime))
-            newest = &r;
-    if (newest) {
+    const ReadingRecord* newest = FindNewestReading(g_dataManager.m_vecReadings);
+    if (newest && newest->m_strDateTime.size() >= 8) {
         const CString& dt = newest->m_strDateTime;
         PeriodState::m_nNewestYear = std::atoi(dt.substr(0, 4).c_str());
         PeriodState::m_nNewestMonth = std::atoi(dt.substr(4, 2).c_str());

@@ -1,0 +1,20 @@
+#pragma once
+// The 22-byte record the meter sends: code 3, meal code 1, YYMMDD 6, hhmm 4,
+// value 3, trailing number 3, two check bytes.
+
+#include <string>
+
+inline constexpr int METER_RECORD_LENGTH = 22;
+
+// Check bytes: s is the sum of (byte - 48) over bytes 0..19 modulo 256; byte 20
+// must equal s and byte 21 the whole number 2 x s.
+bool MeterRecordPasses(const char* record);
+
+// The readings-file record of a meter record: "20" before the date, the value
+// clamped to "010" (10 or less, or not a number) and "600" (600 or more), the
+// check bytes dropped.
+std::string ConvertMeterRecord(const char* record);
+
+// Shown when merged readings could not be written to the user's file.
+inline constexpr const char* READINGS_NOT_SAVED_TEXT =
+    "The blood glucose data could not be saved.\r\nPlease check the user data folder.";

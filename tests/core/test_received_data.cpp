@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/data_manager.h"
+#include "core/frame_messages.h"
+#include "core/globals.h"
+#include "core/language_tables.h"
+#include "core/meter_record.h"
+#include "platform/file_io.h"
+#include "tests/test_support.h"
+
+namespace {
+
+// Records what the check and the merge tell the frame.
+class RecordingFrame : public CFrameLink {
+public:
+    LRESULT SendMessage(UINT msg, WPARAM, LPARAM lParam) override {
+        if (msg == WM_EXCHANGE_STEP)
+            steps.push_back(static_cast<int>(lParam));
+        return 0;
+    }
+    void SetProcessText(const CString& text) override { texts.push_back(text); }
+    int ShowMessage(const CString& text, const CString& caption) override {
+        messages.push_back(caption + ": " + text);
+        return 1;
+    }
+    std::vector<int> steps;
+    std::vector<CString> texts;
+    std::vector<CString> messages;
+};
+
+// A meter record from its 20 payload characters, with correct check bytes unless told otherwise.
+std::string meterRecord(const std::string& payload20, int check1 = -1, int check2 = -1) {
+    unsigned char s = 0;
+    for (char c : payload20)
+        s = static_cast<unsigned char>(s + static_cast<unsigned char>(c - 48));
+    std::string r = payload20;
+    r += static_cast<char>(check1 >= 0 ? check1 : s);
+    r += static_cast<char>(check2 >= 0 ? check2 : (2 * s) & 0xFF);
+    return r;
+}
+
+class ReceivedData : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_strUserDataDir = m_env.userDataDir();
+        platform::EnsureFolder(g_strUserDataDir);
+        g_strCurrentUser = "anna";
+        g_dataManager.m_vecReadings.clear();
+        g_dataManager.m_vecDownloaded.clear();
+        SetFrameLink(&m_frame);
+    }
+    void TearDown() override { SetFrameLink(nullptr); }
+
+    void receive(const std::vector<std::string>& records) {
+        g_strPayload.clear();
+        for (const std::string& r : records)
+            g_strPayload += r;
+        g_nRecordCount = static_cast<int>(records.size());
+    }
+    std::string userFile() const { return g_strUserDataDir + "/anna.vxr"; }
+
+    qvtest::IsolatedEnvironment m_env;
+    RecordingFrame m_frame;
+};
+
+TEST(MeterRecordCheck, CheckBytesAndConversion) {
+    // Digits of 001 1 110305 0730 098 100 add up to 40: "(" and "P".
+    std::string rec = "00111103050730098100(P";
+    EXPECT_TRUE(MeterRecordPasses(rec.c_str()));
+    EXPECT_EQ(ConvertMeterRecord(rec.c_str()), "0011201103050730098100");
+    rec[21] = 'Q';
+    EXPECT_FALSE(MeterRecordPasses(rec.c_str()));
+
+    // A digit sum of 150 never passes: 2 x 150 is compared as 300, not 44.
+    std::string payload = std::string(16, '9') + "6000";
+    std::string big = meterRecord(payload, 150, 44);
+    EXPECT_FALSE(MeterRecordPasses(big.c_str()));
+}
+
+TEST(MeterRecordCheck, ValueClamping) {
+    struct Case {
+        const char* value;
+        const char* stored;
+    } cases[] = {{"005", "010"}, {"000", "010"}, {"010", "010"}, {"011", "011"}, {"599", "599"},
+                 {"600", "600"}, {"650", "600"}, {"9x9", "010"}};
+    for (const Case& c : cases) {
+        std::string rec = meterRecord(std::string("0011110305073") + "0" + c.value + "100");
+        EXPECT_EQ(ConvertMeterRecord(rec.c_str()).substr(16, 3), c.stored) << c.value;
+    }
+}
+
+TEST_F(ReceivedData, CheckWritesBothFilesWholeAndAsksForTheDataSaveDialog) {
+    // Check bytes that are "S", "Z" or NUL must not cut the raw copy.
+    std::string withNul = meterRecord("00111103050730098100");
+    std::string recs[] = {meterRecord("00211103050800120100"), withNul};
+    receive({recs[0], recs[1]});
+    EXPECT_EQ(g_dataManager.CheckReceivedData(), 1);
+    EXPECT_EQ(qvtest::ReadWholeFile(g_strUserDataDir + "/gr_lowdata.dat"), g_strPayload);
+    EXPECT_EQ(qvtest::ReadWholeFile(g_strUserDataDir + "/gr_data.dat"),
+              "0021201103050800120100"
+              "0011201103050730098100");
+    EXPECT_EQ(m_frame.steps, std::vector<int>{XS_DATA_SAVE});
+    ASSERT_EQ(m_frame.texts.size(), 2u);
+    EXPECT_EQ(m_frame.texts[0], g_langQuestionSet.m_strText[28]);
+    EXPECT_EQ(m_frame.texts[1], g_langQuestionSet.m_strText[29]);
+}
+
+TEST_F(ReceivedData, FirstBadRecordIsReportedOnceAndNothingIsSaved) {
+    qvtest::WriteWholeFile(g_strUserDataDir + "/gr_data.dat", "previous");
+    receive({meterRecord("00111103050730098100"), meterRecord("00111103050730098101", 1, 2),
+             meterRecord("00111103050730098102", 3, 4)});
+    EXPECT_EQ(g_dataManager.CheckReceivedData(), -1);
+    ASSERT_EQ(m_frame.messages.size(), 1u);
+    EXPECT_EQ(m_frame.messages[0], "Error Message: Error. Test results data is incorrect data.");
+    EXPECT_TRUE(m_frame.steps.empty());
+    EXPECT_EQ(qvtest::ReadWholeFile(g_strUserDataDir + "/gr_data.dat"), "previous");
+    EXPECT_EQ(qvtest::ReadWholeFile(g_strUserDataDir + "/gr_lowdata.dat"), g_strPayload);
+}
+
+TEST_F(ReceivedData, CheckReadsOnlyRecordsThatArrived) {
+    receive({meterRecord("00111103050730098100")});
+    g_nRecordCount = 5; // the count promised more than came
+    EXPECT_EQ(g_dataManager.CheckReceivedData(), 1);
+    EXPECT_EQ(qvtest::ReadWholeFile(g_strUserDataDir + "/gr_data.dat").size(), 22u);
+}
+
+TEST_F(ReceivedData, MergeDropsDuplicatesOneForOneAndKeepsTypedInReadings) {
+    // The user has one meter reading and a typed-in one at the same minute and value.
+    qvtest::WriteWholeFile(userFile(), "0011201103050730098100"
+                                       "1211201103050730098100");
+    g_dataManager.LoadReadings();
+    ASSERT_EQ(g_dataManager.m_vecReadings.size(), 2u);
+    // The meter sends that reading twice (once with another meal code) and a new one.
+    qvtest::WriteWholeFile(g_strUserDataDir + "/gr_data.dat", "0012201103050730098100"
+                                                               "0011201103050730098100"
+                                                               "0011201103060900140100");
+    EXPECT_EQ(g_dataManager.MergeDownloadedReadings(), 1);
+    // One copy of the repeated reading is new (only one existed); the earliest is dropped.
+    ASSERT_EQ(g_dataManager.m_vecDownloaded.size(), 2u);
+    EXPECT_EQ(g_dataManager.m_vecDownloaded[0].m_strDateTime, "201103060900");
+    EXPECT_EQ(g_dataManager.m_vecDownloaded[1].m_strDateTime, "201103050730");
+    EXPECT_EQ(g_dataManager.m_vecDownloaded[1].m_nMealCode, 1);
+    EXPECT_EQ(g_dataManager.m_vecReadings.size(), 4u);
+    EXPECT_EQ(qvtest::ReadWholeFile(userFile()).size(), 4u * 22u);
+    EXPECT_EQ(m_frame.steps, std::vector<int>{XS_SHOW_NEW_READINGS});
+    EXPECT_EQ(m_frame.texts.back(), g_langQuestionSet.m_strText[30]);
+
+    // The same download again brings nothing new.
+    EXPECT_EQ(g_dataManager.MergeDownloadedReadings(), 1);
+    EXPECT_TRUE(g_dataManager.m_vecDownloaded.empty());
+    EXPECT_EQ(g_dataManager.m_vecReadings.size(), 4u);
+}
+
+TEST_F(ReceivedData, MergeWithoutTransferFileDoesNothing) {
+    EXPECT_EQ(g_dataManager.MergeDownloadedReadings(), -1);
+    qvtest::WriteWholeFile(g_strUserDataDir + "/gr_data.dat", "");
+    EXPECT_EQ(g_dataManager.MergeDownloadedReadings(), -1);
+    EXPECT_TRUE(m_frame.steps.empty());
+    EXPECT_TRUE(m_frame.texts.empty());
+}
+
+TEST_F(ReceivedData, UnwritableReadingsFileIsReportedNotCompleted) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permission bits do not bind root";
+    qvtest::WriteWholeFile(userFile(), "0011201103050730098100");
+    chmod(userFile().c_str(), 0444);
+    g_dataManager.LoadReadings();
+    qvtest::WriteWholeFile(g_strUserDataDir + "/gr_data.dat", "0011201103060900140100");
+    EXPECT_EQ(g_dataManager.MergeDownloadedReadings(), -1);
+    EXPECT_EQ(qvtest::ReadWholeFile(userFile()), "0011201103050730098100");
+    ASSERT_FALSE(m_frame.texts.empty());
+    EXPECT_NE(m_frame.texts.back(), g_langQuestionSet.m_strText[30]);
+    EXPECT_EQ(m_frame.messages.size(), 1u);
+    EXPECT_TRUE(m_frame.steps.empty());
+}
+
+TEST_F(ReceivedData, UnwritableFolderIsReportedNotCompleted) {
+    // Works for root too: the user's file name is refused outright.
+    g_strCurrentUser = "../escape";
+    qvtest::WriteWholeFile(g_strUserDataDir + "/gr_data.dat", "0011201103060900140100");
+    EXPECT_EQ(g_dataManager.MergeDownloadedReadings(), -1);
+    EXPECT_EQ(m_frame.messages.size(), 1u);
+    EXPECT_TRUE(m_frame.steps.empty());
+}
+
+} // namespace
