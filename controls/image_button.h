@@ -1,0 +1,79 @@
+#pragma once
+// The push button of every screen: a PNG picture over a copy of the host's
+// background under the button. Its looks (normal, pressed, hot, grey and an
+// optional second set) are composed once and then only copied; they are made
+// again only when the background handed in or the button's size changes.
+
+#include <QAbstractButton>
+#include <QImage>
+#include <QPoint>
+
+#include "platform/win_types.h"
+
+class CImageButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit CImageButton(QWidget* parent = nullptr);
+    ~CImageButton() override;
+
+    // Loads the picture from the program's resources (type "PNG"). FALSE when
+    // the resource is missing or does not decode; the button then shows its
+    // background alone.
+    BOOL LoadNormalImage(UINT id, const char* type);
+    BOOL LoadAlternateImage(UINT id, const char* type);
+    // The same from a decoded picture.
+    BOOL LoadNormalImage(const QImage& picture);
+    BOOL LoadAlternateImage(const QImage& picture);
+
+    // When set, the grey look is drawn whatever the state.
+    void SetDisabled(BOOL bDisabled);
+
+    // hostBackground is the host's background image whose pixel (0, 0) lies at
+    // origin in the parent's coordinates; the button keeps the piece under its
+    // own geometry. A piece equal to the one held changes nothing.
+    void SetBackground(const QImage& hostBackground, const QPoint& origin = QPoint(0, 0));
+
+    enum StateImage { IMG_NORMAL, IMG_PRESSED, IMG_HOT, IMG_GREY, IMG_ALT_NORMAL, IMG_ALT_PRESSED, IMG_ALT_HOT, IMG_COUNT };
+
+    // Read access for hosts and tests.
+    const QImage& GetBackground() const { return m_background; }
+    BOOL IsHot() const { return m_bHot; }
+    // How many times the looks were composed.
+    int GetRenderCount() const { return m_nRenderCount; }
+
+    QSize sizeHint() const override;
+
+    // The colour arithmetic of the hot and grey looks, on one straight-alpha
+    // pixel: hot lifts each channel to 1.05 c + 0.05 (capped), grey takes the
+    // luminance 0.3 R + 0.59 G + 0.11 B; alpha is kept.
+    static QRgb HotPixel(QRgb argb);
+    static QRgb GreyPixel(QRgb argb);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+    void OnMouseHover();
+    void OnMouseLeave();
+
+private:
+    void RenderStates();
+    QImage Compose(const QImage& picture, const QPoint& at, QRgb (*filter)(QRgb)) const;
+    void Invalidate();
+
+    BOOL m_bHasAlternate;
+    BOOL m_bRendered;
+    BOOL m_bDisabled;
+    BOOL m_bHot;
+    BOOL m_bTracking;
+    BOOL m_bHaveBackground;
+    QImage m_alternateImage; // null when missing
+    QImage m_normalImage;    // null when missing
+    QImage m_background;     // the piece under the button; transparent until handed in
+    QImage m_states[IMG_COUNT];
+    const QImage* m_pCurrent;
+    int m_nRenderCount;
+};
