@@ -1,0 +1,106 @@
+#include "controls/date_mask_edit.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+#include "controls/calendar_popup.h"
+#include "controls/date_field_stepping.h"
+#include "controls/date_time_edit_ctrl.h"
+#include "platform/qt/platform_qt.h"
+
+CDateMaskEdit::CDateMaskEdit(CDateTimeEditCtrl* pOwner) : QLineEdit(pOwner), m_pOwner(pOwner) {
+    setFrame(false);
+    connect(this, &QLineEdit::textChanged, this,
+            [this]() { m_pOwner->OnCommand(CDateTimeEditCtrl::IDC_DTE_EDIT, CDateTimeEditCtrl::EN_CHANGE); });
+}
+
+char CDateMaskEdit::GetDateSeparator() {
+    return '-';
+}
+
+const CString& CDateMaskEdit::GetShortDateFormat() {
+    static const CString s_strFormat = "yyyy-MM-dd";
+    return s_strFormat;
+}
+
+CString CDateMaskEdit::FormatShortDate(const COleDateTime& date) {
+    return date.Format("%Y-%m-%d");
+}
+
+void CDateMaskEdit::NotifyDateChange() {
+    COleDateTime date;
+    const DWORD dwFlags = CDateTimeEditCtrl::ParseDateText(CStr(text()), date);
+    m_pOwner->SendDateTimeChange(dwFlags, date);
+}
+
+void CDateMaskEdit::StepField(bool bUp) {
+    const QString strText = text();
+    const int nSelEnd = hasSelectedText() ? selectionEnd() : cursorPosition();
+    // The stepping works on the UTF-8 bytes; positions are converted both ways.
+    const int nByteSelEnd = static_cast<int>(strText.left(nSelEnd).toUtf8().size());
+    const DateStepResult result =
+        StepDateField(CStr(strText), nByteSelEnd, bUp, GetDateSeparator(), GetShortDateFormat());
+    const int nStart = static_cast<int>(QStr(result.strText.substr(0, result.nSelStart)).size());
+    const int nLength =
+        static_cast<int>(QStr(result.strText.substr(result.nSelStart, result.nSelLength)).size());
+    setText(QStr(result.strText));
+    setSelection(nStart, nLength);
+    NotifyDateChange();
+}
+
+void CDateMaskEdit::keyPressEvent(QKeyEvent* pEvent) {
+    const int nKey = pEvent->key();
+    switch (nKey) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_pOwner->OnClosePopup(nKey == Qt::Key_Escape ? 1 : 0)) {
+            pEvent->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(pEvent);
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (m_bArrowStep && !isReadOnly() && pEvent->modifiers() == Qt::NoModifier) {
+            StepField(nKey == Qt::Key_Up);
+            pEvent->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QLineEdit::keyPressEvent(pEvent);
+    if (nKey == Qt::Key_F4 && !(pEvent->modifiers() & Qt::AltModifier)) {
+        // As if the drop button had been clicked.
+        m_pOwner->OnCommand(CDateTimeEditCtrl::IDC_DTE_DROPBUTTON, CDateTimeEditCtrl::BN_CLICKED);
+        pEvent->accept();
+    } else if (!pEvent->text().isEmpty() && nKey != Qt::Key_Tab && nKey != Qt::Key_Backtab) {
+        NotifyDateChange();
+    }
+}
+
+void CDateMaskEdit::focusInEvent(QFocusEvent* pEvent) {
+    QLineEdit::focusInEvent(pEvent);
+    // Focus given to the control selects the whole date; a click and the return
+    // from a popup keep the caret where it is.
+    if (pEvent->reason() != Qt::MouseFocusReason && pEvent->reason() != Qt::PopupFocusReason)
+        selectAll();
+    m_pOwner->update();
+}
+
+void CDateMaskEdit::focusOutEvent(QFocusEvent* pEvent) {
+    // A popup (the calendar, a context menu) only borrows the keyboard; the
+    // focus comes back when it closes.
+    if (pEvent->reason() != Qt::PopupFocusReason) {
+        QWidget* pNew = QApplication::focusWidget();
+        const bool bOurs =
+            pNew && (pNew == m_pOwner || (m_pOwner->GetPopup() && m_pOwner->GetPopup()->isAncestorOf(pNew)));
+        if (!bOurs)
+            m_pOwner->SendKillFocus();
+    }
+    QLineEdit::focusOutEvent(pEvent);
+    m_pOwner->update();
+}

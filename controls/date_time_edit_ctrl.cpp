@@ -1,0 +1,256 @@
+#include "controls/date_time_edit_ctrl.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QDate>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include "controls/calendar_popup.h"
+#include "controls/date_field_stepping.h"
+#include "controls/date_mask_edit.h"
+#include "controls/drop_down_button.h"
+#include "controls/popup_month_cal_ctrl.h"
+#include "platform/qt/platform_qt.h"
+#include "platform/text_format.h"
+
+namespace {
+
+COLORREF ToColorRef(const QColor& c) {
+    return RGB(c.red(), c.green(), c.blue());
+}
+
+} // namespace
+
+CDateTimeEditCtrl::CDateTimeEditCtrl(QWidget* pParent, int nId) : QWidget(pParent), m_nId(nId) {
+    // The system colours of the moment, as the calendar defaults.
+    const QPalette pal = QApplication::palette();
+    m_clrCalendar[MCSC_BACKGROUND] = CLR_CALENDAR_OWN;
+    m_clrCalendar[MCSC_TEXT] = ToColorRef(pal.color(QPalette::Active, QPalette::ButtonText));
+    m_clrCalendar[MCSC_TITLEBK] = ToColorRef(pal.color(QPalette::Active, QPalette::Highlight));
+    m_clrCalendar[MCSC_TITLETEXT] = CLR_CALENDAR_OWN;
+    m_clrCalendar[MCSC_MONTHBK] = CLR_CALENDAR_OWN;
+    m_clrCalendar[MCSC_TRAILINGTEXT] = ToColorRef(pal.color(QPalette::Active, QPalette::Dark));
+
+    const int nFrame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    setContentsMargins(nFrame, nFrame, nFrame, nFrame);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    m_pEdit = new CDateMaskEdit(this);
+    m_pDropButton = new CDropDownButton(this);
+    // Focus given to the control lands in the edit, with its whole text selected.
+    setFocusPolicy(Qt::NoFocus);
+    setFocusProxy(m_pEdit);
+}
+
+CDateTimeEditCtrl::~CDateTimeEditCtrl() {
+    // The children go first, while this control is still whole, so that nothing
+    // they do on the way out (a focused edit losing its focus) reaches a control
+    // that is half destroyed.
+    delete m_pPopup;
+    m_pPopup = nullptr;
+    setFocusProxy(nullptr);
+    delete m_pEdit;
+    m_pEdit = nullptr;
+    delete m_pDropButton;
+    m_pDropButton = nullptr;
+}
+
+void CDateTimeEditCtrl::SetWindowText(const CString& strText) {
+    m_pEdit->setText(QStr(strText));
+}
+
+CString CDateTimeEditCtrl::GetWindowText() const {
+    return CStr(m_pEdit->text());
+}
+
+DWORD CDateTimeEditCtrl::ParseDateText(const CString& strText, COleDateTime& date) {
+    date = COleDateTime();
+    if (strText.empty()) {
+        date.SetStatus(COleDateTime::null);
+        return GDT_NONE;
+    }
+    if (!date.ParseDateTime(strText)) {
+        date = COleDateTime();
+        date.SetStatus(COleDateTime::invalid);
+        return GDT_NONE;
+    }
+    return GDT_VALID;
+}
+
+BOOL CDateTimeEditCtrl::GetTime(COleDateTime& timeDest) const {
+    return ParseDateText(GetWindowText(), timeDest) == GDT_VALID ? TRUE : FALSE;
+}
+
+BOOL CDateTimeEditCtrl::SetTime(const COleDateTime& time) {
+    if (time.GetStatus() != COleDateTime::valid) {
+        // A null date clears the field; an invalid one does too, and is refused.
+        SetWindowText(CString());
+        return time.GetStatus() == COleDateTime::null ? TRUE : FALSE;
+    }
+    SetWindowText(platform::Format("%d-%d-%d", time.GetYear(), time.GetMonth(), time.GetDay()));
+    return TRUE;
+}
+
+COLORREF CDateTimeEditCtrl::SetMonthCalColor(int nRegion, COLORREF ref) {
+    if (nRegion < 0 || nRegion >= CALENDAR_COLOR_COUNT)
+        return CLR_CALENDAR_OWN;
+    const COLORREF old = m_clrCalendar[nRegion];
+    m_clrCalendar[nRegion] = ref;
+    return old;
+}
+
+COLORREF CDateTimeEditCtrl::GetMonthCalColor(int nRegion) const {
+    if (nRegion < 0 || nRegion >= CALENDAR_COLOR_COUNT)
+        return CLR_CALENDAR_OWN;
+    return m_clrCalendar[nRegion];
+}
+
+CPopupMonthCalCtrl* CDateTimeEditCtrl::GetMonthCalCtrl() const {
+    return m_pPopup ? m_pPopup->GetMonthCalCtrl() : nullptr;
+}
+
+void CDateTimeEditCtrl::ShowCalendar() {
+    if (m_pPopup)
+        return;
+    m_pPopup = new CCalendarPopup(this);
+
+    // Below the control, left-aligned with the edit, kept on the screen.
+    const QPoint ptTopLeft = mapToGlobal(QPoint(0, 0));
+    const DtRect rcCtrl{ptTopLeft.x(), ptTopLeft.y(), ptTopLeft.x() + width(), ptTopLeft.y() + height()};
+    const int nEditLeft = m_pEdit->mapToGlobal(QPoint(0, 0)).x();
+    QScreen* pScreen = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect rcAvail = pScreen ? pScreen->availableGeometry() : QRect(0, 0, 1 << 16, 1 << 16);
+    const DtRect rcWork{rcAvail.left(), rcAvail.top(), rcAvail.left() + rcAvail.width(),
+                        rcAvail.top() + rcAvail.height()};
+    const DtPoint pt = PlaceCalendarPopup(rcCtrl, nEditLeft, m_pPopup->width(), m_pPopup->height(), rcWork);
+    m_pPopup->move(pt.x, pt.y);
+
+    m_strSavedText = GetWindowText();
+    COleDateTime date;
+    QDate qdate;
+    if (ParseDateText(m_strSavedText, date) == GDT_VALID)
+        qdate = QDate(date.GetYear(), date.GetMonth(), date.GetDay());
+    else
+        qdate = QDate::currentDate();
+    CPopupMonthCalCtrl* pCal = m_pPopup->GetMonthCalCtrl();
+    pCal->SetCurSel(qdate);
+    for (int i = 0; i < CALENDAR_COLOR_COUNT; ++i) {
+        if (m_clrCalendar[i] != CLR_CALENDAR_OWN)
+            pCal->SetColor(i, m_clrCalendar[i]);
+    }
+
+    m_pPopup->show();
+    pCal->setFocus(Qt::PopupFocusReason);
+    emit DtnDropDown();
+}
+
+void CDateTimeEditCtrl::CloseCalendar(BOOL bCancel) {
+    if (!m_pPopup)
+        return;
+    CCalendarPopup* pPopup = m_pPopup;
+    m_pPopup = nullptr;
+    pPopup->DestroyWindow();
+
+    m_pEdit->setFocus(Qt::PopupFocusReason);
+    if (bCancel) {
+        SetWindowText(m_strSavedText);
+        COleDateTime date;
+        const DWORD dwFlags = ParseDateText(m_strSavedText, date);
+        emit DtnDateTimeChange(dwFlags, date);
+    }
+    emit DtnCloseUp();
+}
+
+LRESULT CDateTimeEditCtrl::OnClosePopup(WPARAM bCancel) {
+    if (!m_pPopup)
+        return FALSE;
+    CloseCalendar(bCancel ? TRUE : FALSE);
+    return TRUE;
+}
+
+void CDateTimeEditCtrl::OnCommand(int nId, UINT nCode) {
+    if (nId == IDC_DTE_DROPBUTTON) {
+        if (nCode != BN_CLICKED)
+            return;
+        if (m_pPopup)
+            CloseCalendar(FALSE);
+        else
+            ShowCalendar();
+        return;
+    }
+    emit WmCommand(m_nId, nCode);
+}
+
+BOOL CDateTimeEditCtrl::OnMonthCalNotify(UINT nCode, const COleDateTime& date) {
+    if (nCode != MCN_SELECT && nCode != MCN_SELCHANGE)
+        return FALSE;
+    SetWindowText(CDateMaskEdit::FormatShortDate(date));
+    emit DtnDateTimeChange(GDT_VALID, date);
+    if (nCode == MCN_SELECT)
+        CloseCalendar(FALSE);
+    return TRUE;
+}
+
+void CDateTimeEditCtrl::SendDateTimeChange(DWORD dwFlags, const COleDateTime& date) {
+    emit DtnDateTimeChange(dwFlags, date);
+}
+
+void CDateTimeEditCtrl::SendKillFocus() {
+    emit NmKillFocus();
+}
+
+QSize CDateTimeEditCtrl::sizeHint() const {
+    const QMargins m = contentsMargins();
+    const int nHeight = fontMetrics().height() + 6;
+    return QSize(fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + nHeight + 12 + m.left() +
+                     m.right(),
+                 nHeight + m.top() + m.bottom());
+}
+
+void CDateTimeEditCtrl::resizeEvent(QResizeEvent* pEvent) {
+    QWidget::resizeEvent(pEvent);
+    LayoutChildren();
+}
+
+void CDateTimeEditCtrl::LayoutChildren() {
+    const QRect rcClient = contentsRect();
+    const int w = rcClient.width();
+    const int h = rcClient.height();
+    if (w <= 0 || h <= 0)
+        return;
+    // The drop button is the square at the right; the edit takes the rest, one
+    // line of digits high, centred.
+    const QRect rcButton(rcClient.left() + w - h, rcClient.top(), h, h);
+    // The line edit keeps a pixel above and below its text.
+    const int nTextHeight =
+        QFontMetrics(font()).size(Qt::TextSingleLine, QStringLiteral("0123456789:/")).height();
+    const int nEditHeight = std::min(h, nTextHeight + 2);
+    const int nOffset = (h - nEditHeight - 1) / 2;
+    const QRect rcEdit(rcClient.left(), rcClient.top() + std::max(0, nOffset), std::max(0, w - h),
+                       nEditHeight);
+    m_pEdit->setGeometry(rcEdit);
+    m_pDropButton->setGeometry(rcButton);
+}
+
+void CDateTimeEditCtrl::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
+    painter.fillRect(rect(), palette().brush(group, QPalette::Base));
+    QStyleOptionFrame opt;
+    opt.initFrom(this);
+    opt.rect = rect();
+    opt.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, this);
+    opt.midLineWidth = 0;
+    opt.state |= QStyle::State_Sunken;
+    if (m_pEdit->hasFocus())
+        opt.state |= QStyle::State_HasFocus;
+    style()->drawPrimitive(QStyle::PE_FrameLineEdit, &opt, &painter, this);
+}
