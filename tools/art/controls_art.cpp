@@ -201,7 +201,8 @@ QImage PeriodLabel(int width, int height) {
     QImage img = NewImage(width, height, true);
     QPainter p(&img);
     SetupPainter(p);
-    DrawText(p, QRectF(0, 0, width - 2, height), QStringLiteral("Period"), LabelFont(13),
+    // The combo beside it stands a few pixels lower than the label picture.
+    DrawText(p, QRectF(0, 3, width - 2, height - 3), QStringLiteral("Period"), LabelFont(13),
              QColor(kInk), Qt::AlignRight | Qt::AlignVCenter);
     return img;
 }
