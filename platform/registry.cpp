@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <map>
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include "platform/file_io.h"
@@ -240,19 +242,39 @@ bool canWriteRoot(std::uintptr_t id) {
 
 bool wantsWrite(REGSAM sam) { return (sam & (KEY_SET_VALUE | 0x0004 /*create sub-key*/)) != 0; }
 
-bool resolve(HKEY key, std::uintptr_t& root, std::string& path) {
+// The handles handed out and not yet closed: anything else passed in as a key is
+// refused instead of being followed.
+std::mutex& handleMutex() {
+    static std::mutex m;
+    return m;
+}
+std::set<const RegKeyHandle*>& liveHandles() {
+    static std::set<const RegKeyHandle*> handles;
+    return handles;
+}
+
+bool isPredefined(std::uintptr_t id) { return id >= 0x80000000u && id <= 0x800000FFu; }
+
+bool resolve(HKEY key, std::uintptr_t& root, std::string& path, REGSAM* sam = nullptr) {
     if (!key)
         return false;
     std::uintptr_t id = rootId(key);
     if (rootFileName(id)) {
         root = id;
         path.clear();
+        if (sam)
+            *sam = KEY_ALL_ACCESS;
         return true;
     }
-    if (id >= 0x80000000u && id <= 0x800000FFu)
+    if (isPredefined(id))
         return false; // another predefined root, not stored
+    std::lock_guard<std::mutex> lock(handleMutex());
+    if (!liveHandles().count(key))
+        return false;
     root = key->root;
     path = key->path;
+    if (sam)
+        *sam = key->sam;
     return true;
 }
 
@@ -267,7 +289,10 @@ bool keyExists(const Store& store, const std::string& path) {
 }
 
 HKEY makeHandle(std::uintptr_t root, const std::string& path, REGSAM sam) {
-    return new RegKeyHandle{root, path, sam};
+    HKEY h = new RegKeyHandle{root, path, sam};
+    std::lock_guard<std::mutex> lock(handleMutex());
+    liveHandles().insert(h);
+    return h;
 }
 
 } // namespace
@@ -394,9 +419,10 @@ LONG RegQueryValueEx(HKEY key, const char* valueName, DWORD*, DWORD* type, BYTE*
 LONG RegSetValueEx(HKEY key, const char* valueName, DWORD, DWORD type, const BYTE* data, DWORD cbData) {
     std::uintptr_t root;
     std::string path;
-    if (!resolve(key, root, path))
+    REGSAM sam = 0;
+    if (!resolve(key, root, path, &sam))
         return ERROR_INVALID_HANDLE;
-    if (!IsStoredRoot(key) && !wantsWrite(key->sam))
+    if (!wantsWrite(sam))
         return ERROR_ACCESS_DENIED;
     if (!canWriteRoot(root))
         return ERROR_ACCESS_DENIED;
@@ -428,8 +454,11 @@ LONG RegSetValueEx(HKEY key, const char* valueName, DWORD, DWORD type, const BYT
 LONG RegDeleteValue(HKEY key, const char* valueName) {
     std::uintptr_t root;
     std::string path;
-    if (!resolve(key, root, path))
+    REGSAM sam = 0;
+    if (!resolve(key, root, path, &sam))
         return ERROR_INVALID_HANDLE;
+    if (!wantsWrite(sam))
+        return ERROR_ACCESS_DENIED;
     if (!canWriteRoot(root))
         return ERROR_ACCESS_DENIED;
     std::string file = RegistryFileForRoot(reinterpret_cast<HKEY>(root));
@@ -454,9 +483,13 @@ LONG RegDeleteValue(HKEY key, const char* valueName) {
 LONG RegCloseKey(HKEY key) {
     if (!key)
         return ERROR_INVALID_HANDLE;
-    std::uintptr_t id = rootId(key);
-    if (id >= 0x80000000u && id <= 0x800000FFu)
+    if (isPredefined(rootId(key)))
         return ERROR_SUCCESS;
+    {
+        std::lock_guard<std::mutex> lock(handleMutex());
+        if (!liveHandles().erase(key))
+            return ERROR_INVALID_HANDLE; // never handed out, or closed already
+    }
     delete key;
     return ERROR_SUCCESS;
 }
