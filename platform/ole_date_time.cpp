@@ -90,9 +90,10 @@ bool COleDateTime::parts(Parts& p) const {
     long n = static_cast<long>(whole);
     long secs = std::lround(frac * 86400.0);
     if (secs >= 86400) {
-        // Rounding carried into the next day.
+        // Rounding carried into the next day; before the epoch the fraction still
+        // runs forward from the day's midnight, so the next day is n + 1 there too.
         secs -= 86400;
-        n += m_dt >= 0 ? 1 : -1;
+        n += 1;
     }
     civilFromDays(n + kOleEpoch, p.year, p.month, p.day);
     p.hour = static_cast<int>(secs / 3600);
@@ -218,12 +219,20 @@ bool COleDateTime::ParseDateTime(const std::string& text, unsigned flags) {
         ok = parseTime(c, h, mi, se);
         y = 1899, mo = 12, d = 30;
     } else {
+        const std::size_t start = c.i;
         ok = c.number(y, 4);
         char sep = c.i < text.size() ? text[c.i] : '\0';
         ok = ok && (sep == '-' || sep == '/' || sep == '.') && c.take(sep) && c.number(mo, 2) && c.take(sep) &&
              c.number(d, 2);
+        bool timeAlone = false;
+        if (!ok && !(flags & VAR_DATEVALUEONLY)) {
+            // A time alone, on the epoch's day.
+            c.i = start;
+            y = 1899, mo = 12, d = 30;
+            ok = timeAlone = parseTime(c, h, mi, se);
+        }
         c.blanks();
-        if (ok && !c.end()) {
+        if (ok && !timeAlone && !c.end()) {
             if (flags & VAR_DATEVALUEONLY) {
                 int hh, mm, ss;
                 ok = parseTime(c, hh, mm, ss); // a time is accepted and dropped
