@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/file_io.h"
+#include "tests/test_support.h"
+
+namespace {
+
+using platform::ReadFileBounded;
+using platform::ReadResult;
+using platform::WriteFileAtomic;
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+std::vector<std::string> Listing(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class FileIo : public ::testing::Test {
+protected:
+    qvtest::TempDir m_dir;
+};
+
+TEST_F(FileIo, WriteCreatesAndReplacesWithoutLeftovers) {
+    const std::string file = m_dir.file("a.vxr");
+    ASSERT_TRUE(WriteFileAtomic(file, std::string("first\0x", 7)));
+    EXPECT_EQ(qvtest::ReadWholeFile(file), std::string("first\0x", 7));
+    ASSERT_TRUE(WriteFileAtomic(file, "second, longer than the first"));
+    EXPECT_EQ(qvtest::ReadWholeFile(file), "second, longer than the first");
+    ASSERT_TRUE(WriteFileAtomic(file, ""));
+    EXPECT_EQ(qvtest::ReadWholeFile(file), "");
+    EXPECT_EQ(Listing(m_dir.path()), std::vector<std::string>{"a.vxr"});
+}
+
+TEST_F(FileIo, WriteIntoMissingFolderFailsAndCreatesNothing) {
+    EXPECT_FALSE(WriteFileAtomic(m_dir.file("missing/a.ini"), "x"));
+    EXPECT_FALSE(WriteFileAtomic(m_dir.file("missing/deeper/a.ini"), "x"));
+    EXPECT_TRUE(Listing(m_dir.path()).empty());
+}
+
+TEST_F(FileIo, WriteOverAFolderFailsAndLeavesIt) {
+    const std::string folder = m_dir.file("folder");
+    ASSERT_TRUE(platform::EnsureFolder(folder));
+    qvtest::WriteWholeFile(folder + "/inside", "kept");
+    EXPECT_FALSE(WriteFileAtomic(folder, "x"));
+    EXPECT_TRUE(platform::IsDirectory(folder));
+    EXPECT_EQ(qvtest::ReadWholeFile(folder + "/inside"), "kept");
+    EXPECT_EQ(Listing(m_dir.path()), std::vector<std::string>{"folder"});
+}
+
+TEST_F(FileIo, WriteKeepsPermissionBits) {
+    for (mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0604}}) {
+        SCOPED_TRACE(mode);
+        const std::string file = m_dir.file("p.info");
+        qvtest::WriteWholeFile(file, "old");
+        ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+        ASSERT_TRUE(WriteFileAtomic(file, "new"));
+        EXPECT_EQ(ModeOf(file), mode);
+        EXPECT_EQ(qvtest::ReadWholeFile(file), "new");
+    }
+    // A new file gets the usual bits less the umask, not mkstemp's 0600.
+    const mode_t mask = ::umask(022);
+    const std::string fresh = m_dir.file("fresh.info");
+    ASSERT_TRUE(WriteFileAtomic(fresh, "x"));
+    ::umask(mask);
+    EXPECT_EQ(ModeOf(fresh), mode_t{0644});
+}
+
+TEST_F(FileIo, WriteOverReadOnlyFileFailsAndLeavesItUnchanged) {
+    const std::string file = m_dir.file("ro.vxr");
+    qvtest::WriteWholeFile(file, "original");
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    if (::geteuid() == 0) {
+        ::chmod(file.c_str(), 0644);
+        GTEST_SKIP() << "permission bits do not bind root";
+    }
+    EXPECT_TRUE(platform::IsExistingReadOnly(file));
+    EXPECT_FALSE(WriteFileAtomic(file, "replaced"));
+    EXPECT_EQ(qvtest::ReadWholeFile(file), "original");
+    EXPECT_EQ(ModeOf(file), mode_t{0444});
+    EXPECT_EQ(Listing(m_dir.path()), std::vector<std::string>{"ro.vxr"});
+}
+
+TEST_F(FileIo, ReadBounded) {
+    const std::string file = m_dir.file("r.bin");
+    qvtest::WriteWholeFile(file, "0123456789");
+    struct Case {
+        std::size_t max;
+        ReadResult result;
+        const char* content;
+    };
+    const Case cases[] = {
+        {100, ReadResult::Ok, "0123456789"},
+        {10, ReadResult::Ok, "0123456789"},
+        {9, ReadResult::TooLarge, "012345678"},
+        {0, ReadResult::TooLarge, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.max);
+        std::string out = "stale";
+        EXPECT_EQ(ReadFileBounded(file, c.max, out), c.result);
+        EXPECT_EQ(out, c.content);
+    }
+    std::string out = "stale";
+    EXPECT_EQ(ReadFileBounded(m_dir.file("none"), 100, out), ReadResult::Missing);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(ReadFileBounded(m_dir.path(), 100, out), ReadResult::Unreadable); // a folder
+    qvtest::WriteWholeFile(m_dir.file("empty"), "");
+    EXPECT_EQ(ReadFileBounded(m_dir.file("empty"), 100, out), ReadResult::Ok);
+    EXPECT_EQ(out, "");
+}
+
+TEST_F(FileIo, ReadOfAPipeDoesNotHang) {
+    const std::string fifo = m_dir.file("pipe.ini");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string out;
+    EXPECT_EQ(ReadFileBounded(fifo, 100, out), ReadResult::Unreadable);
+    EXPECT_FALSE(platform::CanReadFile(fifo));
+}
+
+TEST_F(FileIo, ReadOfAnUnreadableFile) {
+    const std::string file = m_dir.file("secret");
+    qvtest::WriteWholeFile(file, "x");
+    ASSERT_EQ(::chmod(file.c_str(), 0200), 0);
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permission bits do not bind root";
+    std::string out;
+    EXPECT_EQ(ReadFileBounded(file, 100, out), ReadResult::Unreadable);
+    EXPECT_FALSE(platform::CanReadFile(file));
+}
+
+TEST_F(FileIo, FolderAndFileHelpers) {
+    const std::string deep = m_dir.file("a/b/c");
+    EXPECT_FALSE(platform::IsDirectory(deep));
+    EXPECT_TRUE(platform::EnsureFolder(deep));
+    EXPECT_TRUE(platform::EnsureFolder(deep)); // already there
+    EXPECT_TRUE(platform::IsDirectory(deep));
+    EXPECT_FALSE(platform::EnsureFolder(""));
+    const std::string file = deep + "/f";
+    qvtest::WriteWholeFile(file, "x");
+    EXPECT_FALSE(platform::EnsureFolder(file)); // a file is not a folder
+    EXPECT_TRUE(platform::FileExists(file));
+    EXPECT_TRUE(platform::CanReadFile(file));
+    EXPECT_FALSE(platform::CanReadFile(deep));
+    EXPECT_FALSE(platform::IsExistingReadOnly(file));
+    EXPECT_FALSE(platform::IsExistingReadOnly(m_dir.file("none")));
+    EXPECT_TRUE(platform::RenameFile(file, deep + "/g"));
+    EXPECT_FALSE(platform::FileExists(file));
+    EXPECT_TRUE(platform::RemoveFile(deep + "/g"));
+    EXPECT_FALSE(platform::RemoveFile(deep + "/g"));
+    EXPECT_FALSE(platform::RenameFile(deep + "/g", deep + "/h"));
+}
+
+} // namespace
