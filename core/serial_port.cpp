@@ -88,7 +88,9 @@ BOOL CSerialPort::Open() {
 
 void CSerialPort::Close() {
     m_bOpen = FALSE;
-    std::shared_ptr<ReaderState> state = std::move(m_reader);
+    // The state stays until the next Open, so IsReading tells when a reader left
+    // to end on its own has done so.
+    const std::shared_ptr<ReaderState> state = m_reader;
     if (!state)
         return;
     state->stop.store(true);

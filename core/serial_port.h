@@ -39,8 +39,8 @@ public:
     // The count written; 0 when the port is not open or the write fails.
     DWORD Write(const BYTE* data, DWORD length);
 
-    // False once the reader has ended: after Close, or when the line hung up
-    // (cable pulled, the other end gone).
+    // False once the reader has ended: after Close (once a delivery under way has
+    // returned), or when the line hung up (cable pulled, the other end gone).
     BOOL IsReading() const;
 
     CString m_strDevice;

@@ -99,7 +99,8 @@ TEST_F(SerialPortSimTest, ReplyArrivesByteByByteInOrder) {
 
     m_port.Close();
     EXPECT_FALSE(m_port.m_bOpen);
-    EXPECT_FALSE(m_port.IsReading());
+    // The reader may still be on its way back from the last delivery.
+    EXPECT_TRUE(qvsim::WaitFor([&] { return !m_port.IsReading(); }, 5000));
     EXPECT_EQ(m_port.Write(reinterpret_cast<const BYTE*>(kRequest), 3), 0u);
 
     // The meter goes on answering after the port was closed and opened again.
@@ -165,7 +166,7 @@ TEST(SerialPort, BytesArrivingTogetherAreDeliveredOneMessageEach) {
     EXPECT_EQ(port.Write(reinterpret_cast<const BYTE*>(kRequest), 3), 3u);
     EXPECT_EQ(pty.Receive(3, 5000), "S\r\n");
     port.Close();
-    EXPECT_FALSE(port.IsReading());
+    EXPECT_TRUE(qvsim::WaitFor([&] { return !port.IsReading(); }, 5000));
 }
 
 TEST(SerialPort, OpenFailsCleanly) {
@@ -215,6 +216,8 @@ TEST(SerialPort, PortHeldByAnotherOpenerCannotBeOpenedUntilReleased) {
     EXPECT_TRUE(first.Open());
     EXPECT_FALSE(second.Open());
     first.Close();
+    // An idle reader is woken and joined by Close itself.
+    EXPECT_FALSE(first.IsReading());
     EXPECT_TRUE(second.Open());
     // Init on an open port closes it.
     second.Init(&link2, 1000000);
