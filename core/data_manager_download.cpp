@@ -2,6 +2,8 @@
 #include <boost/shared_ptr.hpp>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -96,28 +98,105 @@ int CDataManager::CheckReceivedData() {
 
 namespace {
 
-struct MergeKey {
-    std::string text; // code + date-time + value + trailing number
-    bool operator==(const MergeKey& o) const { return text == o.text; }
-};
-struct MergeKeyHash {
-    std::size_t operator()(const MergeKey& k) const { return std::hash<std::string>()(k.text); }
-};
-
-MergeKey keyOf(const ReadingRecord& r) {
-    MergeKey k;
-    k.text.reserve(32);
-    k.text += r.m_strCode;
-    k.text += '|';
-    k.text += r.m_strDateTime;
-    k.text += '|';
-    k.text += r.m_strValue;
-    k.text += '|';
-    k.text += std::to_string(r.m_nTrailer);
-    return k;
+// Two readings are the same when code, date-time, value and trailing number
+// agree; the meal code is not compared.
+bool sameReading(const ReadingRecord& a, const ReadingRecord& b) {
+    return a.m_nTrailer == b.m_nTrailer && a.m_strDateTime == b.m_strDateTime && a.m_strValue == b.m_strValue &&
+           a.m_strCode == b.m_strCode;
 }
 
+struct ReadingRef {
+    const ReadingRecord* r;
+    bool operator==(const ReadingRef& o) const { return sameReading(*r, *o.r); }
+};
+
+struct ReadingRefHash {
+    std::size_t operator()(const ReadingRef& k) const {
+        // FNV-1a over the compared fields.
+        std::uint64_t h = 1469598103934665603ULL;
+        auto mix = [&h](const std::string& s) {
+            for (unsigned char c : s)
+                h = (h ^ c) * 1099511628211ULL;
+            h = (h ^ 0xFF) * 1099511628211ULL;
+        };
+        mix(k.r->m_strDateTime);
+        mix(k.r->m_strValue);
+        mix(k.r->m_strCode);
+        h = (h ^ static_cast<std::uint32_t>(k.r->m_nTrailer)) * 1099511628211ULL;
+        return static_cast<std::size_t>(h);
+    }
+};
+
 } // namespace
+
+void DropKnownReadings(const std::vector<ReadingRecord>& existing, std::vector<ReadingRecord>& downloaded) {
+    // Each existing reading drops at most one downloaded reading that is the same,
+    // the earliest one first; counting per reading gives that result in one pass
+    // instead of comparing every pair.
+    std::unordered_map<ReadingRef, int, ReadingRefHash> wanted;
+    wanted.reserve(downloaded.size() * 2);
+    if (downloaded.empty())
+        return;
+    // Only readings within the download's date-times can match it.
+    std::string first = downloaded.front().m_strDateTime, last = first;
+    for (const ReadingRecord& y : downloaded) {
+        wanted.emplace(ReadingRef{&y}, 0);
+        if (y.m_strDateTime < first)
+            first = y.m_strDateTime;
+        if (y.m_strDateTime > last)
+            last = y.m_strDateTime;
+    }
+    for (const ReadingRecord& x : existing) {
+        if (x.m_strDateTime < first || x.m_strDateTime > last)
+            continue;
+        auto it = wanted.find(ReadingRef{&x});
+        if (it != wanted.end())
+            ++it->second;
+    }
+    std::vector<char> drop(downloaded.size(), 0);
+    for (std::size_t i = 0; i < downloaded.size(); ++i) {
+        auto it = wanted.find(ReadingRef{&downloaded[i]});
+        if (it->second > 0) {
+            --it->second;
+            drop[i] = 1;
+        }
+    }
+    wanted.clear();
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < downloaded.size(); ++i)
+        if (!drop[i]) {
+            if (out != i)
+                downloaded[out] = std::move(downloaded[i]);
+            ++out;
+        }
+    downloaded.resize(out);
+}
+
+void MergeSortedReadings(std::vector<ReadingRecord>& readings, const std::vector<ReadingRecord>& added) {
+    // The user's readings are always held in ReadingGreater order (every writer
+    // sorts them), so merging keeps that order without sorting everything again.
+    if (!std::is_sorted(added.begin(), added.end(), ReadingGreater)) {
+        readings.insert(readings.end(), added.begin(), added.end());
+        std::sort(readings.begin(), readings.end(), ReadingGreater);
+        return;
+    }
+    // Merge from the back into the grown list: each added reading finds its place
+    // by binary search and the readings after it move once, as a block.
+    std::size_t n = readings.size();
+    readings.resize(n + added.size());
+    auto base = readings.begin();
+    std::size_t i = n, j = added.size(), k = readings.size();
+    while (j > 0) {
+        const ReadingRecord& next = added[j - 1];
+        std::size_t pos = static_cast<std::size_t>(
+            std::upper_bound(base, base + static_cast<long>(i), next, ReadingGreater) - base);
+        std::move_backward(base + static_cast<long>(pos), base + static_cast<long>(i), base + static_cast<long>(k));
+        k -= i - pos;
+        i = pos;
+        readings[--k] = next;
+        --j;
+    }
+}
 
 int CDataManager::MergeDownloadedReadings() {
     boost::shared_ptr<CCalcResultCtrl> work = boost::make_shared<CCalcResultCtrl>();
@@ -135,30 +214,11 @@ int CDataManager::MergeDownloadedReadings() {
     for (std::size_t i = 0; i < count; ++i)
         m_vecDownloaded.push_back(ParseReadingRecord(text.data() + i * kRecord));
 
-    m_vecMergeWork = m_vecReadings;
-
-    // Each existing reading drops at most one downloaded reading with the same
-    // code, date-time, value and trailing number (the meal code is not compared),
-    // the earliest one first; counting keys gives that result in one pass.
-    std::unordered_map<MergeKey, int, MergeKeyHash> existing;
-    existing.reserve(m_vecMergeWork.size());
-    for (const ReadingRecord& x : m_vecMergeWork)
-        ++existing[keyOf(x)];
-    std::vector<ReadingRecord> kept;
-    kept.reserve(m_vecDownloaded.size());
-    for (ReadingRecord& y : m_vecDownloaded) {
-        auto it = existing.find(keyOf(y));
-        if (it != existing.end() && it->second > 0) {
-            --it->second;
-            continue;
-        }
-        kept.push_back(std::move(y));
-    }
-    m_vecDownloaded.swap(kept);
-
+    // The user's readings stand in for the scratch copy: the search only reads them.
+    m_vecMergeWork.clear();
+    DropKnownReadings(m_vecReadings, m_vecDownloaded);
     std::sort(m_vecDownloaded.begin(), m_vecDownloaded.end(), ReadingGreater);
-    m_vecReadings.insert(m_vecReadings.end(), m_vecDownloaded.begin(), m_vecDownloaded.end());
-    std::sort(m_vecReadings.begin(), m_vecReadings.end(), ReadingGreater);
+    MergeSortedReadings(m_vecReadings, m_vecDownloaded);
 
     if (!SaveReadings()) {
         // Never claim success for readings that did not reach the disk.

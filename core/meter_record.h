@@ -15,6 +15,17 @@ bool MeterRecordPasses(const char* record);
 // check bytes dropped.
 std::string ConvertMeterRecord(const char* record);
 
+#include <vector>
+
+#include "core/reading_record.h"
+
+// Removes from downloaded, earliest first, one reading for every reading of
+// existing that has the same code, date-time, value and trailing number (the
+// meal code is not compared).
+void DropKnownReadings(const std::vector<ReadingRecord>& existing, std::vector<ReadingRecord>& downloaded);
+// Adds the readings to a list that is in ReadingGreater order, keeping that order.
+void MergeSortedReadings(std::vector<ReadingRecord>& readings, const std::vector<ReadingRecord>& added);
+
 // Shown when merged readings could not be written to the user's file.
 inline constexpr const char* READINGS_NOT_SAVED_TEXT =
     "The blood glucose data could not be saved.\r\nPlease check the user data folder.";

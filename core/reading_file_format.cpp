@@ -55,6 +55,16 @@ bool AppendReadingRecord(const ReadingRecord& r, std::string& out) {
     out += static_cast<char>('0' + r.m_nMealCode);
     out += r.m_strDateTime;
     out += r.m_strValue;
-    out += platform::Format("%03d", r.m_nTrailer);
+    // "%03d" by hand: this runs for every reading of every save.
+    int t = r.m_nTrailer;
+    if (t < 0) {
+        out += '-';
+        t = -t;
+        out += static_cast<char>('0' + t / 10);
+    } else {
+        out += static_cast<char>('0' + t / 100);
+        out += static_cast<char>('0' + (t / 10) % 10);
+    }
+    out += static_cast<char>('0' + t % 10);
     return true;
 }

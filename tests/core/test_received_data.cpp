@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "core/language_tables.h"
 #include "core/meter_record.h"
 #include "platform/file_io.h"
+#include "platform/text_format.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -184,6 +187,51 @@ TEST_F(ReceivedData, UnwritableFolderIsReportedNotCompleted) {
     EXPECT_EQ(g_dataManager.MergeDownloadedReadings(), -1);
     EXPECT_EQ(m_frame.messages.size(), 1u);
     EXPECT_TRUE(m_frame.steps.empty());
+}
+
+// The one-pass search must give exactly what comparing every pair gives.
+TEST(MergeSearch, MatchesThePairwiseSearchOnRandomLists) {
+    std::mt19937 rng(7);
+    auto reading = [&](int meal) {
+        ReadingRecord r;
+        r.m_strCode = rng() % 4 ? "001" : "121";
+        r.m_strDateTime = platform::Format("2011030%d%02d%02d", 1 + static_cast<int>(rng() % 3),
+                                           static_cast<int>(rng() % 3), static_cast<int>(rng() % 2) * 30);
+        r.m_strValue = rng() % 2 ? "098" : "140";
+        r.m_nTrailer = static_cast<int>(rng() % 2);
+        r.m_nMealCode = meal;
+        return r;
+    };
+    for (int round = 0; round < 200; ++round) {
+        std::vector<ReadingRecord> existing, downloaded;
+        for (int i = static_cast<int>(rng() % 30); i > 0; --i)
+            existing.push_back(reading(0));
+        for (int i = static_cast<int>(rng() % 30); i > 0; --i)
+            downloaded.push_back(reading(static_cast<int>(rng() % 6)));
+        std::sort(existing.begin(), existing.end(), ReadingGreater);
+
+        std::vector<ReadingRecord> expected = downloaded;
+        for (const ReadingRecord& x : existing)
+            for (auto y = expected.begin(); y != expected.end(); ++y)
+                if (y->m_strDateTime == x.m_strDateTime && y->m_strValue == x.m_strValue &&
+                    y->m_nTrailer == x.m_nTrailer && y->m_strCode == x.m_strCode) {
+                    expected.erase(y);
+                    break;
+                }
+
+        DropKnownReadings(existing, downloaded);
+        ASSERT_EQ(downloaded.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(downloaded[i].m_strDateTime, expected[i].m_strDateTime);
+            EXPECT_EQ(downloaded[i].m_nMealCode, expected[i].m_nMealCode);
+        }
+
+        std::sort(downloaded.begin(), downloaded.end(), ReadingGreater);
+        std::size_t total = existing.size() + downloaded.size();
+        MergeSortedReadings(existing, downloaded);
+        ASSERT_EQ(existing.size(), total);
+        EXPECT_TRUE(std::is_sorted(existing.begin(), existing.end(), ReadingGreater));
+    }
 }
 
 } // namespace
