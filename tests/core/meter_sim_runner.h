@@ -20,17 +20,22 @@ extern char** environ;
 
 namespace qvsim {
 
+#ifdef QV_BIN_DIR
 inline std::string MeterSimPath() { return QV_BIN_DIR "/meter-sim"; }
+#endif
 
 // Starts meter-sim with the given options and reads the terminal's path from
 // its first line; ends it (SIGTERM) when destroyed.
 class MeterSimProcess {
 public:
-    explicit MeterSimProcess(const std::vector<std::string>& options) {
+#ifdef QV_BIN_DIR
+    explicit MeterSimProcess(const std::vector<std::string>& options) : MeterSimProcess(MeterSimPath(), options) {}
+#endif
+    MeterSimProcess(const std::string& program, const std::vector<std::string>& options) {
         int out[2];
         if (::pipe(out) != 0)
             return;
-        std::vector<std::string> args{MeterSimPath()};
+        std::vector<std::string> args{program};
         args.insert(args.end(), options.begin(), options.end());
         std::vector<char*> argv;
         for (std::string& a : args)
