@@ -13,6 +13,11 @@
 #include <mutex>
 
 #include "core/data_manager.h"
+#include "core/data_save_dlg.h"
+#include "core/language_tables.h"
+#include "core/meter_download_dlg.h"
+#include "core/process_dlg.h"
+#include "core/serial_port.h"
 #include "core/globals.h"
 #include "core/message_box.h"
 #include "core/newest_reading.h"
@@ -56,14 +61,25 @@ CMainFrame::CMainFrame() : QWidget(nullptr) {
         QRect area = screen->availableGeometry();
         move(area.x() + (area.width() - 1024) / 2, area.y() + (area.height() - 768) / 2);
     }
+    m_exchangeTimer = new QTimer(this);
+    connect(m_exchangeTimer, &QTimer::timeout, this, [] { g_meterExchange.OnExchangeTimer(TIMER_EXCHANGE); });
     StartWorker();
     SetFrameLink(this);
+    g_meterExchange.SetHost(this);
 }
 
 CMainFrame::~CMainFrame() {
     m_bDestroying = true;
+    g_bAppAlive = 0;
+    g_serialPort.Close();
+    g_meterExchange.SetHost(nullptr);
+    // Waits for every sender inside the link; they give up now.
     SetFrameLink(nullptr);
     StopWorker();
+    if (g_pProcessDlg) {
+        delete g_pProcessDlg;
+        g_pProcessDlg = nullptr;
+    }
     delete[] g_pReceiveBuffer;
     g_pReceiveBuffer = nullptr;
     if (g_pMainFrame == this)
@@ -137,8 +153,11 @@ LRESULT CMainFrame::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 void CMainFrame::SetProcessText(const CString& text) {
     RunOnUiThread([this, text]() -> LRESULT {
         m_strProcessText = text;
-        if (m_setProcessText)
-            m_setProcessText(text);
+        if (g_pProcessDlg) {
+            g_pProcessDlg->SetMessageText(text);
+            if (!g_pProcessDlg->isVisible())
+                g_pProcessDlg->show();
+        }
         return 0;
     });
 }
@@ -156,6 +175,11 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_FRAME_COMMAND:
         OnFrameCommand(wParam, lParam);
         return 0;
+    case WM_SERIAL_DATA:
+        g_meterExchange.OnSerialData(wParam, lParam);
+        return 0;
+    case WM_EXCHANGE_STEP:
+        return g_meterExchange.OnExchangeStep(lParam);
     default:
         return 0;
     }
@@ -178,6 +202,7 @@ void CMainFrame::OnStartup() {
     }
     for (int i = 1; i < kSlotCount; ++i)
         m_pViews[i]->OnInitialUpdate();
+    CreateProcessDialog();
 
     g_dataManager.LoadUserList();
     PeriodState::m_bExplicit = 0;
@@ -188,6 +213,78 @@ void CMainFrame::OnStartup() {
     PeriodState::m_nToDay = 0;
     g_dataManager.CalcStatistics();
     SwitchView(0, 1);
+}
+
+void CMainFrame::CreateProcessDialog() {
+    if (g_pProcessDlg)
+        return;
+    g_pProcessDlg = new CProcessDlg(nullptr);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect area = screen->availableGeometry();
+        g_pProcessDlg->move(area.x() + (area.width() - g_pProcessDlg->width()) / 2,
+                            area.y() + (area.height() - g_pProcessDlg->height()) / 2);
+    }
+    g_pProcessDlg->hide();
+}
+
+// Command 10: the download dialog, the port, and the question whether to receive.
+void CMainFrame::OnGetMeterData() {
+    if (CMeterDownloadDlg* open = CMeterDownloadDlg::FindOpen()) {
+        open->OnRefreshPorts(REFRESH_PORTS_KEY, 0);
+        return;
+    }
+    {
+        CMeterDownloadDlg dlg(nullptr);
+        int result = m_runMeterDownloadDialog ? m_runMeterDownloadDialog(dlg) : dlg.exec();
+        if (result != QDialog::Accepted)
+            return;
+    }
+    if (g_dataManager.m_vecUserIds.empty()) {
+        AfxMessageBox("Please, make the user information.");
+        return;
+    }
+    if (g_serialPort.m_bOpen)
+        g_serialPort.Close();
+    // The reader sends through the frame link, which never outlives the frame.
+    g_serialPort.Init(nullptr, RECEIVE_BUFFER_SIZE);
+    if (g_serialPort.Open() != TRUE) {
+        AfxMessageBox(g_langQuestionSet.m_strText[17] + g_langQuestionSet.m_strText[18]);
+        return;
+    }
+    CString question = g_strSelectedPort + " " + g_langQuestionSet.m_strText[19] + g_langQuestionSet.m_strText[20];
+    if (AfxMessageBox(question, MB_YESNO) == IDYES)
+        g_meterExchange.StartDownload();
+}
+
+long long CMainFrame::Now() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void CMainFrame::StartTimer(UINT id, UINT periodMs) {
+    if (id == TIMER_EXCHANGE)
+        m_exchangeTimer->start(static_cast<int>(periodMs));
+}
+
+void CMainFrame::KillTimer(UINT id) {
+    if (id == TIMER_EXCHANGE)
+        m_exchangeTimer->stop();
+}
+
+void CMainFrame::Sleep(UINT ms) { QThread::msleep(ms); }
+
+void CMainFrame::SetParseEvent() { m_parseEvent.Set(); }
+
+bool CMainFrame::RunDataSaveDialog() {
+    CDataSaveDlg dlg(nullptr);
+    return dlg.exec() == QDialog::Accepted;
+}
+
+void CMainFrame::MergeDownloadedReadings() { g_dataManager.MergeDownloadedReadings(); }
+
+void CMainFrame::FillDownloadList() {
+    if (m_fillDownloadList)
+        m_fillDownloadList();
 }
 
 int CMainFrame::GetViewIndex(const CPaneView* view) const {
@@ -243,8 +340,7 @@ void CMainFrame::OnFrameCommand(WPARAM wParam, LPARAM code) {
             m_runManualInput();
         break;
     case FC_GET_METER_DATA:
-        if (m_runMeterDownload)
-            m_runMeterDownload();
+        OnGetMeterData();
         break;
     case FC_REFRESH_VIEW:
         if (m_nShown >= 3 && m_nShown <= 7 && m_pViews[m_nShown])
@@ -280,8 +376,13 @@ void CMainFrame::OnClose() {
     for (CPaneView* v : m_pViews)
         if (v)
             v->OnFrameClosing();
+    if (g_serialPort.m_bOpen)
+        g_serialPort.Close();
     if (m_nShown != 1 && m_pViews[1])
         SwitchView(m_nShown, 1);
+    m_exchangeTimer->stop();
+    if (g_pProcessDlg)
+        g_pProcessDlg->hide();
 }
 
 // Every way of closing the window (title-bar button, window manager, Alt+F4)

@@ -10,13 +10,15 @@
 #include <thread>
 
 #include "core/frame_messages.h"
+#include "core/meter_exchange.h"
 #include "platform/sync_event.h"
 #include "platform/win_types.h"
 
 class CPaneView;
 class QCloseEvent;
+class QTimer;
 
-class CMainFrame : public QWidget, public CFrameLink {
+class CMainFrame : public QWidget, public CFrameLink, public CExchangeHost {
     Q_OBJECT
 public:
     static constexpr int kSlotCount = 8;
@@ -41,13 +43,24 @@ public:
     int ShownSlot() const { return m_nShown; }
     CPaneView* View(int slot) const { return slot >= 0 && slot < kSlotCount ? m_pViews[slot] : nullptr; }
 
-    // Hooks for the screens and dialogs that the frame's commands open; each
-    // returns the dialog's result. Left empty, the command does nothing.
+    // CExchangeHost: the meter exchange's clock, timer and UI steps.
+    long long Now() override;
+    void StartTimer(UINT id, UINT periodMs) override;
+    void KillTimer(UINT id) override;
+    void Sleep(UINT ms) override;
+    void SetParseEvent() override;
+    bool RunDataSaveDialog() override;
+    void MergeDownloadedReadings() override;
+    void FillDownloadList() override;
+
+    // Hooks for the dialogs of the user screens that commands 8 and 9 open.
+    // Left empty, the command does nothing.
     std::function<void()> m_runUserSettings;   // command 8
     std::function<void()> m_runManualInput;    // command 9
-    std::function<int()> m_runMeterDownload;   // command 10, step 2 (IDOK to go on)
-    // Shows a text in the Process dialog (set by the download road).
-    std::function<void(const CString&)> m_setProcessText;
+    // The download view's list of new readings (exchange step 500).
+    std::function<void()> m_fillDownloadList;
+    // Answers the download dialog (tests); empty: the dialog runs modally.
+    std::function<int(class CMeterDownloadDlg&)> m_runMeterDownloadDialog;
     // Builds the view of slot 1..7; a slot without one shows its background only.
     std::function<CPaneView*(int slot, QWidget* parent)> m_viewFactory;
 
@@ -76,6 +89,8 @@ private:
     void MeterWorkerThread();
     void OnStartup();
     void OnFrameCommand(WPARAM wParam, LPARAM code);
+    void OnGetMeterData();
+    void CreateProcessDialog();
     void OnClose();
     CPaneView* CreateSlotView(int slot);
 
@@ -89,6 +104,7 @@ private:
     platform::CSyncEvent m_detectEvent{false, false};
     std::thread m_worker;
     CString m_strProcessText;
+    QTimer* m_exchangeTimer = nullptr;
 };
 
 extern CMainFrame* g_pMainFrame;

@@ -1,0 +1,89 @@
+#include "core/data_save_dlg.h"
+
+#include <QComboBox>
+#include <QPainter>
+
+#include "controls/image_button.h"
+#include "core/data_manager.h"
+#include "core/globals.h"
+#include "core/language_tables.h"
+#include "core/message_box.h"
+#include "core/newest_reading.h"
+#include "core/statistics_tables.h"
+#include "platform/qt/platform_qt.h"
+
+CDataSaveDlg::CDataSaveDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("CDataSaveDlg"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    m_pCombo = new QComboBox(this);
+    m_pCombo->setObjectName(QStringLiteral("IDC_USER_COMBO"));
+    m_pSave = new CImageButton(this);
+    m_pSave->setObjectName(QStringLiteral("IDC_SAVE"));
+    m_pSave->setAccessibleName(QStringLiteral("OK"));
+    connect(m_pCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] { OnUserSelChange(); });
+    connect(m_pSave, &QAbstractButton::clicked, this, &CDataSaveDlg::OnSaveButton);
+    OnInitDialog();
+}
+
+void CDataSaveDlg::OnInitDialog() {
+    setFixedSize(430, 200);
+    m_pCombo->setGeometry(45, 85, 350, 30);
+    m_pSave->LoadNormalImage(300, "PNG");
+    m_pSave->SetDisabled(FALSE);
+    m_pSave->setGeometry(300, 130, 105, 30);
+
+    QSignalBlocker block(m_pCombo);
+    m_pCombo->clear();
+    int selection = 0;
+    const std::vector<CString>& ids = g_dataManager.m_vecUserIds;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        m_pCombo->addItem(QStr(ids[i]));
+        if (ids[i] == g_strCurrentUser)
+            selection = static_cast<int>(i);
+    }
+    if (!ids.empty())
+        m_pCombo->setCurrentIndex(selection);
+    m_strChosen = SelectedUser();
+
+    m_background.LoadBitmap(301);
+    m_background.SetButtons({m_pSave});
+    setWindowTitle(QStr(g_langSystemEtc.m_strDataSave));
+    update();
+}
+
+CString CDataSaveDlg::SelectedUser() const {
+    const std::vector<CString>& ids = g_dataManager.m_vecUserIds;
+    int index = m_pCombo->currentIndex();
+    if (index < 0)
+        return CString();
+    CString text = CStr(m_pCombo->currentText());
+    for (const CString& id : ids)
+        if (id == text)
+            return id;
+    return index < static_cast<int>(ids.size()) ? ids[static_cast<std::size_t>(index)] : CString();
+}
+
+// The choice is only remembered: the current user changes when Save is pressed.
+void CDataSaveDlg::OnUserSelChange() { m_strChosen = SelectedUser(); }
+
+void CDataSaveDlg::OnSaveButton() {
+    if (g_dataManager.m_vecUserIds.empty()) {
+        // Readings are never merged for nobody.
+        AfxMessageBox("Please, make the user information.", MB_OK, this);
+        return;
+    }
+    g_strCurrentUser = SelectedUser();
+    PeriodState::m_bExplicit = 0;
+    g_dataManager.LoadUserInfo();
+    g_dataManager.LoadReadings();
+    StoreNewestReadingDate();
+    PeriodState::m_nToMonth = 1;
+    PeriodState::m_nToDay = 0;
+    g_dataManager.CalcStatistics();
+    accept();
+}
+
+void CDataSaveDlg::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    m_background.OnEraseBkgnd(&p, rect());
+}

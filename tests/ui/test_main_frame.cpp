@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/data_manager.h"
+#include "core/frame_messages.h"
+#include "core/globals.h"
+#include "core/main_frame.h"
+#include "core/pane_view.h"
+#include "core/quorvane_app.h"
+#include "platform/file_io.h"
+#include "platform/profile_ini.h"
+#include "platform/registry.h"
+#include "platform/sync_event.h"
+#include "tests/test_support.h"
+
+namespace {
+
+// Answers the next modal dialog with its default button and records its text.
+class ModalAnswerer {
+public:
+    ModalAnswerer() {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                m_texts.push_back(box->text().toStdString());
+                box->done(box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::Ok);
+            }
+        });
+        m_timer.start();
+    }
+    const std::vector<std::string>& texts() const { return m_texts; }
+
+private:
+    QTimer m_timer;
+    std::vector<std::string> m_texts;
+};
+
+class FrameEnv : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("XDG_RUNTIME_DIR", m_env.root().c_str(), 1);
+        g_strUserDataDir = m_env.userDataDir();
+        g_strProgramDataDir = std::string(QV_BIN_DIR) + "/DATA";
+        platform::EnsureFolder(g_strUserDataDir);
+    }
+    void TearDown() override { unsetenv("XDG_RUNTIME_DIR"); }
+
+    void setInstDll(DWORD type, const std::vector<BYTE>& data) {
+        using namespace platform;
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\VelmoraSoft\\DuzaravSW\\", 0, nullptr, 0,
+                                 KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueEx(key, "InstDll", 0, type, data.data(), static_cast<DWORD>(data.size())),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+
+    qvtest::IsolatedEnvironment m_env;
+};
+
+struct InstDllCase {
+    const char* name;
+    DWORD type;
+    std::vector<BYTE> data; // empty: no value at all
+    bool handsOver;
+};
+
+class StartupDecision : public FrameEnv, public ::testing::WithParamInterface<InstDllCase> {};
+
+TEST_P(StartupDecision, InstDllDecidesTheHandOver) {
+    const InstDllCase& c = GetParam();
+    if (!c.data.empty())
+        setInstDll(c.type, c.data);
+    ModalAnswerer answerer;
+    CQuorvaneApp app;
+    BOOL started = app.InitInstance();
+    EXPECT_EQ(app.m_bHandedOver, c.handsOver);
+    EXPECT_EQ(started == TRUE, !c.handsOver);
+    EXPECT_EQ(app.Frame() != nullptr, !c.handsOver);
+    // Both folders exist after start-up either way.
+    EXPECT_TRUE(platform::IsDirectory(m_env.userDataDir()));
+    if (started) {
+        EXPECT_EQ(app.Frame()->ShownSlot(), 1);
+        EXPECT_EQ(app.Frame()->windowTitle().toStdString(), "Velmora Glucose Management Software.");
+    }
+    EXPECT_TRUE(answerer.texts().empty());
+    app.ExitInstance();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrameStartup, StartupDecision,
+    ::testing::Values(InstDllCase{"DwordOne", platform::REG_DWORD, {1, 0, 0, 0}, true},
+                      InstDllCase{"BinaryOne", platform::REG_BINARY, {1, 0, 0, 0}, true},
+                      InstDllCase{"Zero", platform::REG_BINARY, {0, 0, 0, 0}, false},
+                      InstDllCase{"EightBytes", platform::REG_BINARY, {1, 0, 0, 0, 0, 0, 0, 0}, false},
+                      InstDllCase{"Missing", platform::REG_BINARY, {}, false}),
+    [](const ::testing::TestParamInfo<InstDllCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FrameEnv, SecondCopyShowsTheMessageAndEnds) {
+    CQuorvaneApp first;
+    ASSERT_TRUE(first.InitInstance());
+    ModalAnswerer answerer;
+    CQuorvaneApp second;
+    EXPECT_FALSE(second.InitInstance());
+    EXPECT_TRUE(second.m_bAlreadyRunning);
+    ASSERT_EQ(answerer.texts().size(), 1u);
+    EXPECT_EQ(answerer.texts()[0], "Dayvella is already running..\n Will automatically terminate the program.");
+    // The first copy is untouched.
+    EXPECT_TRUE(first.Frame()->isVisible());
+    first.ExitInstance();
+}
+
+TEST_F(FrameEnv, FirstStartWritesTheFirstRunMark) {
+    CQuorvaneApp app;
+    ASSERT_TRUE(app.InitInstance());
+    using namespace platform;
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\VelmoraSoft\\DuzaravSW", 0, KEY_READ, &key), ERROR_SUCCESS);
+    char buf[8] = {};
+    DWORD size = sizeof buf;
+    DWORD type = 0;
+    ASSERT_EQ(RegQueryValueEx(key, "InstSW", nullptr, &type, reinterpret_cast<BYTE*>(buf), &size), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(type, REG_SZ);
+    EXPECT_STREQ(buf, "1");
+    app.ExitInstance();
+}
+
+class FrameCommands : public FrameEnv {
+protected:
+    void SetUp() override {
+        FrameEnv::SetUp();
+        m_frame = std::make_unique<CMainFrame>();
+        m_frame->SendMessage(WM_FRAME_STARTUP, 0, 0);
+    }
+    void TearDown() override {
+        m_frame.reset();
+        FrameEnv::TearDown();
+    }
+    void command(WPARAM key, LPARAM code) { m_frame->SendMessage(WM_FRAME_COMMAND, key, code); }
+
+    std::unique_ptr<CMainFrame> m_frame;
+};
+
+TEST_F(FrameCommands, SlotTable) {
+    EXPECT_EQ(m_frame->ShownSlot(), 1);
+    for (int code = FC_SHOW_MAIN; code <= FC_SHOW_SUMMARY; ++code) {
+        command(FRAME_COMMAND_KEY, code);
+        EXPECT_EQ(m_frame->ShownSlot(), code);
+        for (int s = 1; s < CMainFrame::kSlotCount; ++s)
+            EXPECT_EQ(m_frame->View(s)->isVisibleTo(m_frame.get()), s == code) << "slot " << s;
+    }
+    // A wrong key and unknown codes are ignored.
+    command(1623, FC_SHOW_MAIN);
+    EXPECT_EQ(m_frame->ShownSlot(), FC_SHOW_SUMMARY);
+    command(FRAME_COMMAND_KEY, 0);
+    command(FRAME_COMMAND_KEY, 12);
+    EXPECT_EQ(m_frame->ShownSlot(), FC_SHOW_SUMMARY);
+}
+
+TEST_F(FrameCommands, DownloadCommandOnTheDownloadViewStartsAPortSearch) {
+    // Keep the worker from consuming the event: it is checked here directly.
+    m_frame->QuitEvent().Set();
+    command(FRAME_COMMAND_KEY, FC_SHOW_DOWNLOAD);
+    EXPECT_EQ(m_frame->ShownSlot(), 2);
+    EXPECT_FALSE(m_frame->DetectEvent().IsSet());
+    command(FRAME_COMMAND_KEY, FC_SHOW_DOWNLOAD);
+    EXPECT_EQ(m_frame->ShownSlot(), 2);
+    EXPECT_TRUE(m_frame->DetectEvent().IsSet());
+}
+
+TEST_F(FrameCommands, ShowingTheShownSlotDoesNothing) {
+    struct CountingView : CPaneView {
+        using CPaneView::CPaneView;
+        int activations = 0, refreshes = 0;
+        void OnActivateView(BOOL a, CPaneView*, CPaneView*) override { activations += a ? 1 : 0; }
+        void Refresh() override { ++refreshes; }
+    };
+    // A fresh frame with a counting view in slot 5.
+    m_frame.reset();
+    m_frame = std::make_unique<CMainFrame>();
+    CountingView* counted = nullptr;
+    m_frame->m_viewFactory = [&](int slot, QWidget* parent) -> CPaneView* {
+        if (slot != 5)
+            return nullptr;
+        counted = new CountingView(264, parent);
+        return counted;
+    };
+    m_frame->SendMessage(WM_FRAME_STARTUP, 0, 0);
+    ASSERT_NE(counted, nullptr);
+    command(FRAME_COMMAND_KEY, FC_SHOW_GRAPH_BY_TIME);
+    command(FRAME_COMMAND_KEY, FC_SHOW_GRAPH_BY_TIME);
+    EXPECT_EQ(counted->activations, 1);
+    command(FRAME_COMMAND_KEY, FC_REFRESH_VIEW);
+    EXPECT_EQ(counted->refreshes, 1);
+    command(FRAME_COMMAND_KEY, FC_SHOW_MAIN);
+    command(FRAME_COMMAND_KEY, FC_REFRESH_VIEW); // the start page has no refresh
+    EXPECT_EQ(counted->refreshes, 1);
+}
+
+TEST_F(FrameCommands, ManualInputWithoutUsersShowsTheMessage) {
+    g_dataManager.m_vecUserIds.clear();
+    bool opened = false;
+    m_frame->m_runManualInput = [&] { opened = true; };
+    ModalAnswerer answerer;
+    command(FRAME_COMMAND_KEY, FC_MANUAL_INPUT);
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(answerer.texts().size(), 1u);
+    EXPECT_EQ(answerer.texts()[0], "Please, make the user information.");
+
+    g_dataManager.m_vecUserIds = {"USER"};
+    command(FRAME_COMMAND_KEY, FC_MANUAL_INPUT);
+    EXPECT_TRUE(opened);
+}
+
+TEST_F(FrameCommands, ClosingFromAGraphWritesTheCurrentUserAndShowsTheStartPage) {
+    command(FRAME_COMMAND_KEY, FC_SHOW_GRAPH_BY_MEALTIME);
+    g_strCurrentUser = "anna";
+    QCloseEvent ev;
+    QApplication::sendEvent(m_frame.get(), &ev);
+    EXPECT_TRUE(ev.isAccepted());
+    EXPECT_EQ(m_frame->ShownSlot(), 1);
+    EXPECT_EQ(g_bAppAlive.load(), 0);
+    std::string ini = m_env.userDataDir() + "/user_info.ini";
+    EXPECT_EQ(platform::GetProfileText("User Count", "current_user", "-1", ini), "anna");
+}
+
+TEST(FrameWorker, QuitWinsOverParseAndDetect) {
+    platform::CSyncEvent quit(true, false), parse(false, false), detect(false, false);
+    parse.Set();
+    detect.Set();
+    quit.Set();
+    EXPECT_EQ(platform::CSyncEvent::WaitAny({&quit, &parse, &detect}), 0);
+    quit.Reset();
+    EXPECT_EQ(platform::CSyncEvent::WaitAny({&quit, &parse, &detect}), 1);
+    EXPECT_EQ(platform::CSyncEvent::WaitAny({&quit, &parse, &detect}), 2);
+    EXPECT_EQ(platform::CSyncEvent::WaitAny({&quit, &parse, &detect}, std::chrono::milliseconds(1)),
+              platform::CSyncEvent::kTimeout);
+}
+
+TEST_F(FrameCommands, CrossThreadSendIsHandledOnTheUiThreadInOrder) {
+    std::vector<LPARAM> seen;
+    m_frame->m_runUserSettings = [&] { seen.push_back(8); };
+    m_frame->m_runManualInput = [&] { seen.push_back(9); };
+    g_dataManager.m_vecUserIds = {"USER"};
+    std::thread sender([&] {
+        SendFrameMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, FC_USER_SETTINGS);
+        SendFrameMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, FC_MANUAL_INPUT);
+    });
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (seen.size() == 2)
+            loop.quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    sender.join();
+    EXPECT_EQ(seen, (std::vector<LPARAM>{8, 9}));
+}
+
+TEST_F(FrameCommands, DestroyingTheFrameNeverWaitsForABlockedSender) {
+    std::atomic<bool> returned{false};
+    std::thread sender([&] {
+        // The UI thread never runs its event loop here: the send must give up.
+        SendFrameMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, FC_SHOW_SUMMARY);
+        returned = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    m_frame.reset();
+    sender.join();
+    EXPECT_TRUE(returned);
+}
+
+} // namespace
