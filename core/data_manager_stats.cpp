@@ -15,10 +15,12 @@
 namespace {
 
 constexpr int kRecordLength = 22;
-// Whole records that fit the work buffer; longer lists go through it in batches.
+// Whole records that fit the work buffer.
 constexpr int kRecordsPerBuffer = static_cast<int>(WORK_BUFFER_SIZE / kRecordLength);
 
-// Every accumulator has the same member names, whatever their order.
+// Every accumulator has the same member names, whatever their order. The mean,
+// sum / count truncated, is set once all values are in (finishMean): it only
+// ever depends on the final sum and count.
 template <typename Acc>
 inline void accumulate(Acc& a, int v) {
     if (a.m_nSum == 0) {
@@ -27,28 +29,45 @@ inline void accumulate(Acc& a, int v) {
     }
     a.m_nSum += v;
     a.m_nCount += 1;
-    a.m_nMean = a.m_nSum / a.m_nCount;
     if (v > a.m_nMax)
         a.m_nMax = v;
     if (v < a.m_nMin)
         a.m_nMin = v;
 }
 
+template <typename Acc>
+inline void finishMean(Acc& a) {
+    if (a.m_nCount != 0)
+        a.m_nMean = a.m_nSum / a.m_nCount;
+}
+
+inline void finishMeans(SlotStats& s) {
+    if (s.m_nCount == 0)
+        return; // nothing was accumulated, into the bands either
+    finishMean(s);
+    finishMean(s.m_excess);
+    finishMean(s.m_target);
+    finishMean(s.m_below);
+}
+
 // Copies text into a fixed-width field, cut or padded with blanks, so that a
 // malformed reading can never shift the records after it.
-inline void putField(char* out, const std::string& text, std::size_t width) {
-    std::size_t n = text.size() < width ? text.size() : width;
-    std::memcpy(out, text.data(), n);
-    if (n < width)
-        std::memset(out + n, ' ', width - n);
+template <std::size_t Width>
+inline void putField(char* out, const std::string& text) {
+    if (text.size() >= Width) {
+        std::memcpy(out, text.data(), Width); // the usual case, a fixed-size copy
+        return;
+    }
+    std::memcpy(out, text.data(), text.size());
+    std::memset(out + text.size(), ' ', Width - text.size());
 }
 
 // The 22-character record of a reading, as the readings file holds it.
 void serialise(const ReadingRecord& r, char* out) {
-    putField(out, r.m_strCode, 3);
+    putField<3>(out, r.m_strCode);
     out[3] = r.m_nMealCode >= 0 && r.m_nMealCode <= 9 ? static_cast<char>('0' + r.m_nMealCode) : '?';
-    putField(out + 4, r.m_strDateTime, 12);
-    putField(out + 16, r.m_strValue, 3);
+    putField<12>(out + 4, r.m_strDateTime);
+    putField<3>(out + 16, r.m_strValue);
     int t = r.m_nTrailer;
     if (t >= 0 && t <= 999) {
         out[19] = static_cast<char>('0' + t / 100);
@@ -56,15 +75,14 @@ void serialise(const ReadingRecord& r, char* out) {
         out[21] = static_cast<char>('0' + t % 10);
     } else {
         // Out of range: the first three characters of its decimal text.
-        std::string s = std::to_string(t);
-        putField(out + 19, s, 3);
+        putField<3>(out + 19, std::to_string(t));
     }
 }
 
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // atoi over a field of n characters: leading blanks, an optional sign, digits.
-int fieldValue(const char* p, int n) {
+int fieldValueSlow(const char* p, int n) {
     int i = 0;
     while (i < n && (p[i] == ' ' || p[i] == '\t'))
         ++i;
@@ -75,6 +93,31 @@ int fieldValue(const char* p, int n) {
     while (i < n && isDigit(p[i]))
         v = v * 10 + (p[i++] - '0');
     return neg ? -v : v;
+}
+
+inline int fieldValue2(const char* p) {
+    if (isDigit(p[0]) && isDigit(p[1]))
+        return (p[0] - '0') * 10 + (p[1] - '0');
+    return fieldValueSlow(p, 2);
+}
+
+inline int fieldValue3(const char* p) {
+    if (isDigit(p[0]) && isDigit(p[1]) && isDigit(p[2]))
+        return (p[0] - '0') * 100 + (p[1] - '0') * 10 + (p[2] - '0');
+    return fieldValueSlow(p, 3);
+}
+
+constexpr int kMinutesPerDay = 24 * 60;
+
+// The slots a reading at minute t of the day is in, one bit per slot. Each slot is
+// tested on its own: with starts out of order a reading may be in several or none.
+inline unsigned slotsOf(const int (&slotFrom)[STAT_SLOTS], int t) {
+    unsigned mask = 0;
+    for (int k = 0; k < STAT_SLOTS; ++k) {
+        const bool in = k < STAT_SLOTS - 1 ? slotFrom[k] <= t && t < slotFrom[k + 1] : t >= slotFrom[k];
+        mask |= static_cast<unsigned>(in) << k;
+    }
+    return mask;
 }
 
 // The day number of a YYYYMMDD field, or false when it is not a calendar date.
@@ -110,9 +153,10 @@ void clearTables() {
 
 enum Band { kExcess, kTarget, kBelow };
 
-inline BandStats& bandOf(SlotStats& s, Band b) {
-    return b == kExcess ? s.m_excess : b == kTarget ? s.m_target : s.m_below;
-}
+constexpr BandStats SlotStats::*kBandOf[3] = {&SlotStats::m_excess, &SlotStats::m_target, &SlotStats::m_below};
+constexpr PeriodBand* kTotalOf[3] = {&PeriodTotals::m_excess, &PeriodTotals::m_target, &PeriodTotals::m_below};
+
+inline BandStats& bandOf(SlotStats& s, Band b) { return s.*kBandOf[b]; }
 
 } // namespace
 
@@ -162,64 +206,87 @@ int CDataManager::CalcStatistics() {
     int slotFrom[STAT_SLOTS];
     for (int k = 0; k < STAT_SLOTS; ++k)
         slotFrom[k] = 60 * m_profile.m_dtSlotStart[k].GetHour();
+    unsigned char slotsAt[kMinutesPerDay];
+    for (int t = 0; t < kMinutesPerDay; ++t)
+        slotsAt[t] = static_cast<unsigned char>(slotsOf(slotFrom, t));
 
+    // A reading outside the period can reach no table, so the records are built
+    // only for the readings whose date falls in it; consecutive readings mostly
+    // share a day, so the last date is remembered.
+    char lastDate[8] = {};
+    long lastDay = 0;
+    bool lastValid = false;
+    bool haveLast = false;
+    char* const buf = work->m_pBuffer;
+    int slot = 0;
     const int total = static_cast<int>(m_vecReadings.size());
-    for (int base = 0; base < total; base += kRecordsPerBuffer) {
-        const int n = total - base < kRecordsPerBuffer ? total - base : kRecordsPerBuffer;
-        char* buf = work->m_pBuffer;
-        for (int j = 0; j < n; ++j)
-            serialise(m_vecReadings[static_cast<std::size_t>(base + j)], buf + kRecordLength * j);
-        work->m_nRecords = n;
+    for (int i = 0; i < total; ++i) {
+        const ReadingRecord& src = m_vecReadings[static_cast<std::size_t>(i)];
+        if (src.m_strDateTime.size() < 8)
+            continue; // the record's date would hold blanks
+        const char* date = src.m_strDateTime.data();
+        if (!haveLast || std::memcmp(date, lastDate, 8) != 0) {
+            std::memcpy(lastDate, date, 8);
+            lastValid = recordDay(date, lastDay);
+            haveLast = true;
+        }
+        if (!lastValid || lastDay <= startDay || lastDay > endDay)
+            continue;
+        const long d = lastDay - startDay - 1;
+        if (d < 0 || d >= dayCount)
+            continue; // beyond the tables' days
 
-        for (int j = 0; j < n; ++j) {
-            const char* rec = buf + kRecordLength * j;
-            if (rec[3] == '5') // control solution
-                continue;
-            long day = 0;
-            if (!recordDay(rec + 4, day) || day <= startDay || day > endDay)
-                continue;
-            const long d = day - startDay - 1;
-            if (d < 0 || d >= dayCount)
-                continue; // beyond the tables' days
-            const int v = fieldValue(rec + 16, 3);
-            const Band band = v >= high ? kExcess : v <= low ? kBelow : kTarget;
+        // The reading's 22-character record, in a buffer that holds kRecordsPerBuffer.
+        if (slot == kRecordsPerBuffer)
+            slot = 0;
+        char* rec = buf + kRecordLength * slot++;
+        serialise(src, rec);
+        work->m_nRecords = slot;
+        if (rec[3] == '5') // control solution
+            continue;
+        const int v = fieldValue3(rec + 16);
+        const Band band = v >= high ? kExcess : v <= low ? kBelow : kTarget;
 
-            accumulate(PeriodTotals::m_all, v);
-            accumulate(band == kExcess ? PeriodTotals::m_excess
-                                       : band == kTarget ? PeriodTotals::m_target : PeriodTotals::m_below,
-                       v);
+        accumulate(PeriodTotals::m_all, v);
+        accumulate(*kTotalOf[band], v);
 
-            const int t = 60 * fieldValue(rec + 12, 2) + fieldValue(rec + 14, 2);
-            bool inSlot[STAT_SLOTS];
-            for (int k = 0; k < STAT_SLOTS; ++k) {
-                inSlot[k] = k < STAT_SLOTS - 1 ? slotFrom[k] <= t && t < slotFrom[k + 1] : t >= slotFrom[k];
-                if (inSlot[k]) {
-                    accumulate(bandOf(g_slotStats[k], band), v);
-                    accumulate(g_slotStats[k], v);
-                }
-            }
+        // A time that is not hhmm (hour 24 or more, minute 60 or more) still gets its slots.
+        const int t = 60 * fieldValue2(rec + 12) + fieldValue2(rec + 14);
+        const unsigned slots = t >= 0 && t < kMinutesPerDay ? slotsAt[t] : slotsOf(slotFrom, t);
+        for (unsigned m = slots; m; m &= m - 1) {
+            const int k = __builtin_ctz(m);
+            accumulate(bandOf(g_slotStats[k], band), v);
+            accumulate(g_slotStats[k], v);
+        }
 
-            const int i = base + j;
-            SlotStats& dayCell = g_dayStats[d];
-            accumulate(dayCell, v);
-            const ReadingRecord& src = m_vecReadings[static_cast<std::size_t>(i)];
-            ReadingRecord& entry = g_dayReadings[d].emplace_back();
-            entry.m_nIndex = i;
-            entry.m_strDateTime = src.m_strDateTime;
-            entry.m_strCode = src.m_strCode;
-            entry.m_nMealCode = src.m_nMealCode;
-            entry.m_strTrailerText.assign(rec + 19, 3);
-            entry.m_strValue = src.m_strValue;
-            entry.m_nTrailer = 0;
-            accumulate(bandOf(dayCell, band), v);
+        SlotStats& dayCell = g_dayStats[d];
+        accumulate(dayCell, v);
+        // Date-time, code, meal code and value as in the reading (a whole copy is
+        // the cheapest way there), then the fields the day lists set themselves.
+        ReadingRecord& entry = g_dayReadings[d].emplace_back(src);
+        entry.m_nIndex = i;
+        entry.m_strTrailerText = std::string(rec + 19, 3);
+        entry.m_nTrailer = 0;
+        entry.m_strSpare.clear();
+        entry.m_nSpare1 = entry.m_nSpare2 = entry.m_nSpare3 = 0;
+        accumulate(bandOf(dayCell, band), v);
 
-            for (int k = 0; k < STAT_SLOTS; ++k) {
-                if (inSlot[k]) {
-                    accumulate(bandOf(g_slotDayStats[k][d], band), v);
-                    accumulate(g_slotDayStats[k][d], v);
-                }
-            }
+        for (unsigned m = slots; m; m &= m - 1) {
+            const int k = __builtin_ctz(m);
+            accumulate(bandOf(g_slotDayStats[k][d], band), v);
+            accumulate(g_slotDayStats[k][d], v);
         }
     }
+
+    finishMean(PeriodTotals::m_all);
+    for (PeriodBand* total : kTotalOf)
+        finishMean(*total);
+    for (int k = 0; k < STAT_SLOTS; ++k) {
+        finishMeans(g_slotStats[k]);
+        for (long d = 0; d < dayCount; ++d)
+            finishMeans(g_slotDayStats[k][d]);
+    }
+    for (long d = 0; d < dayCount; ++d)
+        finishMeans(g_dayStats[d]);
     return 1;
 }

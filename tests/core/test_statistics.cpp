@@ -232,6 +232,7 @@ TEST_F(StatisticsEngine, SlotRuleComparesWholeHours) {
         {"0659", 21 * 60, {1}},      {"0700", 21 * 60, {2}},      {"1159", 21 * 60, {3}},
         {"2059", 21 * 60, {6}},      {"2100", 21 * 60, {7}},      {"2359", 21 * 60, {7}},
         {"2010", 20 * 60 + 30, {7}}, {"1959", 20 * 60 + 30, {6}},
+        {"2500", 21 * 60, {7}}, // not a time of day, still after the last start
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(platform::Format("%s, last slot at %d min", c.time, c.slot8Start));
@@ -244,6 +245,19 @@ TEST_F(StatisticsEngine, SlotRuleComparesWholeHours) {
             EXPECT_EQ(g_slotDayStats[k][7].m_nCount, want) << "slot " << k;
         }
     }
+}
+
+TEST_F(StatisticsEngine, SlotStartsOutOfOrderPutAReadingInSeveralSlots) {
+    g_dataManager.m_profile.m_dtSlotStart[2].SetTime(13, 0, 0); // after slot 3's 11:00
+    g_dataManager.m_vecReadings = {Reading("201103101130", 100)};
+    ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
+    for (int k = 0; k < STAT_SLOTS; ++k) {
+        const int want = k == 1 || k == 3 ? 1 : 0;
+        EXPECT_EQ(g_slotStats[k].m_nCount, want) << "slot " << k;
+        EXPECT_EQ(g_slotDayStats[k][7].m_target.m_nCount, want) << "slot " << k;
+    }
+    EXPECT_EQ(PeriodTotals::m_all.m_nCount, 1);
+    EXPECT_EQ(g_dayStats[7].m_nCount, 1);
 }
 
 TEST_F(StatisticsEngine, ReadingBeforeFirstSlotIsInNoSlotButCounted) {
