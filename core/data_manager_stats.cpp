@@ -279,8 +279,8 @@ int CDataManager::CalcStatistics() {
     }
 
     finishMean(PeriodTotals::m_all);
-    for (PeriodBand* total : kTotalOf)
-        finishMean(*total);
+    for (PeriodBand* bandTotal : kTotalOf)
+        finishMean(*bandTotal);
     for (int k = 0; k < STAT_SLOTS; ++k) {
         finishMeans(g_slotStats[k]);
         for (long d = 0; d < dayCount; ++d)
