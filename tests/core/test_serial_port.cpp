@@ -80,6 +80,12 @@ protected:
         m_port.Init(&m_link, 1000000);
     }
 
+    // The reader must be gone before the recorder it delivers to.
+    void TearDown() override {
+        m_port.Close();
+        EXPECT_TRUE(qvsim::WaitFor([&] { return !m_port.IsReading(); }, 5000));
+    }
+
     qvtest::TempDir m_dir;
     std::unique_ptr<qvsim::MeterSimProcess> m_sim;
     std::unique_ptr<qvsim::PortOverride> m_ports;
