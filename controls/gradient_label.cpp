@@ -22,14 +22,6 @@ QColor FromColorRef(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetB
 // A dropped file is outside input: it is read whole only up to this size.
 constexpr std::size_t kMaxDroppedBitmapBytes = 64u * 1024u * 1024u;
 
-QString FontFamilyFor(const char* faceName) {
-    const CString face = faceName == nullptr ? CString() : CString(faceName).substr(0, 31);
-    if (platform::EqualsNoCase(face, "SYSTEM"))
-        return QStringLiteral("DejaVu Sans");
-    if (platform::EqualsNoCase(face, "Arial"))
-        return QStringLiteral("Liberation Sans");
-    return QStr(face);
-}
 
 bool IsLineBreak(QChar a, QChar b) {
     return (a == QLatin1Char('\r') && b == QLatin1Char('\n')) || (a == QLatin1Char('\n') && b == QLatin1Char('\r'));
@@ -80,7 +72,7 @@ void CGradientLabel::SetTextColor(COLORREF color) {
 }
 
 void CGradientLabel::SetLabelFont(const char* faceName, int height, int weight, BOOL bRedraw) {
-    QFont f(FontFamilyFor(faceName));
+    QFont f(FontFamilyForFace(faceName));
     if (weight > 0)
         f.setWeight(static_cast<QFont::Weight>(qBound(1, weight, 1000)));
     if (height < 0) {

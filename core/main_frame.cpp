@@ -24,6 +24,8 @@
 #include "core/pane_view.h"
 #include "core/quorvane_view.h"
 #include "core/statistics_tables.h"
+#include "core/tevrin_down_data_view.h"
+#include "core/tevrin_main_view.h"
 
 CMainFrame* g_pMainFrame = nullptr;
 char* g_pReceiveBuffer = nullptr;
@@ -187,6 +189,13 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 CPaneView* CMainFrame::CreateSlotView(int slot) {
     CPaneView* view = m_viewFactory ? m_viewFactory(slot, this) : nullptr;
+    if (!view && slot == 1)
+        view = new CTevrinMainView(this);
+    if (!view && slot == 2) {
+        auto* down = new CTevrinDownDataView(this);
+        view = down;
+        m_fillDownloadList = [down] { down->FillList(); };
+    }
     if (!view)
         view = new CPaneView(slotBackground(slot), this);
     view->setObjectName(QStringLiteral("ViewSlot%1").arg(slot));

@@ -1,6 +1,7 @@
 #pragma once
 // Qt-backed platform stand-ins.
 
+#include <QFont>
 #include <QString>
 
 #include "platform/win_types.h"
@@ -8,3 +9,11 @@
 // The program's byte strings are UTF-8.
 inline QString QStr(const CString& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 inline CString CStr(const QString& s) { return s.toUtf8().toStdString(); }
+
+// The font families the program names, mapped to the fonts installed here:
+// "SYSTEM" to DejaVu Sans, "Arial" to Liberation Sans.
+QString FontFamilyForFace(const char* faceName);
+// A font by face name and cell height in pixels (0: the default size), weight 0..900.
+QFont MakeFont(const char* faceName, int pixelHeight, int weight = 0);
+// A font by face name and size in tenths of a point.
+QFont MakePointFont(const char* faceName, int tenthsOfPoint);
