@@ -21,6 +21,7 @@
 #include "platform/registry.h"
 #include "platform/sync_event.h"
 #include "tests/test_support.h"
+#include "tests/ui/ui_test_support.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ protected:
         g_strUserDataDir = m_env.userDataDir();
         g_strProgramDataDir = std::string(QV_BIN_DIR) + "/DATA";
         platform::EnsureFolder(g_strUserDataDir);
+        qvtest::WriteFirstRunMark("0");
     }
     void TearDown() override { unsetenv("XDG_RUNTIME_DIR"); }
 
@@ -121,6 +123,14 @@ TEST_F(FrameEnv, SecondCopyShowsTheMessageAndEnds) {
 }
 
 TEST_F(FrameEnv, FirstStartWritesTheFirstRunMark) {
+    {
+        using namespace platform;
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\VelmoraSoft\\DuzaravSW", 0, KEY_ALL_ACCESS, &key),
+                  ERROR_SUCCESS);
+        RegDeleteValue(key, "InstSW");
+        RegCloseKey(key);
+    }
     CQuorvaneApp app;
     ASSERT_TRUE(app.InitInstance());
     using namespace platform;
@@ -173,7 +183,9 @@ TEST_F(FrameCommands, DownloadCommandOnTheDownloadViewStartsAPortSearch) {
     m_frame->QuitEvent().Set();
     command(FRAME_COMMAND_KEY, FC_SHOW_DOWNLOAD);
     EXPECT_EQ(m_frame->ShownSlot(), 2);
-    EXPECT_FALSE(m_frame->DetectEvent().IsSet());
+    // Showing the download view starts a search by itself.
+    EXPECT_TRUE(m_frame->DetectEvent().IsSet());
+    m_frame->DetectEvent().Reset();
     command(FRAME_COMMAND_KEY, FC_SHOW_DOWNLOAD);
     EXPECT_EQ(m_frame->ShownSlot(), 2);
     EXPECT_TRUE(m_frame->DetectEvent().IsSet());

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/image_button.h"
+#include "controls/list_ctrl_ext.h"
+#include "core/data_manager.h"
+#include "core/data_save_dlg.h"
+#include "core/globals.h"
+#include "core/language_tables.h"
+#include "core/main_frame.h"
+#include "core/meter_download_dlg.h"
+#include "core/meter_record.h"
+#include "core/process_dlg.h"
+#include "core/serial_port.h"
+#include "core/tevrin_down_data_view.h"
+#include "core/tevrin_main_view.h"
+#include "platform/file_io.h"
+#include "platform/profile_ini.h"
+#include "tests/core/meter_sim_runner.h"
+#include "tests/test_support.h"
+#include "tests/ui/ui_test_support.h"
+
+namespace {
+
+// The readings of a meter reply, converted as the program stores them, sorted.
+std::vector<std::string> convertedRecords(const std::string& raw) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i + METER_RECORD_LENGTH <= raw.size(); i += METER_RECORD_LENGTH)
+        out.push_back(ConvertMeterRecord(raw.data() + i));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<std::string> fileRecords(const std::string& bytes) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i + 22 <= bytes.size(); i += 22)
+        out.push_back(bytes.substr(i, 22));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class DownloadRoad : public ::testing::Test {
+protected:
+    void startWith(const std::vector<std::string>& simOptions) {
+        setenv("XDG_RUNTIME_DIR", m_env.root().c_str(), 1);
+        g_strUserDataDir = m_env.userDataDir();
+        g_strProgramDataDir = std::string(QV_BIN_DIR) + "/DATA";
+        platform::EnsureFolder(g_strUserDataDir);
+        qvtest::WriteFirstRunMark("0");
+        std::string ini = g_strUserDataDir + "/user_info.ini";
+        platform::WritePrivateProfileString("User Count", "cnt", "2", ini.c_str());
+        platform::WritePrivateProfileString("User Count", "current_user", "anna", ini.c_str());
+        platform::WritePrivateProfileString("User Set", "no1", "anna", ini.c_str());
+        platform::WritePrivateProfileString("User Set", "no2", "ben", ini.c_str());
+        g_dataManager.m_vecDownloaded.clear();
+        g_dataManager.LoadLanguageList();
+        ASSERT_EQ(g_nCurrentLang, 1);
+        g_dataManager.LoadQuestionTexts(g_nCurrentLang);
+        g_dataManager.LoadTotalSetTexts(g_nCurrentLang);
+        g_dataManager.LoadGeneralTexts(g_nCurrentLang);
+
+        m_sim = std::make_unique<qvsim::MeterSimProcess>(simOptions);
+        ASSERT_TRUE(m_sim->Started());
+        std::string ports = "COM7=" + m_sim->Path() + "|Prolific USB-to-Serial Comm Port";
+        setenv("QUORVANE_PORTS", ports.c_str(), 1);
+
+        m_frame = std::make_unique<CMainFrame>();
+        m_frame->show();
+        m_frame->SendMessage(WM_FRAME_STARTUP, 0, 0);
+    }
+    void TearDown() override {
+        m_frame.reset();
+        m_sim.reset();
+        unsetenv("QUORVANE_PORTS");
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+
+    // Answers the road's dialogs: the download dialog with its preselected port,
+    // the question with Yes, the Data Save dialog with the given user.
+    qvtest::ModalAnswerer::Handler answers(const char* user) {
+        return [this, user](QWidget* w) {
+            if (auto* dlg = qobject_cast<CMeterDownloadDlg*>(w)) {
+                m_portShown = dlg->PortCombo()->currentText().toStdString();
+                QTest::mouseClick(dlg->Button(CMeterDownloadDlg::IDC_GET_DATA), Qt::LeftButton);
+                return true;
+            }
+            if (auto* dlg = qobject_cast<CDataSaveDlg*>(w)) {
+                ++m_dataSaveShown;
+                int index = dlg->UserCombo()->findText(QString::fromUtf8(user));
+                dlg->UserCombo()->setCurrentIndex(index);
+                QTest::mouseClick(dlg->SaveButton(), Qt::LeftButton);
+                return true;
+            }
+            return false;
+        };
+    }
+
+    void pressDownloadOnTheStartPage() {
+        auto* start = qobject_cast<CTevrinMainView*>(m_frame->View(1));
+        ASSERT_NE(start, nullptr);
+        QTest::mouseClick(start->Button(CTevrinMainView::IDC_DOWNLOAD), Qt::LeftButton);
+    }
+
+    CString processText() const { return g_pProcessDlg ? g_pProcessDlg->Message() : CString(); }
+
+    qvtest::IsolatedEnvironment m_env;
+    std::unique_ptr<qvsim::MeterSimProcess> m_sim;
+    std::unique_ptr<CMainFrame> m_frame;
+    std::string m_portShown;
+    int m_dataSaveShown = 0;
+};
+
+TEST_F(DownloadRoad, ReadingsReachTheChosenUsersFileAndTheList) {
+    startWith({"--count", "5"});
+    qvtest::ModalAnswerer answerer(answers("ben"));
+    pressDownloadOnTheStartPage();
+    const CString done = g_langQuestionSet.m_strText[30]; // "Receiving data is completed."
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return processText() == done; }, 20000)) << processText();
+
+    EXPECT_EQ(m_portShown, "COM7");
+    EXPECT_EQ(m_frame->ShownSlot(), 2);
+    EXPECT_EQ(g_strCurrentUser, "ben");
+    std::string raw = qvtest::ReadWholeFile(g_strUserDataDir + "/gr_lowdata.dat");
+    ASSERT_EQ(raw.size(), 5u * 22u);
+    EXPECT_EQ(fileRecords(qvtest::ReadWholeFile(g_strUserDataDir + "/ben.vxr")), convertedRecords(raw));
+    EXPECT_FALSE(platform::FileExists(g_strUserDataDir + "/anna.vxr"));
+
+    auto* view = qobject_cast<CTevrinDownDataView*>(m_frame->View(2));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->List()->GetItemCount(), 5);
+    EXPECT_EQ(view->List()->GetItemText(0, 0), "1");
+    EXPECT_TRUE(answerer.texts().size() == 1u) << "only the question whether to receive";
+
+    // The same meter again: nothing new.
+    g_serialPort.Close();
+    QTest::mouseClick(view->Button(CTevrinDownDataView::IDC_HOME), Qt::LeftButton);
+    pressDownloadOnTheStartPage();
+    const CString nothingNew = g_langQuestionSet.m_strText[31]; // "No new data from meter."
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return processText() == nothingNew; }, 20000)) << processText();
+    EXPECT_EQ(fileRecords(qvtest::ReadWholeFile(g_strUserDataDir + "/ben.vxr")).size(), 5u);
+    EXPECT_EQ(m_dataSaveShown, 2);
+}
+
+TEST_F(DownloadRoad, CancellingTheDataSaveDialogKeepsUserAndFiles) {
+    startWith({"--count", "3"});
+    qvtest::ModalAnswerer answerer([this](QWidget* w) {
+        if (auto* dlg = qobject_cast<CMeterDownloadDlg*>(w)) {
+            QTest::mouseClick(dlg->Button(CMeterDownloadDlg::IDC_GET_DATA), Qt::LeftButton);
+            return true;
+        }
+        if (auto* dlg = qobject_cast<CDataSaveDlg*>(w)) {
+            dlg->UserCombo()->setCurrentIndex(dlg->UserCombo()->findText("ben"));
+            ++m_dataSaveShown;
+            dlg->reject();
+            return true;
+        }
+        return false;
+    });
+    pressDownloadOnTheStartPage();
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return m_dataSaveShown == 1; }, 20000));
+    qvtest::WaitUntil([] { return false; }, 300);
+    EXPECT_EQ(g_strCurrentUser, "anna");
+    EXPECT_FALSE(platform::FileExists(g_strUserDataDir + "/ben.vxr"));
+    EXPECT_FALSE(platform::FileExists(g_strUserDataDir + "/anna.vxr"));
+}
+
+TEST_F(DownloadRoad, BadCheckByteIsReportedAndNothingIsSaved) {
+    startWith({"--count", "4", "--mode", "bad-check", "--bad-record", "2"});
+    qvtest::ModalAnswerer answerer(answers("anna"));
+    pressDownloadOnTheStartPage();
+    const std::string error = "Error. Test results data is incorrect data.";
+    ASSERT_TRUE(qvtest::WaitUntil(
+        [&] { return std::count(answerer.texts().begin(), answerer.texts().end(), error) == 1; }, 20000));
+    EXPECT_EQ(m_dataSaveShown, 0);
+    EXPECT_FALSE(platform::FileExists(g_strUserDataDir + "/anna.vxr"));
+    EXPECT_FALSE(platform::FileExists(g_strUserDataDir + "/gr_data.dat"));
+}
+
+TEST_F(DownloadRoad, EmptyMeterSaysNoData) {
+    startWith({"--mode", "empty"});
+    qvtest::ModalAnswerer answerer(answers("anna"));
+    pressDownloadOnTheStartPage();
+    ASSERT_TRUE(qvtest::WaitUntil(
+        [&] { return std::count(answerer.texts().begin(), answerer.texts().end(), "No data") == 1; }, 20000));
+    EXPECT_EQ(m_dataSaveShown, 0);
+    EXPECT_FALSE(platform::FileExists(g_strUserDataDir + "/anna.vxr"));
+}
+
+} // namespace

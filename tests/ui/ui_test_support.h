@@ -1,0 +1,91 @@
+#pragma once
+// Helpers for widget tests: answering modal dialogs from a timer, waiting on an
+// event loop, and the registry values that keep the first-run dialog away.
+
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/registry.h"
+
+namespace qvtest {
+
+// Polls for modal dialogs; message boxes are recorded and answered with their
+// default button unless the handler takes them; other dialogs go to the handler.
+class ModalAnswerer {
+public:
+    using Handler = std::function<bool(QWidget*)>; // true: handled
+
+    explicit ModalAnswerer(Handler handler = nullptr) : m_handler(std::move(handler)) {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start();
+    }
+    const std::vector<std::string>& texts() const { return m_texts; }
+    void setHandler(Handler handler) { m_handler = std::move(handler); }
+
+private:
+    void poll() {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || (m_last && w == m_last.data()))
+            return;
+        if (m_handler && m_handler(w)) {
+            m_last = w;
+            return;
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            m_texts.push_back(box->text().toStdString());
+            m_last = w;
+            QAbstractButton* def = box->defaultButton();
+            if (def)
+                def->click();
+            else
+                box->done(QMessageBox::Ok);
+        }
+    }
+
+    QTimer m_timer;
+    Handler m_handler;
+    std::vector<std::string> m_texts;
+    // Guarded: a later dialog may be built at the same address.
+    QPointer<QWidget> m_last;
+};
+
+// Runs the event loop until done() holds or the time runs out; true when done.
+inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(10);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+// The user's installation key with InstSW, so the start page's first-run check
+// finds what it expects ("0": no settings dialog).
+inline void WriteFirstRunMark(const char* value) {
+    using namespace platform;
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\VelmoraSoft\\DuzaravSW\\", 0, nullptr, 0, KEY_ALL_ACCESS,
+                       nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return;
+    RegSetValueEx(key, "InstSW", 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                  static_cast<DWORD>(std::char_traits<char>::length(value) + 1));
+    RegCloseKey(key);
+}
+
+} // namespace qvtest
