@@ -77,6 +77,8 @@ struct InstDllCase {
     bool handsOver;
 };
 
+void PrintTo(const InstDllCase& c, std::ostream* os) { *os << c.name; }
+
 class StartupDecision : public FrameEnv, public ::testing::WithParamInterface<InstDllCase> {};
 
 TEST_P(StartupDecision, InstDllDecidesTheHandOver) {
