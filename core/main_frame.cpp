@@ -28,7 +28,6 @@
 #include "core/tevrin_main_view.h"
 
 CMainFrame* g_pMainFrame = nullptr;
-char* g_pReceiveBuffer = nullptr;
 
 namespace {
 
@@ -82,8 +81,6 @@ CMainFrame::~CMainFrame() {
         delete g_pProcessDlg;
         g_pProcessDlg = nullptr;
     }
-    delete[] g_pReceiveBuffer;
-    g_pReceiveBuffer = nullptr;
     if (g_pMainFrame == this)
         g_pMainFrame = nullptr;
 }
@@ -95,8 +92,6 @@ void CMainFrame::StartWorker() {
     m_parseEvent.Reset();
     m_detectEvent.Reset();
     m_worker = std::thread([this] { MeterWorkerThread(); });
-    delete[] g_pReceiveBuffer;
-    g_pReceiveBuffer = new char[RECEIVE_BUFFER_SIZE]();
 }
 
 void CMainFrame::StopWorker() {
@@ -255,7 +250,7 @@ void CMainFrame::OnGetMeterData() {
     if (g_serialPort.m_bOpen)
         g_serialPort.Close();
     // The reader sends through the frame link, which never outlives the frame.
-    g_serialPort.Init(nullptr, RECEIVE_BUFFER_SIZE);
+    g_serialPort.Init(nullptr, CSerialPort::kRxBufferSize);
     if (g_serialPort.Open() != TRUE) {
         AfxMessageBox(g_langQuestionSet.m_strText[17] + g_langQuestionSet.m_strText[18]);
         return;

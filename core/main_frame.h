@@ -108,6 +108,3 @@ private:
 };
 
 extern CMainFrame* g_pMainFrame;
-// The meter reply's raw bytes (1,000,000 bytes, zero-filled), allocated with the frame.
-extern char* g_pReceiveBuffer;
-inline constexpr unsigned RECEIVE_BUFFER_SIZE = 1000000;
