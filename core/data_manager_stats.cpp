@@ -108,6 +108,7 @@ inline int fieldValue3(const char* p) {
 }
 
 constexpr int kMinutesPerDay = 24 * 60;
+constexpr int kPrefetchAhead = 16;
 
 // The slots a reading at minute t of the day is in, one bit per slot. Each slot is
 // tested on its own: with starts out of order a reading may be in several or none.
@@ -222,6 +223,13 @@ int CDataManager::CalcStatistics() {
     const int total = static_cast<int>(m_vecReadings.size());
     for (int i = 0; i < total; ++i) {
         const ReadingRecord& src = m_vecReadings[static_cast<std::size_t>(i)];
+        // The pass is bound by memory: ask for the date and value of a reading
+        // further on while this one is looked at (short strings live inside it).
+        if (i + kPrefetchAhead < total) {
+            const ReadingRecord& ahead = m_vecReadings[static_cast<std::size_t>(i + kPrefetchAhead)];
+            __builtin_prefetch(&ahead.m_strDateTime);
+            __builtin_prefetch(&ahead.m_strValue);
+        }
         if (src.m_strDateTime.size() < 8)
             continue; // the record's date would hold blanks
         const char* date = src.m_strDateTime.data();
