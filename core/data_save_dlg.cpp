@@ -73,13 +73,7 @@ void CDataSaveDlg::OnSaveButton() {
         return;
     }
     g_strCurrentUser = SelectedUser();
-    PeriodState::m_bExplicit = 0;
-    g_dataManager.LoadUserInfo();
-    g_dataManager.LoadReadings();
-    StoreNewestReadingDate();
-    PeriodState::m_nToMonth = 1;
-    PeriodState::m_nToDay = 0;
-    g_dataManager.CalcStatistics();
+    LoadCurrentUserData();
     accept();
 }
 

@@ -209,13 +209,7 @@ void CMainFrame::OnStartup() {
     CreateProcessDialog();
 
     g_dataManager.LoadUserList();
-    PeriodState::m_bExplicit = 0;
-    g_dataManager.LoadUserInfo();
-    g_dataManager.LoadReadings();
-    StoreNewestReadingDate();
-    PeriodState::m_nToMonth = 1;
-    PeriodState::m_nToDay = 0;
-    g_dataManager.CalcStatistics();
+    LoadCurrentUserData();
     SwitchView(0, 1);
 }
 

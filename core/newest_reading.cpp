@@ -21,3 +21,13 @@ void StoreNewestReadingDate() {
     PeriodState::m_nNewestMonth = PeriodState::m_dtToday.GetMonth();
     PeriodState::m_nNewestDay = PeriodState::m_dtToday.GetDay();
 }
+
+void LoadCurrentUserData() {
+    PeriodState::m_bExplicit = 0;
+    g_dataManager.LoadUserInfo();
+    g_dataManager.LoadReadings();
+    StoreNewestReadingDate();
+    PeriodState::m_nToMonth = 1;
+    PeriodState::m_nToDay = 0;
+    g_dataManager.CalcStatistics();
+}

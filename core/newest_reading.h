@@ -5,3 +5,7 @@
 // latest date-time) in PeriodState's newest-reading fields, or today's date
 // (also kept in PeriodState::m_dtToday) when there is none.
 void StoreNewestReadingDate();
+
+// Loads the current user's profile and readings and computes the statistics of
+// the default period that ends on the newest reading's day.
+void LoadCurrentUserData();

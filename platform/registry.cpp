@@ -416,15 +416,18 @@ LONG RegQueryValueEx(HKEY key, const char* valueName, DWORD*, DWORD* type, BYTE*
     return ERROR_FILE_NOT_FOUND;
 }
 
-LONG RegSetValueEx(HKEY key, const char* valueName, DWORD, DWORD type, const BYTE* data, DWORD cbData) {
+namespace {
+
+// Runs change on the opened key's entry under the store's lock and writes the
+// store back when change returns ERROR_SUCCESS.
+template <typename Change>
+LONG modifyKey(HKEY key, Change change) {
     std::uintptr_t root;
     std::string path;
     REGSAM sam = 0;
     if (!resolve(key, root, path, &sam))
         return ERROR_INVALID_HANDLE;
-    if (!wantsWrite(sam))
-        return ERROR_ACCESS_DENIED;
-    if (!canWriteRoot(root))
+    if (!wantsWrite(sam) || !canWriteRoot(root))
         return ERROR_ACCESS_DENIED;
     std::string file = RegistryFileForRoot(reinterpret_cast<HKEY>(root));
     StoreLock lock(file);
@@ -437,47 +440,38 @@ LONG RegSetValueEx(HKEY key, const char* valueName, DWORD, DWORD type, const BYT
     Key& k = store[ToLowerAscii(path)];
     if (k.name.empty())
         k.name = path;
-    std::string name = valueName ? valueName : "";
-    Value v{type, std::string(reinterpret_cast<const char*>(data), data ? cbData : 0)};
-    bool replaced = false;
-    for (auto& [n, old] : k.values)
-        if (EqualsNoCase(n, name)) {
-            old = v;
-            replaced = true;
-            break;
-        }
-    if (!replaced)
-        k.values.emplace_back(name, v);
+    LONG rc = change(k);
+    if (rc != ERROR_SUCCESS)
+        return rc;
     return WriteFileAtomic(file, serialise(store)) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
-LONG RegDeleteValue(HKEY key, const char* valueName) {
-    std::uintptr_t root;
-    std::string path;
-    REGSAM sam = 0;
-    if (!resolve(key, root, path, &sam))
-        return ERROR_INVALID_HANDLE;
-    if (!wantsWrite(sam))
-        return ERROR_ACCESS_DENIED;
-    if (!canWriteRoot(root))
-        return ERROR_ACCESS_DENIED;
-    std::string file = RegistryFileForRoot(reinterpret_cast<HKEY>(root));
-    StoreLock lock(file);
-    Store store;
-    bool readable = false;
-    if (!loadStore(file, store, readable))
-        return ERROR_ACCESS_DENIED;
-    auto it = store.find(ToLowerAscii(path));
-    if (it == store.end())
-        return ERROR_FILE_NOT_FOUND;
-    auto& vals = it->second.values;
+} // namespace
+
+LONG RegSetValueEx(HKEY key, const char* valueName, DWORD, DWORD type, const BYTE* data, DWORD cbData) {
     std::string name = valueName ? valueName : "";
-    for (auto v = vals.begin(); v != vals.end(); ++v)
-        if (EqualsNoCase(v->first, name)) {
-            vals.erase(v);
-            return WriteFileAtomic(file, serialise(store)) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
-        }
-    return ERROR_FILE_NOT_FOUND;
+    Value v{type, std::string(reinterpret_cast<const char*>(data), data ? cbData : 0)};
+    return modifyKey(key, [&](Key& k) {
+        for (auto& [n, old] : k.values)
+            if (EqualsNoCase(n, name)) {
+                old = v;
+                return ERROR_SUCCESS;
+            }
+        k.values.emplace_back(name, v);
+        return ERROR_SUCCESS;
+    });
+}
+
+LONG RegDeleteValue(HKEY key, const char* valueName) {
+    std::string name = valueName ? valueName : "";
+    return modifyKey(key, [&](Key& k) {
+        for (auto v = k.values.begin(); v != k.values.end(); ++v)
+            if (EqualsNoCase(v->first, name)) {
+                k.values.erase(v);
+                return ERROR_SUCCESS;
+            }
+        return ERROR_FILE_NOT_FOUND;
+    });
 }
 
 LONG RegCloseKey(HKEY key) {

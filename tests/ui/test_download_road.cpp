@@ -51,10 +51,7 @@ std::vector<std::string> fileRecords(const std::string& bytes) {
 class DownloadRoad : public ::testing::Test {
 protected:
     void startWith(const std::vector<std::string>& simOptions) {
-        setenv("XDG_RUNTIME_DIR", m_env.root().c_str(), 1);
-        g_strUserDataDir = m_env.userDataDir();
-        g_strProgramDataDir = std::string(QV_BIN_DIR) + "/DATA";
-        platform::EnsureFolder(g_strUserDataDir);
+        qvtest::UseTestFolders(m_env);
         qvtest::WriteFirstRunMark("0");
         std::string ini = g_strUserDataDir + "/user_info.ini";
         platform::WritePrivateProfileString("User Count", "cnt", "2", ini.c_str());

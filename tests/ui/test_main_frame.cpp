@@ -48,10 +48,7 @@ private:
 class FrameEnv : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("XDG_RUNTIME_DIR", m_env.root().c_str(), 1);
-        g_strUserDataDir = m_env.userDataDir();
-        g_strProgramDataDir = std::string(QV_BIN_DIR) + "/DATA";
-        platform::EnsureFolder(g_strUserDataDir);
+        qvtest::UseTestFolders(m_env);
         qvtest::WriteFirstRunMark("0");
     }
     void TearDown() override { unsetenv("XDG_RUNTIME_DIR"); }

@@ -37,10 +37,7 @@ ReadingRecord reading(const char* dateTime, const char* value, int meal) {
 class PaneViews : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("XDG_RUNTIME_DIR", m_env.root().c_str(), 1);
-        g_strUserDataDir = m_env.userDataDir();
-        g_strProgramDataDir = std::string(QV_BIN_DIR) + "/DATA";
-        platform::EnsureFolder(g_strUserDataDir);
+        qvtest::UseTestFolders(m_env);
         g_dataManager.LoadLanguageList();
         g_dataManager.LoadTotalSetTexts(g_nCurrentLang);
         g_dataManager.LoadQuestionTexts(g_nCurrentLang);

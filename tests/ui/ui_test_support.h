@@ -14,7 +14,12 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+
+#include "core/globals.h"
+#include "platform/file_io.h"
 #include "platform/registry.h"
+#include "tests/test_support.h"
 
 namespace qvtest {
 
@@ -86,6 +91,15 @@ inline void WriteFirstRunMark(const char* value) {
     RegSetValueEx(key, "InstSW", 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
                   static_cast<DWORD>(std::char_traits<char>::length(value) + 1));
     RegCloseKey(key);
+}
+
+// Points the program's folders and the single-instance lock at the test's
+// environment; the language files are the ones the build copied beside the tests.
+inline void UseTestFolders(const IsolatedEnvironment& env) {
+    setenv("XDG_RUNTIME_DIR", env.root().c_str(), 1);
+    g_strUserDataDir = env.userDataDir();
+    g_strProgramDataDir = std::string(QV_BIN_DIR) + "/DATA";
+    platform::EnsureFolder(g_strUserDataDir);
 }
 
 } // namespace qvtest
