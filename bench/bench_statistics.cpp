@@ -1,5 +1,6 @@
 // CalcStatistics over ten years of readings, ten a day, for the default period and
-// for a three-year explicit period.
+// for a three-year explicit period. Pin it to one core (taskset -c N) for steady
+// figures: a move to another core leaves the tables in the old core's cache.
 
 #include <benchmark/benchmark.h>
 
