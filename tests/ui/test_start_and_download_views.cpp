@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
 #include <QColor>
 #include <QLabel>
 #include <QTest>
@@ -208,6 +209,26 @@ TEST_F(PaneViews, DownloadButtonWhileTheProcessDialogShows) {
     downloadView()->OnDownloadButton();
     EXPECT_EQ(m_frame->ProcessText(), "Receiving the data"); // the frame's copy is unchanged
     EXPECT_FALSE(m_frame->DetectEvent().IsSet());
+}
+
+TEST_F(PaneViews, ClosingTheFrameSavesTheDownloadListsLayout) {
+    startFrame("0");
+    CListCtrlExt* list = downloadView()->List();
+    list->SetColumnWidth(2, 171);
+    QCloseEvent ev;
+    QApplication::sendEvent(m_frame.get(), &ev);
+    using namespace platform;
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER,
+                           "Software\\Velmora Glucose Management Applications\\Quorvane\\1000", 0, KEY_READ, &key),
+              ERROR_SUCCESS);
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueEx(key, "ColumnWidth", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+    RegCloseKey(key);
+    // A new frame lays the list out as it was left.
+    m_frame.reset();
+    startFrame("0");
+    EXPECT_EQ(downloadView()->List()->GetColumnWidth(2), 171);
 }
 
 } // namespace
