@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMetaObject>
-#include <QPointer>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
