@@ -204,6 +204,9 @@ int CListCtrlExt::InsertColumn(int nCol, const LVCOLUMN* pColumn) {
 BOOL CListCtrlExt::DeleteColumn(int nCol) {
     if (nCol < 0 || nCol >= GetColumnCount())
         return FALSE;
+    // The edited cell's column index would shift under the running edit.
+    if (IsEditing())
+        EndCellEdit(FALSE);
     m_pHeader->RemoveColumnInfo(nCol);
     return m_pModel->DeleteColumn(nCol);
 }
@@ -224,7 +227,12 @@ int CListCtrlExt::GetColumnWidth(int nCol) const { return m_pHeader->GetItemWidt
 
 int CListCtrlExt::InsertItem(int nItem, const CString& text) { return m_pModel->InsertItem(nItem, text); }
 
-BOOL CListCtrlExt::DeleteAllItems() { return m_pModel->DeleteAllItems(); }
+BOOL CListCtrlExt::DeleteAllItems() {
+    // The running edit's records are about to be freed.
+    if (IsEditing())
+        EndCellEdit(FALSE);
+    return m_pModel->DeleteAllItems();
+}
 
 int CListCtrlExt::GetItemCount() const { return m_pModel->GetItemCount(); }
 
@@ -306,9 +314,7 @@ ListColumnData* CListCtrlExt::SetColumnSort(int nCol, UINT nFlags, int nCompareT
         return nullptr;
     column->m_nSortFlags = static_cast<int>(nFlags);
     column->m_nCompareType = nCompareType;
-    column->m_editInfo.m_pfnBeginEdit = nullptr;
-    column->m_editInfo.m_pfnEndEdit = nullptr;
-    column->m_editInfo.m_pEditor = nullptr;
+    SetColumnEditor(nCol, nullptr);
     return column;
 }
 
@@ -555,15 +561,6 @@ BOOL CListCtrlExt::EnsureVisible(int nItem, BOOL bPartialOK) {
 
 void CListCtrlExt::SetTypeAheadClock(TypeAheadClock clock) { m_clock = clock ? std::move(clock) : &SteadyMilliseconds; }
 
-// ---- in-place edit hooks
-
-BOOL CListCtrlExt::BeginCellEdit(int /*nItem*/, int /*nCol*/) { return FALSE; }
-
-void CListCtrlExt::EndCellEdit(BOOL /*bCommit*/) {
-    m_nEditItem = -1;
-    m_nEditColumn = -1;
-}
-
 // ---- drawing
 
 void CListCtrlExt::OnCustomDrawCell(QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -724,8 +721,9 @@ void CListCtrlExt::keyPressEvent(QKeyEvent* event) {
 
 BOOL CListCtrlExt::PreTranslateMessage(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
+        // Escape cancels the edit, Enter keeps it.
         if (IsEditing())
-            EndCellEdit(TRUE);
+            EndCellEdit(event->key() != Qt::Key_Escape);
         const int row = GetFocusedItem();
         if (row >= 0)
             SelectItems(row, TRUE);

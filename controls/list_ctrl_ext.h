@@ -9,13 +9,16 @@
 // The handlers (On...) are virtual so that a derived list can change one. The
 // list sorts only through SortByColumn: Qt's own sorting stays off.
 
+#include <QPointer>
 #include <QTableView>
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <vector>
 
+#include "controls/in_place_edit_hook.h"
 #include "controls/list_compare.h"
 #include "controls/list_ctrl_model.h"
 #include "platform/win_types.h"
@@ -131,11 +134,28 @@ public:
     void SetTypeAheadClock(TypeAheadClock clock);
     const CString& GetTypeAheadText() const { return m_strTypeAhead; }
 
-    // In-place edit hooks. No editor is registered anywhere in this program, so
-    // the base versions start nothing.
-    virtual BOOL BeginCellEdit(int nItem, int nCol);
+    // In-place edit of a cell. An editor (any widget; not owned, but the list's
+    // viewport becomes its parent while it is used) or a begin callback is
+    // registered for the whole list (m_editInfo), a column, an item or a cell;
+    // a double-click or F2 then lays the editor over the cell. Enter and a click
+    // or a focus change elsewhere end the edit with accept, Escape with cancel.
+    // No screen of this program registers one, so there the start only scrolls
+    // the cell into view.
+    void SetColumnEditCallbacks(int nCol, PFNLISTEDITCALLBACK pfnBeginEdit, PFNLISTEDITCALLBACK pfnEndEdit,
+                                QWidget* pEditor);
+    void SetColumnEditor(int nCol, QWidget* pEditor);
+    virtual BOOL BeginCellEdit(int nItem, int nCol); // TRUE when an editor was shown
     virtual void EndCellEdit(BOOL bCommit);
     BOOL IsEditing() const { return m_nEditItem >= 0; }
+    int GetEditItem() const { return m_nEditItem; }
+    int GetEditColumn() const { return m_nEditColumn; }
+    // Scrolls the cell into view; pEditRect receives where an editor goes.
+    // Returns whether the item could be made visible.
+    BOOL EnsureCellVisible(int nItem, int nCol, QRect* pEditRect);
+    BOOL IsColumnReadOnly(int nCol) const;
+    BOOL IsItemReadOnly(int nItem) const;
+    BOOL IsCellReadOnly(int nItem, int nCol) const; // the cell's flag, else the item's or the column's
+    BOOL IsColumnHidden(int nCol) const;
 
     // Custom draw of one cell, called by the delegate before it paints.
     virtual void OnCustomDrawCell(QStyleOptionViewItem& option, const QModelIndex& index) const;
@@ -157,10 +177,13 @@ protected:
     virtual void OnKeyDown(QKeyEvent* event);
     virtual void OnChar(QKeyEvent* event);
     virtual BOOL PreTranslateMessage(QKeyEvent* event); // TRUE: consumed
+    // WM_LISTEDIT_END from the hook: wParam 1 accept, 0 cancel.
+    virtual LRESULT OnListEditEnd(WPARAM wParam, LPARAM lParam);
 
     int CompareItems(int nItem1, int nItem2) const;
     int CompareColumnTexts(int nItem1, int nItem2) const;
 
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -174,6 +197,7 @@ protected:
     int m_nEditItem = -1; // the cell being edited, -1 when none
     int m_nEditColumn = -1;
     ListEditInfo m_editInfo; // the list-wide default of the in-place edit
+    ListEditInfo* m_pEditInfo = nullptr; // the descriptor of the running edit
 
 private:
     void updateRowHeight();
@@ -196,4 +220,11 @@ private:
     std::chrono::milliseconds m_tLastKey{0};
     CString m_strTypeAhead;
     TypeAheadClock m_clock;
+    // The running edit: its item's record (the item is found again by it, as
+    // rows may move meanwhile) and the editor shown.
+    ListItemData* m_pEditRecord = nullptr;
+    QPointer<QWidget> m_pEditWidget;
+    std::mutex m_csEdit; // held while an edit ends
+    BOOL m_bEndingEdit = FALSE;
+    CInPlaceEditHook m_editHook;
 };
