@@ -11,6 +11,7 @@
 #include "core/reading_file_format.h"
 #include "platform/file_io.h"
 #include "platform/text_format.h"
+#include "tests/core/user_files_fixture.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -58,18 +59,11 @@ std::vector<std::string> folderEntries(const std::string& dir) {
     return names;
 }
 
-class CoreReadingsFile : public ::testing::Test {
+class CoreReadingsFile : public qvtest::UserFilesTest {
 protected:
     void SetUp() override {
-        m_savedDir = g_strUserDataDir;
-        m_savedUser = g_strCurrentUser;
-        g_strUserDataDir = m_env.userDataDir();
-        ASSERT_TRUE(platform::EnsureFolder(g_strUserDataDir));
+        qvtest::UserFilesTest::SetUp();
         g_strCurrentUser = "alice";
-    }
-    void TearDown() override {
-        g_strUserDataDir = m_savedDir;
-        g_strCurrentUser = m_savedUser;
     }
     std::string path() const { return m_env.userDataDir() + "/alice.vxr"; }
     void load(const std::string& bytes) {
@@ -77,9 +71,7 @@ protected:
         m_dm.LoadReadings();
     }
 
-    qvtest::IsolatedEnvironment m_env;
     CDataManager m_dm;
-    CString m_savedDir, m_savedUser;
 };
 
 TEST_F(CoreReadingsFile, ReadsTheFieldsOfARecord) {

@@ -7,22 +7,13 @@
 #include "core/globals.h"
 #include "platform/file_io.h"
 #include "platform/profile_ini.h"
+#include "tests/core/user_files_fixture.h"
 #include "tests/test_support.h"
 
 namespace {
 
-class CoreUserList : public ::testing::Test {
+class CoreUserList : public qvtest::UserFilesTest {
 protected:
-    void SetUp() override {
-        m_savedDir = g_strUserDataDir;
-        m_savedUser = g_strCurrentUser;
-        g_strUserDataDir = m_env.userDataDir();
-        ASSERT_TRUE(platform::EnsureFolder(g_strUserDataDir));
-    }
-    void TearDown() override {
-        g_strUserDataDir = m_savedDir;
-        g_strCurrentUser = m_savedUser;
-    }
     std::string file() const { return m_env.userDataDir() + "/user_info.ini"; }
     std::string copyFile() const { return m_env.userDataDir() + "/user_info_d.ini"; }
     std::string value(const char* section, const char* key) const {
@@ -38,9 +29,7 @@ protected:
         m_dm.LoadUserList();
     }
 
-    qvtest::IsolatedEnvironment m_env;
     CDataManager m_dm;
-    CString m_savedDir, m_savedUser;
 };
 
 TEST_F(CoreUserList, FirstStartCreatesTheListWithUser) {

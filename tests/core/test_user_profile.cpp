@@ -10,6 +10,7 @@
 #include "core/data_manager.h"
 #include "core/globals.h"
 #include "platform/file_io.h"
+#include "tests/core/user_files_fixture.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -102,18 +103,11 @@ void expectSameProfile(const UserProfile& a, const UserProfile& b) {
         EXPECT_EQ(a.m_nLimit[i], b.m_nLimit[i]) << "limit " << i;
 }
 
-class CoreUserProfile : public ::testing::Test {
+class CoreUserProfile : public qvtest::UserFilesTest {
 protected:
     void SetUp() override {
-        m_savedDir = g_strUserDataDir;
-        m_savedUser = g_strCurrentUser;
-        g_strUserDataDir = m_env.userDataDir();
-        ASSERT_TRUE(platform::EnsureFolder(g_strUserDataDir));
+        qvtest::UserFilesTest::SetUp();
         g_strCurrentUser = "alice";
-    }
-    void TearDown() override {
-        g_strUserDataDir = m_savedDir;
-        g_strCurrentUser = m_savedUser;
     }
     std::string path(const char* id = "alice") const { return m_env.userDataDir() + "/" + id + ".info"; }
     void load(const std::string& bytes) {
@@ -121,9 +115,7 @@ protected:
         m_dm.LoadUserInfo();
     }
 
-    qvtest::IsolatedEnvironment m_env;
     CDataManager m_dm;
-    CString m_savedDir, m_savedUser;
 };
 
 TEST_F(CoreUserProfile, MissingFileIsCreatedWithTheMissingFileDefaults) {
