@@ -45,6 +45,10 @@ constexpr unsigned IDB_DATA_LIST_DIALOG_BG = 298;
 // 1068 x 772: Print & Export dialog.
 constexpr unsigned IDB_PRINT_EXPORT_DIALOG_BG = 297;
 
+// 344 x 254: the registration program's window picture (229 x 156 dialog
+// units), above its "HIDE" button.
+constexpr unsigned IDB_KESTRIX_PICTURE = 129;
+
 // ---- Small pictures shown by static controls (BITMAP) -----------------------
 
 // 88 x 88: the highlighted Home picture on the start page (not a button).

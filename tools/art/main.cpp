@@ -95,6 +95,7 @@ std::vector<Picture> DrawEverything() {
     add("BITMAP", IDB_MANUAL_INPUT_DIALOG_BG, ManualInputDialogBackground());
     add("BITMAP", IDB_DATA_LIST_DIALOG_BG, DataListDialogBackground());
     add("BITMAP", IDB_PRINT_EXPORT_DIALOG_BG, printExport);
+    add("BITMAP", IDB_KESTRIX_PICTURE, KestrixPicture());
 
     // Navigation column.
     struct Nav {

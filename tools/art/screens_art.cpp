@@ -1,6 +1,7 @@
 #include "tools/art/screens_art.h"
 
 #include "tools/art/art_kit.h"
+#include "tools/art/controls_art.h"
 #include "tools/art/glyphs.h"
 
 #include <QLinearGradient>
@@ -391,6 +392,56 @@ QImage PrintExportDialogBackground() {
     // Check boxes at y 1, the period row at y 24 to 54; charts and lists fill
     // the rest.
     DialogTopBand(p, 1068, 772, 58);
+    return img;
+}
+
+QImage KestrixPicture() {
+    constexpr int w = 344;
+    constexpr int h = 254;
+    QImage img = NewImage(w, h, false);
+    QPainter p(&img);
+    SetupPainter(p);
+    DialogBase(p, w, h);
+
+    // The program's icon and name.
+    p.drawImage(QRectF(20, 22, 56, 56), AppIcon(112));
+    DrawText(p, QRectF(90, 22, 236, 34), QStringLiteral("Kestrix"), TitleFont(26, true), QColor(kTealDark),
+             Qt::AlignLeft | Qt::AlignVCenter);
+    DrawText(p, QRectF(91, 55, 236, 22), QStringLiteral("Component registration"), LabelFont(15),
+             QColor(kInkSoft), Qt::AlignLeft | Qt::AlignVCenter);
+    Separator(p, 18, w - 18, 96);
+
+    // Four components handled one after the other.
+    const QRectF card(18.5, 110.5, 307, 82);
+    Panel(p, card, 10, QColor(kPanel), QColor(kPanelTint));
+    constexpr int kTiles = 4;
+    constexpr qreal kTile = 42;
+    const qreal cy = card.center().y();
+    const qreal step = card.width() / kTiles;
+    p.save();
+    p.setPen(QPen(QColor(kAqua), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(card.left() + step / 2, cy), QPointF(card.right() - step / 2, cy));
+    p.restore();
+    for (int i = 0; i < kTiles; ++i) {
+        const QPointF c(card.left() + step * (i + 0.5), cy);
+        const QRectF tile(c.x() - kTile / 2, c.y() - kTile / 2, kTile, kTile);
+        p.save();
+        p.setPen(QPen(QColor(kTealDeep), 1));
+        QLinearGradient g(tile.topLeft(), tile.bottomLeft());
+        g.setColorAt(0, QColor(kTealLight));
+        g.setColorAt(1, QColor(kTeal));
+        p.setBrush(g);
+        p.drawPath(RoundedRect(tile, 9));
+        p.restore();
+        DrawGlyph(p, Glyph::Gear, tile.adjusted(9, 9, -9, -9), Qt::white, QColor(kTeal));
+    }
+
+    const QString line1 = QStringLiteral("Updating the program's components.");
+    const QString line2 = QStringLiteral("This window closes by itself when done.");
+    DrawText(p, QRectF(18, 202, w - 36, 20), line1, FitFont(LabelFont(14), line1, w - 36, 10), QColor(kInk),
+             Qt::AlignHCenter | Qt::AlignVCenter);
+    DrawText(p, QRectF(18, 222, w - 36, 20), line2, FitFont(LabelFont(13), line2, w - 36, 10),
+             QColor(kInkSoft), Qt::AlignHCenter | Qt::AlignVCenter);
     return img;
 }
 

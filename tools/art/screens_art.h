@@ -22,4 +22,7 @@ QImage ManualInputDialogBackground();
 QImage DataListDialogBackground();
 QImage PrintExportDialogBackground();
 
+// The picture of the registration program's window, above its "HIDE" button.
+QImage KestrixPicture();
+
 }  // namespace art
