@@ -32,6 +32,8 @@ CQuorvaneApp::~CQuorvaneApp() {
 void ReadInstallationValues() {
     // The open asks for full access, so a user who may not write the machine's
     // store starts normally, as the installation values are skipped.
+    g_nInstDll = 0;
+    g_bFirstRun = 0;
     g_registryKey.SetRootKey(platform::HKEY_LOCAL_MACHINE);
     if (!g_registryKey.OpenKey(INSTALL_REGISTRY_KEY, FALSE))
         return;

@@ -50,8 +50,13 @@ protected:
     void SetUp() override {
         qvtest::UseTestFolders(m_env);
         qvtest::WriteFirstRunMark("0");
+        // A hand-over starts the real registration program: let it finish at once.
+        setenv("KESTRIX_TEST_TICK_MS", "1", 1);
     }
-    void TearDown() override { unsetenv("XDG_RUNTIME_DIR"); }
+    void TearDown() override {
+        unsetenv("KESTRIX_TEST_TICK_MS");
+        unsetenv("XDG_RUNTIME_DIR");
+    }
 
     void setInstDll(DWORD type, const std::vector<BYTE>& data) {
         using namespace platform;
