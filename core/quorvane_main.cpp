@@ -1,22 +1,14 @@
 // Entry point of Quorvane.
 
 #include <QApplication>
-#include <QFont>
-#include <QStyleFactory>
-
-#include <clocale>
 
 #include "core/quorvane_app.h"
+#include "platform/qt/platform_qt.h"
 #include "res/res_init.h"
 
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
-    // Numbers in files and lists never follow the desktop's locale.
-    std::setlocale(LC_NUMERIC, "C");
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(12);
-    QApplication::setFont(font);
+    SetUpApplicationLook();
     QvInitResources();
 
     CQuorvaneApp app;

@@ -5,14 +5,12 @@
 // so a whole run takes a few ticks' time.
 
 #include <QApplication>
-#include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QStyleFactory>
 
-#include <clocale>
 #include <cstdlib>
 
+#include "platform/qt/platform_qt.h"
 #include "platform/text_format.h"
 #include "registrar/kestrix_app.h"
 #include "registrar/kestrix_globals.h"
@@ -21,11 +19,7 @@
 
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(12);
-    QApplication::setFont(font);
+    SetUpApplicationLook();
     QvInitResources();
     QApplication::setWindowIcon(QIcon(ResourcePath("ICON", IDI_APP_ICON)));
 

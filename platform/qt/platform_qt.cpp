@@ -1,5 +1,10 @@
 #include "platform/qt/platform_qt.h"
 
+#include <QApplication>
+#include <QStyleFactory>
+
+#include <clocale>
+
 #include "platform/text_format.h"
 
 QString FontFamilyForFace(const char* faceName) {
@@ -25,4 +30,12 @@ QFont MakePointFont(const char* faceName, int tenthsOfPoint) {
     if (tenthsOfPoint > 0)
         font.setPointSizeF(tenthsOfPoint / 10.0);
     return font;
+}
+
+void SetUpApplicationLook() {
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QFont font(FontFamilyForFace("SYSTEM"));
+    font.setPixelSize(12);
+    QApplication::setFont(font);
 }

@@ -17,3 +17,8 @@ QString FontFamilyForFace(const char* faceName);
 QFont MakeFont(const char* faceName, int pixelHeight, int weight = 0);
 // A font by face name and size in tenths of a point.
 QFont MakePointFont(const char* faceName, int tenthsOfPoint);
+
+// What both programs set up right after their QApplication: numbers never follow
+// the desktop's locale, the Fusion style and an explicit font, so the fixed pixel
+// layout looks the same on every desktop.
+void SetUpApplicationLook();
