@@ -22,6 +22,7 @@
 #include "core/newest_reading.h"
 #include "core/pane_view.h"
 #include "core/quorvane_view.h"
+#include "core/screen_hooks.h"
 #include "core/statistics_tables.h"
 #include "core/tevrin_down_data_view.h"
 #include "core/tevrin_main_view.h"
@@ -61,6 +62,10 @@ CMainFrame::CMainFrame() : QWidget(nullptr) {
         QRect area = screen->availableGeometry();
         move(area.x() + (area.width() - 1024) / 2, area.y() + (area.height() - 768) / 2);
     }
+    const ScreenHooks& hooks = AppScreenHooks();
+    m_runUserSettings = hooks.userSettings;
+    m_runManualInput = hooks.manualInput;
+    m_viewFactory = hooks.view;
     m_exchangeTimer = new QTimer(this);
     connect(m_exchangeTimer, &QTimer::timeout, this, [] { g_meterExchange.OnExchangeTimer(TIMER_EXCHANGE); });
     StartWorker();

@@ -4,6 +4,7 @@
 
 #include "core/quorvane_app.h"
 #include "platform/qt/platform_qt.h"
+#include "views/screens.h"
 #include "res/res_init.h"
 
 int main(int argc, char** argv) {
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     SetUpApplicationLook();
     QvInitResources();
 
+    RegisterScreens();
     CQuorvaneApp app;
     if (!app.InitInstance())
         return app.ExitInstance();

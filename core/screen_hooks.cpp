@@ -1,0 +1,6 @@
+#include "core/screen_hooks.h"
+
+ScreenHooks& AppScreenHooks() {
+    static ScreenHooks hooks;
+    return hooks;
+}
