@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTime>
+#include <QTimeEdit>
+#include <QTimer>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "controls/date_time_edit_ctrl.h"
+#include "controls/image_button.h"
+#include "controls/spin_arrow_ctrl.h"
+#include "core/data_manager.h"
+#include "core/frame_messages.h"
+#include "core/globals.h"
+#include "core/language_tables.h"
+#include "core/statistics_tables.h"
+#include "core/user_profile.h"
+#include "platform/file_io.h"
+#include "platform/ole_date_time.h"
+#include "tests/test_support.h"
+#include "tests/ui/ui_test_support.h"
+#include "views/manual_input_dlg.h"
+
+namespace {
+
+// Records what the dialog sends to the frame.
+class RecordingFrameLink : public CFrameLink {
+public:
+    LRESULT SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        m_sent.push_back({msg, wParam, lParam});
+        return 0;
+    }
+    void SetProcessText(const CString&) override {}
+    struct Sent {
+        UINT msg;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    std::vector<Sent> m_sent;
+};
+
+// A message box's text as the box shows it.
+std::string Shown(const CString& text) {
+    std::string s = text;
+    for (std::size_t at; (at = s.find("\r\n")) != std::string::npos;)
+        s.replace(at, 2, "\n");
+    return s;
+}
+std::string Key(int n) { return Shown(g_langQuestionSet.m_strText[n - 1]); }
+
+const std::string kSaveFailed = Shown("The direct input data could not be saved.\r\nPlease check the user data folder.");
+
+class ManualInputDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qvtest::UseTestFolders(m_env);
+        g_langQuestionSet = CLangQuestionSet();
+        g_langManualInput = CLangManualInput();
+        g_langSystemEtc = CLangSystemEtc();
+        g_dataManager.m_profile = UserProfile();
+        g_dataManager.m_profile.m_bMmol = 0;
+        g_dataManager.m_profile.m_b24Hour = 1;
+        g_dataManager.m_vecReadings.clear();
+        g_strCurrentUser = "anna";
+        SetFrameLink(&m_link);
+    }
+    void TearDown() override {
+        SetFrameLink(nullptr);
+        g_dataManager.m_vecReadings.clear();
+        g_dataManager.m_profile = UserProfile();
+    }
+
+    std::string readingsFile() const { return g_strUserDataDir + "/" + g_strCurrentUser + ".vxr"; }
+
+    // Fills the dialog and presses Add, answering the confirmation with Yes
+    // (or No) and every later box with OK; returns the texts of the boxes.
+    std::vector<std::string> add(CManualInputDlg& dlg, const char* date, QTime time, const char* value, int meal,
+                                 bool yes = true) {
+        dlg.DateCtrl()->SetWindowText(date);
+        dlg.TimeCtrl()->setTime(time);
+        dlg.ValueEdit()->setText(QString::fromUtf8(value));
+        dlg.MealCombo()->setCurrentIndex(meal);
+        std::vector<std::string> declined;
+        qvtest::ModalAnswerer answerer([yes, &declined](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || yes || !box->button(QMessageBox::No))
+                return false;
+            declined.push_back(box->text().toStdString() + " [No]");
+            box->button(QMessageBox::No)->click();
+            return true;
+        });
+        dlg.AddButton()->click();
+        std::vector<std::string> texts = declined;
+        texts.insert(texts.end(), answerer.texts().begin(), answerer.texts().end());
+        return texts;
+    }
+
+    bool refreshSent() const {
+        return std::any_of(m_link.m_sent.begin(), m_link.m_sent.end(), [](const RecordingFrameLink::Sent& s) {
+            return s.msg == WM_FRAME_COMMAND && s.wParam == FRAME_COMMAND_KEY && s.lParam == FC_REFRESH_VIEW;
+        });
+    }
+
+    qvtest::IsolatedEnvironment m_env;
+    RecordingFrameLink m_link;
+};
+
+TEST_F(ManualInputDlgTest, StartsWithTheProfileUnitTodayAndTheMealList) {
+    struct Case {
+        int mmol;
+        const char* unit;
+        const char* value;
+        int lo, hi;
+    } cases[] = {{0, "(mg/dL)", "120", 10, 600}, {1, "(mmol/L)", "6.5", 1, 33}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        g_dataManager.m_profile.m_bMmol = c.mmol;
+        CManualInputDlg dlg;
+        EXPECT_EQ(dlg.UnitLabel()->text().toStdString(), c.unit);
+        EXPECT_EQ(dlg.ValueEdit()->text().toStdString(), c.value);
+        int lo = 0, hi = 0;
+        dlg.SpinCtrl()->GetRange(lo, hi);
+        EXPECT_EQ(lo, c.lo);
+        EXPECT_EQ(hi, c.hi);
+        EXPECT_EQ(dlg.size(), QSize(526, 200));
+        EXPECT_EQ(dlg.windowTitle().toStdString(), "User input values");
+
+        COleDateTime date;
+        ASSERT_TRUE(dlg.DateCtrl()->GetTime(date));
+        const COleDateTime now = COleDateTime::GetCurrentTime();
+        EXPECT_EQ(date.GetYear(), now.GetYear());
+        EXPECT_EQ(date.GetMonth(), now.GetMonth());
+        EXPECT_EQ(date.GetDay(), now.GetDay());
+
+        ASSERT_EQ(dlg.MealCombo()->count(), 6);
+        EXPECT_EQ(dlg.MealCombo()->currentIndex(), 0);
+        const char* meals[] = {"not chosen", "before meal", "after meal", "after exercise", "after medicine",
+                               "control solution"};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(dlg.MealCombo()->itemText(i).toStdString(), meals[i]);
+    }
+}
+
+TEST_F(ManualInputDlgTest, TimeFollowsTheProfileClock) {
+    g_dataManager.m_profile.m_b24Hour = 0;
+    CManualInputDlg twelve;
+    EXPECT_EQ(twelve.TimeCtrl()->displayFormat().toStdString(), "hh:mm AP");
+    g_dataManager.m_profile.m_b24Hour = 1;
+    CManualInputDlg twentyFour;
+    EXPECT_EQ(twentyFour.TimeCtrl()->displayFormat().toStdString(), "HH:mm");
+}
+
+TEST_F(ManualInputDlgTest, SpinStepsTheValue) {
+    CManualInputDlg dlg;
+    dlg.SpinCtrl()->OnDeltaPos(dlg.SpinCtrl()->GetPos(), 1);
+    EXPECT_EQ(dlg.ValueEdit()->text().toStdString(), "121");
+}
+
+// Each accepted input writes one record, confirms it and refreshes the view.
+TEST_F(ManualInputDlgTest, AddWritesTheRecordOfTheTypedReading) {
+    struct Case {
+        int mmol;
+        const char* date;
+        QTime time;
+        const char* value;
+        int meal;
+        const char* record;
+    } cases[] = {
+        {0, "2011-3-5", QTime(7, 30), "98", 1, "1211201103050730098100"},
+        {0, "2011-3-5", QTime(23, 59), "10", 0, "1210201103052359010100"},
+        {0, "2011-3-5", QTime(0, 0), "600", 2, "1212201103050000600100"},
+        {0, "2011-3-5", QTime(12, 5), " 99 ", 5, "1215201103051205099100"},
+        {0, "1700-1-1", QTime(8, 0), "120", 0, "1210170001010800120100"},
+        {0, "2099-12-31", QTime(8, 0), "120", 0, "1210209912310800120100"},
+        // The list shows "after exercise" before "after medicine"; their codes run the other way.
+        {0, "2011-3-5", QTime(9, 0), "150", 3, "1214201103050900150100"},
+        {0, "2011-3-5", QTime(9, 0), "150", 4, "1213201103050900150100"},
+        {1, "2011-3-5", QTime(9, 0), "1.0", 0, "1210201103050900018100"},
+        {1, "2011-3-5", QTime(9, 0), "5.5", 0, "1210201103050900099100"},
+        {1, "2011-3-5", QTime(9, 0), "33.3", 0, "1210201103050900600100"},
+        {1, "2011-3-5", QTime(9, 0), "6.5", 1, "1211201103050900117100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.value) + " " + c.date);
+        g_dataManager.m_profile.m_bMmol = c.mmol;
+        g_dataManager.m_vecReadings.clear();
+        platform::RemoveFile(readingsFile());
+        m_link.m_sent.clear();
+
+        CManualInputDlg dlg;
+        const std::vector<std::string> texts = add(dlg, c.date, c.time, c.value, c.meal);
+        EXPECT_EQ(texts, (std::vector<std::string>{Key(11), Key(12)}));
+        EXPECT_EQ(qvtest::ReadWholeFile(readingsFile()), c.record);
+        ASSERT_EQ(g_dataManager.m_vecReadings.size(), 1u);
+        EXPECT_EQ(g_dataManager.m_vecReadings[0].m_strCode, "121");
+        EXPECT_EQ(g_dataManager.m_vecReadings[0].m_nTrailer, 100);
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_TRUE(refreshSent());
+    }
+}
+
+TEST_F(ManualInputDlgTest, AnOlderReadingIsSortedIntoPlaceAndThePeriodStillEndsAtTheNewest) {
+    const std::string before = "1211201103100800120100"   // typed in, 10 March
+                               "1211201103010800110100"   // typed in, 1 March
+                               "0412201103200700130005";  // from the meter, 20 March
+    qvtest::WriteWholeFile(readingsFile(), before);
+    g_dataManager.LoadReadings();
+    ASSERT_EQ(g_dataManager.m_vecReadings.size(), 3u);
+
+    CManualInputDlg dlg;
+    add(dlg, "2011-3-5", QTime(7, 30), "98", 1);
+
+    EXPECT_EQ(qvtest::ReadWholeFile(readingsFile()),
+              "1211201103100800120100"
+              "1211201103050730098100"
+              "1211201103010800110100"
+              "0412201103200700130005");
+    EXPECT_TRUE(std::is_sorted(g_dataManager.m_vecReadings.begin(), g_dataManager.m_vecReadings.end(),
+                               ReadingGreater));
+    EXPECT_EQ(PeriodState::m_nNewestYear, 2011);
+    EXPECT_EQ(PeriodState::m_nNewestMonth, 3);
+    EXPECT_EQ(PeriodState::m_nNewestDay, 20);
+}
+
+// A refusal names its range, stores nothing and keeps the typed values.
+TEST_F(ManualInputDlgTest, OutOfRangeInputIsRefused) {
+    const std::string dateMsg = Key(42) + Key(43);
+    const std::string mgdlMsg = Key(44) + Key(45) + "(10-600)";
+    const std::string mmolMsg = Key(44) + Key(45) + "(1-33.3)";
+    struct Case {
+        int mmol;
+        const char* date;
+        const char* value;
+        const std::string& message;
+    } cases[] = {
+        {0, "2011-3-5", "9", mgdlMsg},     {0, "2011-3-5", "601", mgdlMsg}, {0, "2011-3-5", "", mgdlMsg},
+        {0, "2011-3-5", "abc", mgdlMsg},   {0, "2011-3-5", "12o", mgdlMsg}, {0, "2011-3-5", "-120", mgdlMsg},
+        {1, "2011-3-5", "0.9", mmolMsg},   {1, "2011-3-5", "33.4", mmolMsg}, {1, "2011-3-5", "nan", mmolMsg},
+        {1, "2011-3-5", "6,5", mmolMsg},   {0, "1699-12-31", "120", dateMsg}, {0, "2100-1-1", "120", dateMsg},
+        {0, "2011-2-30", "120", dateMsg},  {0, "", "120", dateMsg},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.value) + " " + c.date);
+        g_dataManager.m_profile.m_bMmol = c.mmol;
+        CManualInputDlg dlg;
+        const std::vector<std::string> texts = add(dlg, c.date, QTime(7, 30), c.value, 1);
+        EXPECT_EQ(texts, (std::vector<std::string>{Key(11), c.message}));
+        EXPECT_FALSE(qvtest::FileExists(readingsFile()));
+        EXPECT_TRUE(g_dataManager.m_vecReadings.empty());
+        EXPECT_EQ(dlg.ValueEdit()->text().toStdString(), c.value);
+        EXPECT_NE(dlg.result(), QDialog::Accepted);
+    }
+    EXPECT_TRUE(m_link.m_sent.empty());
+}
+
+TEST_F(ManualInputDlgTest, NoInTheConfirmationAddsNothing) {
+    CManualInputDlg dlg;
+    const std::vector<std::string> texts = add(dlg, "2011-3-5", QTime(7, 30), "98", 1, /*yes=*/false);
+    EXPECT_EQ(texts, (std::vector<std::string>{Key(11) + " [No]"}));
+    EXPECT_FALSE(qvtest::FileExists(readingsFile()));
+    EXPECT_TRUE(g_dataManager.m_vecReadings.empty());
+    EXPECT_TRUE(m_link.m_sent.empty());
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+}
+
+// A reading that did not reach the file is reported as such, and the screens
+// keep showing what the file holds.
+TEST_F(ManualInputDlgTest, AReadingThatCannotBeSavedIsReportedNotConfirmed) {
+    const std::string existing = "1211201103100800120100";
+    struct Case {
+        const char* what;
+        const char* user;
+        bool removeFolder;
+    } cases[] = {{"user ID that is no file name", "../anna", false}, {"no user chosen", "", false},
+                 {"user data folder missing", "anna", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qvtest::UseTestFolders(m_env);
+        g_dataManager.m_vecReadings.clear();
+        ReadingRecord r;
+        r.m_strCode = "121";
+        r.m_nMealCode = 1;
+        r.m_strDateTime = "201103100800";
+        r.m_strValue = "120";
+        r.m_nTrailer = 100;
+        g_dataManager.m_vecReadings.push_back(r);
+        g_strCurrentUser = c.user;
+        if (c.removeFolder)
+            g_strUserDataDir = m_env.root() + "/no-such-folder";
+        m_link.m_sent.clear();
+
+        CManualInputDlg dlg;
+        const std::vector<std::string> texts = add(dlg, "2011-3-5", QTime(7, 30), "98", 1);
+        EXPECT_EQ(texts, (std::vector<std::string>{Key(11), kSaveFailed}));
+        ASSERT_EQ(g_dataManager.m_vecReadings.size(), 1u);
+        EXPECT_EQ(g_dataManager.m_vecReadings[0].m_strDateTime, "201103100800");
+        EXPECT_TRUE(m_link.m_sent.empty());
+        EXPECT_NE(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(dlg.ValueEdit()->text().toStdString(), "98");
+    }
+    EXPECT_FALSE(qvtest::FileExists(m_env.userDataDir() + "/anna.vxr"));
+    EXPECT_FALSE(qvtest::FileExists(m_env.appData() + "/anna.vxr"));
+}
+
+// Run as the frame runs it: modal, Add pressed by the user, OK as the answer.
+TEST_F(ManualInputDlgTest, RunsModallyAndEndsWithOkAfterAnAdd) {
+    CManualInputDlg dlg;
+    dlg.show();
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return dlg.isVisible(); }, 2000));
+    const QImage shot = dlg.grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    shot.save(QStringLiteral("/tmp/manual_input_dlg.png"));
+    dlg.hide();
+
+    bool pressed = false;
+    qvtest::ModalAnswerer answerer([&](QWidget* w) {
+        if (w != &dlg || pressed)
+            return false;
+        pressed = true;
+        dlg.DateCtrl()->SetWindowText("2011-3-5");
+        dlg.TimeCtrl()->setTime(QTime(7, 30));
+        dlg.ValueEdit()->setText(QStringLiteral("98"));
+        dlg.MealCombo()->setCurrentIndex(1);
+        // Pressed from the event loop, so this answerer's timer answers the boxes.
+        QTimer::singleShot(0, &dlg, [&] { dlg.AddButton()->click(); });
+        return true;
+    });
+    EXPECT_EQ(dlg.exec(), QDialog::Accepted);
+    EXPECT_EQ(answerer.texts(), (std::vector<std::string>{Key(11), Key(12)}));
+    EXPECT_EQ(qvtest::ReadWholeFile(readingsFile()), "1211201103050730098100");
+    EXPECT_TRUE(refreshSent());
+
+    CManualInputDlg closed;
+    qvtest::ModalAnswerer closer([&](QWidget* w) {
+        if (w != &closed)
+            return false;
+        QTimer::singleShot(0, &closed, [&] { closed.CloseButton()->click(); });
+        return true;
+    });
+    EXPECT_EQ(closed.exec(), QDialog::Rejected);
+}
+
+} // namespace
