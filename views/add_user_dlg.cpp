@@ -1,0 +1,156 @@
+#include "views/add_user_dlg.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstring>
+
+#include "controls/date_time_edit_ctrl.h"
+#include "controls/image_button.h"
+#include "core/data_manager.h"
+#include "core/globals.h"
+#include "core/language_tables.h"
+#include "core/message_box.h"
+#include "platform/file_io.h"
+#include "platform/folders.h"
+#include "platform/qt/platform_qt.h"
+#include "platform/text_format.h"
+
+namespace {
+
+const CString& question(int key) { return g_langQuestionSet.m_strText[key - 1]; }
+
+// Copies text into a fixed-width member, cut to width - 1 bytes without
+// splitting a UTF-8 character.
+void copyText(char* dest, std::size_t width, const CString& text) {
+    std::size_t n = std::min(text.size(), width - 1);
+    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+        --n;
+    std::memset(dest, 0, width);
+    std::memcpy(dest, text.data(), n);
+}
+
+} // namespace
+
+CAddUserDlg::CAddUserDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("CAddUserDlg"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    m_pId = new QLineEdit(this);
+    m_pId->setObjectName(QStringLiteral("IDC_USER_ID"));
+    m_pName = new QLineEdit(this);
+    m_pName->setObjectName(QStringLiteral("IDC_USER_NAME"));
+    m_pSex = new QComboBox(this);
+    m_pSex->setObjectName(QStringLiteral("IDC_SEX"));
+    m_pBirth = new CDateTimeEditCtrl(this, IDC_BIRTH);
+    m_pBirth->setObjectName(QStringLiteral("IDC_BIRTH"));
+    m_pAdd = new CImageButton(this);
+    m_pAdd->setObjectName(QStringLiteral("IDC_ADD"));
+    m_pAdd->setAccessibleName(QStringLiteral("Add User"));
+    m_pCancel = new CImageButton(this);
+    m_pCancel->setObjectName(QStringLiteral("IDC_CANCEL"));
+    m_pCancel->setAccessibleName(QStringLiteral("Cancel"));
+    connect(m_pAdd, &QAbstractButton::clicked, this, &CAddUserDlg::OnAdd);
+    connect(m_pCancel, &QAbstractButton::clicked, this, &CAddUserDlg::DialogOnCancel);
+    OnInitDialog();
+}
+
+void CAddUserDlg::OnInitDialog() {
+    setFixedSize(526, 210);
+    m_pId->setGeometry(113, 44, 115, 24);
+    m_pName->setGeometry(372, 44, 115, 24);
+    m_pSex->setGeometry(113, 88, 115, 24);
+    m_pBirth->setGeometry(372, 88, 115, 24);
+    m_pAdd->setGeometry(254, 137, 130, 30);
+    m_pCancel->setGeometry(391, 137, 105, 30);
+    m_pAdd->LoadNormalImage(291, "PNG");
+    m_pAdd->SetDisabled(FALSE);
+    m_pCancel->LoadNormalImage(270, "PNG");
+    m_pCancel->SetDisabled(FALSE);
+
+    m_pSex->clear();
+    m_pSex->addItem(QStr(g_langSystemEtc.m_strMale));
+    m_pSex->addItem(QStr(g_langSystemEtc.m_strFemale));
+    m_pSex->setCurrentIndex(0);
+
+    const COleDateTime& birth = g_dataManager.m_profile.m_dtBirth;
+    m_pBirth->SetWindowText(platform::Format("%d-%d-%d", birth.GetYear(), birth.GetMonth(), birth.GetDay()));
+
+    m_background.LoadBitmap(290);
+    m_background.SetButtons({m_pAdd, m_pCancel});
+    setWindowTitle(QStr(g_langSystemEtc.m_strUserAdd));
+    update();
+}
+
+CImageButton* CAddUserDlg::Button(int id) const {
+    switch (id) {
+    case IDC_ADD: return m_pAdd;
+    case IDC_CANCEL: return m_pCancel;
+    default: return nullptr;
+    }
+}
+
+bool CAddUserDlg::IsUsableUserId(const CString& id) {
+    return platform::IsSafeFileComponent(id) && platform::Trim(id) == id;
+}
+
+void CAddUserDlg::OnAdd() {
+    if (AfxMessageBox(question(39), MB_YESNO | MB_ICONQUESTION, this) != IDYES)
+        return;
+    const CString id = CStr(m_pId->text());
+    const CString name = CStr(m_pName->text());
+    if (id.empty()) {
+        AfxMessageBox(question(7) + question(8), MB_OK, this);
+        return;
+    }
+    if (!IsUsableUserId(id)) {
+        // The ID names the user's files: one that cannot be a plain file name
+        // never reaches the file system.
+        AfxMessageBox("The user ID cannot be used as a file name (no / or \\, no leading dot or blanks, "
+                      "at most 64 characters)." +
+                          question(41),
+                      MB_OK, this);
+        return;
+    }
+    if (name.empty()) {
+        AfxMessageBox(question(9) + question(10), MB_OK, this);
+        return;
+    }
+    const std::vector<CString>& ids = g_dataManager.m_vecUserIds;
+    if (std::find(ids.begin(), ids.end(), id) != ids.end()) {
+        AfxMessageBox(question(40) + question(41), MB_OK, this);
+        return;
+    }
+    COleDateTime birth;
+    if (!m_pBirth->GetTime(birth) || birth.GetYear() < 1700 || birth.GetYear() > 2099) {
+        AfxMessageBox(question(42) + question(43), MB_OK, this);
+        return;
+    }
+
+    UserProfile& profile = g_dataManager.m_newProfile;
+    copyText(profile.m_szName, sizeof profile.m_szName, name);
+    profile.m_nSex = std::max(0, m_pSex->currentIndex());
+    profile.m_dtBirth = birth;
+
+    // The profile first, then the list: a user is listed only with a profile
+    // file, and a list entry that cannot be written takes the new file back.
+    const char* const notSaved = "The new user could not be saved.\r\nPlease check the user data folder.";
+    if (!g_dataManager.CreateUserInfo(id.c_str())) {
+        AfxMessageBox(notSaved, MB_OK | MB_ICONSTOP, this);
+        return;
+    }
+    if (!g_dataManager.AddUserToList(id)) {
+        platform::RemoveFile(UserFilePath(id, ".info"));
+        AfxMessageBox(notSaved, MB_OK | MB_ICONSTOP, this);
+        return;
+    }
+    accept();
+}
+
+void CAddUserDlg::DialogOnCancel() { reject(); }
+
+void CAddUserDlg::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    m_background.OnEraseBkgnd(&p, rect());
+}
