@@ -1,9 +1,17 @@
 #include "views/screens.h"
 
 #include "core/screen_hooks.h"
+#include "views/manual_input_dlg.h"
+#include "views/user_settings_dlg.h"
 
 void RegisterScreens() {
-    // The dialogs and views of this folder register themselves here as they are built.
     ScreenHooks& hooks = AppScreenHooks();
-    (void)hooks;
+    hooks.userSettings = [] {
+        CUserSettingsDlg dlg(nullptr);
+        dlg.exec();
+    };
+    hooks.manualInput = [] {
+        CManualInputDlg dlg(nullptr);
+        dlg.exec();
+    };
 }
