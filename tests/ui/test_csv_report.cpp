@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <QFileDialog>
+
+#include <string>
+#include <vector>
+
+#include "core/data_manager.h"
+#include "core/globals.h"
+#include "core/language_tables.h"
+#include "views/csv_report.h"
+#include "tests/test_support.h"
+#include "tests/ui/ui_test_support.h"
+
+namespace {
+
+ReadingRecord csvReading(const char* dateTime, int meal, const char* value) {
+    ReadingRecord r;
+    r.m_strCode = "001";
+    r.m_strDateTime = dateTime;
+    r.m_nMealCode = meal;
+    r.m_strValue = value;
+    return r;
+}
+
+// A profile file starting with the three fields the report reads.
+std::string profileBytes(const std::string& name, const std::string& sex, const std::string& birth) {
+    return name + std::string(1, '\0') + sex + std::string(1, '\0') + birth + std::string(1, '\0') + "x@y.z" +
+           std::string(1, '\0') + "more";
+}
+
+// Saturday, 5 March 2011.
+COleDateTime exportDay() { return COleDateTime(2011, 3, 5, 14, 20, 0); }
+
+// Holds the globals the report reads and gives them back afterwards.
+class CsvReport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_savedEtc = g_langSystemEtc;
+        m_savedTotal = g_langTotalSet;
+        m_savedQuestions = g_langQuestionSet;
+        m_savedUser = g_strCurrentUser;
+        m_savedDataDir = g_strUserDataDir;
+        m_savedReadings = g_dataManager.m_vecReadings;
+        m_savedProfile = g_dataManager.m_profile;
+        g_langSystemEtc = CLangSystemEtc();
+        g_langTotalSet = CLangTotalSet();
+        g_langQuestionSet = CLangQuestionSet();
+        g_langSystemEtc.m_strCsvSeparator = ",";
+        qvtest::UseTestFolders(m_env);
+        g_strCurrentUser = "anna01";
+        g_dataManager.m_profile.SetMissingFileDefaults();
+        m_profile.m_nDateFormat = 0;
+        m_profile.m_b24Hour = 0;
+        m_profile.m_bMmol = 0;
+        m_readings = {csvReading("201103050730", 1, "095"), csvReading("201103041815", 2, "600"),
+                      csvReading("201103040005", 0, "010"), csvReading("201103031200", 5, "180")};
+    }
+    void TearDown() override {
+        g_langSystemEtc = m_savedEtc;
+        g_langTotalSet = m_savedTotal;
+        g_langQuestionSet = m_savedQuestions;
+        g_strCurrentUser = m_savedUser;
+        g_strUserDataDir = m_savedDataDir;
+        g_dataManager.m_vecReadings = m_savedReadings;
+        g_dataManager.m_profile = m_savedProfile;
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    void writeProfile(const std::string& bytes) {
+        qvtest::WriteWholeFile(m_env.userDataDir() + "/anna01.info", bytes);
+    }
+    // The current user's data as SaveCsvReportAs finds it.
+    void useFixtureAsCurrentUser() {
+        writeProfile(profileBytes("Anna", "1", "1970-05-04"));
+        g_dataManager.m_vecReadings = m_readings;
+        g_dataManager.m_profile.m_nDateFormat = 0;
+        g_dataManager.m_profile.m_b24Hour = 0;
+        g_dataManager.m_profile.m_bMmol = 0;
+    }
+
+    qvtest::IsolatedEnvironment m_env;
+    UserProfile m_profile;
+    std::vector<ReadingRecord> m_readings;
+    CsvPatientFields m_fields{"Anna", "1", "1970-05-04"};
+
+private:
+    CLangSystemEtc m_savedEtc;
+    CLangTotalSet m_savedTotal;
+    CLangQuestionSet m_savedQuestions;
+    CString m_savedUser;
+    CString m_savedDataDir;
+    std::vector<ReadingRecord> m_savedReadings;
+    UserProfile m_savedProfile;
+};
+
+const char* const kFixtureReport = "[Patient]\n"
+                                   ",Name:,Anna\n"
+                                   ",ID:,anna01\n"
+                                   ",Gender:,Female\n"
+                                   ",Date of Birth:,1970-05-04\n"
+                                   "\n"
+                                   "Number,Date,Time,icon,Measuring value\n"
+                                   "1,2011-03-05,07:30 AM,before meal,095,\n"
+                                   "2,2011-03-04,06:15 PM,after meal,Hi,\n"
+                                   "3,2011-03-04,12:05 AM,not chosen,Lo,\n"
+                                   "4,2011-03-03,12:00 PM,control solution,180,\n"
+                                   "\n"
+                                   ",,Date:, 2011-03-05 Sat,,,\n";
+
+TEST_F(CsvReport, ExactBytesOfASmallReport) {
+    EXPECT_EQ(BuildCsvReport(m_fields, "anna01", m_readings, m_profile, exportDay()), kFixtureReport);
+}
+
+TEST_F(CsvReport, MmolAnd24HourAndOtherDateFormat) {
+    m_profile.m_bMmol = 1;
+    m_profile.m_b24Hour = 1;
+    m_profile.m_nDateFormat = 1;
+    EXPECT_EQ(BuildCsvReadingsPart(m_readings, m_profile, exportDay()),
+              "\n"
+              "Number,Date,Time,icon,Measuring value\n"
+              "1,03-05-2011,07:30,before meal,5.3,\n"
+              "2,03-04-2011,18:15,after meal,Hi,\n"
+              "3,03-04-2011,00:05,not chosen,Lo,\n"
+              "4,03-03-2011,12:00,control solution,10.0,\n"
+              "\n"
+              ",,Date:, 03/05/2011 Sat,,,\n");
+}
+
+TEST_F(CsvReport, FieldTexts) {
+    for (int mmol : {0, 1}) {
+        EXPECT_EQ(CsvValueText("600", mmol), "Hi");
+        EXPECT_EQ(CsvValueText("010", mmol), "Lo");
+    }
+    EXPECT_EQ(CsvValueText("095", 0), "095");
+    EXPECT_EQ(CsvValueText("095", 1), "5.3");
+    EXPECT_EQ(CsvValueText("011", 1), "0.6");
+
+    const std::vector<std::pair<int, std::string>> meals = {
+        {0, "not chosen"},     {1, "before meal"},      {2, "after meal"}, {3, "after medicine"},
+        {4, "after exercise"}, {5, "control solution"}, {9, ""},           {-1, ""}};
+    for (const auto& m : meals)
+        EXPECT_EQ(CsvMealLabel(m.first), m.second) << "meal code " << m.first;
+
+    struct DateCase {
+        int format;
+        const char* date;
+        const char* exported;
+    };
+    for (const DateCase& c : {DateCase{0, "2011-03-05", "2011-03-05 Sat"}, DateCase{1, "03-05-2011", "03/05/2011 Sat"},
+                              DateCase{2, "05-03-2011", "05/03/2011 Sat"}}) {
+        EXPECT_EQ(CsvDateText("201103050730", c.format), c.date) << "format " << c.format;
+        EXPECT_EQ(CsvExportDateText(exportDay(), c.format), c.exported) << "format " << c.format;
+    }
+
+    struct TimeCase {
+        const char* dateTime;
+        const char* h12;
+        const char* h24;
+    };
+    for (const TimeCase& c : {TimeCase{"201103050000", "12:00 AM", "00:00"}, TimeCase{"201103050159", "01:59 AM", "01:59"},
+                              TimeCase{"201103051200", "12:00 PM", "12:00"}, TimeCase{"201103052359", "11:59 PM", "23:59"}}) {
+        EXPECT_EQ(CsvTimeText(c.dateTime, 0), c.h12) << c.dateTime;
+        EXPECT_EQ(CsvTimeText(c.dateTime, 1), c.h24) << c.dateTime;
+    }
+    // A damaged short date-time gives short fields, never a read past its end.
+    EXPECT_EQ(CsvDateText("2011", 0), "2011--");
+    EXPECT_EQ(CsvTimeText("", 1), ":");
+}
+
+TEST_F(CsvReport, LongSeparatorAndLastLineWithDayFirstDates) {
+    g_langSystemEtc.m_strCsvSeparator = ";;";
+    m_profile.m_nDateFormat = 2;
+    CString report = BuildCsvReport(m_fields, "anna01", {m_readings[0]}, m_profile, exportDay());
+    EXPECT_NE(report.find(";;Name:;;Anna\n"), std::string::npos);
+    EXPECT_NE(report.find("\nNumber;;Date;;Time;;icon;;Measuring value\n1;;05-03-2011;;07:30 AM;;before meal;;095;;\n"),
+              std::string::npos);
+    EXPECT_NE(report.find("\n\n;;;;Date:;; 05/03/2011 Sat;;;;;;\n"), std::string::npos);
+
+    // Without a language file the key's own English default separates.
+    g_langSystemEtc = CLangSystemEtc();
+    EXPECT_NE(BuildCsvPatientBlock(m_fields, "anna01").find("\nCSV SeperatorName:CSV SeperatorAnna\n"), std::string::npos);
+    EXPECT_EQ(report.find('\r'), std::string::npos);
+}
+
+TEST_F(CsvReport, PatientFieldsReadFromTheProfileFile) {
+    struct Case {
+        std::string bytes;
+        CsvPatientFields expected;
+        const char* gender;
+    };
+    const std::vector<Case> cases = {
+        {profileBytes("Anna Novak", "0", "1970-05-04"), {"Anna Novak", "0", "1970-05-04"}, "Male"},
+        {profileBytes("Anna", "1", "1970-05-04"), {"Anna", "1", "1970-05-04"}, "Female"},
+        {profileBytes("Anna", "00", "1970-05-04"), {"Anna", "00", "1970-05-04"}, "Female"}, // exactly "0" only
+        {std::string("Anna\0", 5) + "0", {"Anna", "0", ""}, "Male"},                    // ends after the sex
+        {"Anna", {"Anna", "", ""}, "Female"},
+        {"", {"", "", ""}, "Female"},
+    };
+    for (const Case& c : cases) {
+        writeProfile(c.bytes);
+        CsvPatientFields f;
+        ASSERT_TRUE(ReadCsvPatientFields(m_env.userDataDir() + "/anna01.info", f));
+        EXPECT_EQ(f.name, c.expected.name);
+        EXPECT_EQ(f.sex, c.expected.sex);
+        EXPECT_EQ(f.birthDate, c.expected.birthDate);
+        EXPECT_NE(BuildCsvPatientBlock(f, "anna01").find(std::string(",Gender:,") + c.gender + "\n"), std::string::npos);
+    }
+    // A huge file without a NUL is read only as far as the bound.
+    writeProfile(std::string(1500000, 'A'));
+    CsvPatientFields f;
+    ASSERT_TRUE(ReadCsvPatientFields(m_env.userDataDir() + "/anna01.info", f));
+    EXPECT_EQ(f.name.size(), 1000000u);
+    EXPECT_FALSE(ReadCsvPatientFields(m_env.userDataDir() + "/nobody.info", f));
+    EXPECT_FALSE(ReadCsvPatientFields("", f));
+}
+
+TEST_F(CsvReport, SaveWritesTheReportAndReplacesAnExistingFile) {
+    useFixtureAsCurrentUser();
+    qvtest::TempDir out;
+    const std::string path = out.file("export.csv");
+    qvtest::WriteWholeFile(path, "old content that is longer than nothing");
+    qvtest::ModalAnswerer answerer;
+    EXPECT_EQ(SaveCsvReportAs(path, nullptr), 1);
+    EXPECT_TRUE(answerer.texts().empty());
+    std::string written = qvtest::ReadWholeFile(path);
+    std::string expected = kFixtureReport;
+    const std::size_t lastLine = expected.rfind(",,Date:, ");
+    EXPECT_EQ(written.substr(0, lastLine), expected.substr(0, lastLine));
+    EXPECT_EQ(written.substr(lastLine),
+              ",,Date:, " + CsvExportDateText(COleDateTime::GetCurrentTime(), 0) + ",,,\n");
+}
+
+TEST_F(CsvReport, FailuresAreReportedAndLeaveTheChosenFileAlone) {
+    useFixtureAsCurrentUser();
+    qvtest::TempDir out;
+    const std::string path = out.file("export.csv");
+    qvtest::WriteWholeFile(path, "keep me");
+
+    {   // No profile file.
+        platform::RemoveFile(m_env.userDataDir() + "/anna01.info");
+        qvtest::ModalAnswerer answerer;
+        EXPECT_EQ(SaveCsvReportAs(path, nullptr), -1);
+        EXPECT_EQ(answerer.texts(), std::vector<std::string>{kCsvUserInfoFailedText});
+        EXPECT_EQ(qvtest::ReadWholeFile(path), "keep me");
+        EXPECT_EQ(SaveCsvReportAs(out.file("new.csv"), nullptr), -1);
+        EXPECT_FALSE(qvtest::FileExists(out.file("new.csv")));
+    }
+    {   // A user ID that would leave the user data folder never names a file.
+        qvtest::WriteWholeFile(m_env.userDataDir() + "/../evil.info", profileBytes("E", "0", "1"));
+        g_strCurrentUser = "../evil";
+        qvtest::ModalAnswerer answerer;
+        EXPECT_EQ(SaveCsvReportAs(path, nullptr), -1);
+        EXPECT_EQ(answerer.texts(), std::vector<std::string>{kCsvUserInfoFailedText});
+        g_strCurrentUser = "anna01";
+    }
+    {   // The chosen folder does not exist: reported, not shown as exported.
+        writeProfile(profileBytes("Anna", "1", "1970-05-04"));
+        qvtest::ModalAnswerer answerer;
+        EXPECT_EQ(SaveCsvReportAs(out.file("missing/export.csv"), nullptr), -1);
+        EXPECT_EQ(answerer.texts(), std::vector<std::string>{kCsvWriteFailedText});
+    }
+}
+
+TEST_F(CsvReport, ExportButtonWithoutReadingsShowsOnlyTheMessage) {
+    writeProfile(profileBytes("Anna", "1", "1970-05-04"));
+    g_dataManager.m_vecReadings.clear();
+    int dialogs = 0;
+    qvtest::ModalAnswerer answerer([&](QWidget* w) {
+        if (auto* dlg = qobject_cast<QFileDialog*>(w)) {
+            ++dialogs;
+            dlg->reject();
+            return true;
+        }
+        return false;
+    });
+    ExportCsvReport(nullptr);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(answerer.texts(), std::vector<std::string>{"There isn't any glucose data."});
+}
+
+TEST_F(CsvReport, SaveDialogSettings) {
+    QFileDialog dlg;
+    ConfigureCsvSaveDialog(dlg);
+    EXPECT_EQ(dlg.acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(dlg.defaultSuffix(), QStringLiteral("csv"));
+    EXPECT_EQ(dlg.nameFilters(), QStringList{QStringLiteral("CSV Files (*.csv)")});
+    // An existing file is replaced without a question (SaveCsvReportAs replaces it).
+    EXPECT_TRUE(dlg.testOption(QFileDialog::DontConfirmOverwrite));
+}
+
+} // namespace

@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/data_manager.h"
+#include "core/globals.h"
+#include "core/language_tables.h"
+#include "platform/file_io.h"
+#include "views/csv_report.h"
+#include "views/mail_report.h"
+#include "tests/test_support.h"
+#include "tests/ui/ui_test_support.h"
+
+namespace {
+
+ReadingRecord mailReading(const char* dateTime, int meal, const char* value) {
+    ReadingRecord r;
+    r.m_strCode = "001";
+    r.m_strDateTime = dateTime;
+    r.m_nMealCode = meal;
+    r.m_strValue = value;
+    return r;
+}
+
+std::string mailProfileBytes(const std::string& name) {
+    const std::string nul(1, '\0');
+    return name + nul + "1" + nul + "1970-05-04" + nul + "rest";
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+void setText(char* field, std::size_t width, const char* text) {
+    std::memset(field, 0, width);
+    std::strncpy(field, text, width - 1);
+}
+
+// A stand-in mail program: records its arguments, one a line, and exits with
+// QV_FAKE_MAIL_EXIT.
+class FakeMailProgram {
+public:
+    FakeMailProgram() {
+        m_script = m_dir.file("fake-mail");
+        m_log = m_dir.file("args.log");
+        qvtest::WriteWholeFile(m_script, "#!/bin/sh\n"
+                                         "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+                                             m_log +
+                                             "'\n"
+                                             "exit \"${QV_FAKE_MAIL_EXIT:-0}\"\n");
+        ::chmod(m_script.c_str(), 0755);
+    }
+    const std::string& script() const { return m_script; }
+    const std::string& dir() const { return m_dir.path(); }
+    bool ran() const { return qvtest::FileExists(m_log); }
+    std::vector<std::string> arguments() const { return splitLines(qvtest::ReadWholeFile(m_log)); }
+    void forget() const { platform::RemoveFile(m_log); }
+
+private:
+    qvtest::TempDir m_dir;
+    std::string m_script;
+    std::string m_log;
+};
+
+class MailReport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_savedEtc = g_langSystemEtc;
+        m_savedTotal = g_langTotalSet;
+        m_savedQuestions = g_langQuestionSet;
+        m_savedUser = g_strCurrentUser;
+        m_savedDataDir = g_strUserDataDir;
+        m_savedReadings = g_dataManager.m_vecReadings;
+        m_savedProfile = g_dataManager.m_profile;
+        const char* path = std::getenv("PATH");
+        m_savedPath = path ? path : "";
+        g_langSystemEtc = CLangSystemEtc();
+        g_langTotalSet = CLangTotalSet();
+        g_langQuestionSet = CLangQuestionSet();
+        g_langSystemEtc.m_strCsvSeparator = ",";
+        qvtest::UseTestFolders(m_env);
+        g_strCurrentUser = "anna01";
+        UserProfile& p = g_dataManager.m_profile;
+        p.SetMissingFileDefaults();
+        setText(p.m_szName, sizeof p.m_szName, "Anna Novak");
+        setText(p.m_szMailTo, sizeof p.m_szMailTo, "");
+        setText(p.m_szMailFrom, sizeof p.m_szMailFrom, "");
+        p.m_nDateFormat = 0;
+        p.m_b24Hour = 0;
+        p.m_bMmol = 0;
+        g_dataManager.m_vecReadings = {mailReading("201103050730", 1, "095"), mailReading("201103041815", 2, "600")};
+        qvtest::WriteWholeFile(m_env.userDataDir() + "/anna01.info", mailProfileBytes("Anna Novak"));
+        setenv(kMailProgramVariable, m_fake.script().c_str(), 1);
+        unsetenv("QV_FAKE_MAIL_EXIT");
+    }
+    void TearDown() override {
+        unsetenv(kMailProgramVariable);
+        unsetenv("QV_FAKE_MAIL_EXIT");
+        setenv("PATH", m_savedPath.c_str(), 1);
+        g_langSystemEtc = m_savedEtc;
+        g_langTotalSet = m_savedTotal;
+        g_langQuestionSet = m_savedQuestions;
+        g_strCurrentUser = m_savedUser;
+        g_strUserDataDir = m_savedDataDir;
+        g_dataManager.m_vecReadings = m_savedReadings;
+        g_dataManager.m_profile = m_savedProfile;
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    std::string reportPath() const { return m_env.userDataDir() + "/Mail/anna01.csv"; }
+    std::vector<std::string> expectedArguments(const std::string& subject, const std::string& to) const {
+        return {"--utf8", "--subject", subject,
+                "--body", std::string(kMailBodyText) + " ",
+                "--attach", reportPath(),
+                "--to", to};
+    }
+
+    qvtest::IsolatedEnvironment m_env;
+    FakeMailProgram m_fake;
+
+private:
+    CLangSystemEtc m_savedEtc;
+    CLangTotalSet m_savedTotal;
+    CLangQuestionSet m_savedQuestions;
+    CString m_savedUser;
+    CString m_savedDataDir;
+    std::vector<ReadingRecord> m_savedReadings;
+    UserProfile m_savedProfile;
+    std::string m_savedPath;
+};
+
+TEST_F(MailReport, ReportPathIsInTheMailFolderAndNeedsASafeId) {
+    EXPECT_EQ(MailReportPath(), m_env.userDataDir() + "/Mail/anna01.csv");
+    for (const char* bad : {"", ".", "..", "../anna01", "a/b", ".hidden", "a\nb"}) {
+        g_strCurrentUser = bad;
+        EXPECT_EQ(MailReportPath(), "") << "id '" << bad << "'";
+    }
+}
+
+TEST_F(MailReport, HandsTheReportToTheMailProgram) {
+    ASSERT_FALSE(platform::IsDirectory(m_env.userDataDir() + "/Mail"));
+    qvtest::ModalAnswerer answerer;
+    EXPECT_EQ(SendMailReport(nullptr), 1);
+    EXPECT_TRUE(answerer.texts().empty());
+    EXPECT_EQ(m_fake.arguments(),
+              expectedArguments("Anna Novak's Report(Blood glucose data)", "insert email address"));
+
+    // The attachment is the CSV report itself, in the mail folder made for it.
+    CsvPatientFields fields{"Anna Novak", "1", "1970-05-04"};
+    EXPECT_EQ(qvtest::ReadWholeFile(reportPath()),
+              BuildCsvReport(fields, "anna01", g_dataManager.m_vecReadings, g_dataManager.m_profile,
+                             COleDateTime::GetCurrentTime()));
+
+    // A second press overwrites the same file.
+    g_dataManager.m_vecReadings.resize(1);
+    EXPECT_EQ(SendMailReport(nullptr), 1);
+    std::string again = qvtest::ReadWholeFile(reportPath());
+    EXPECT_NE(again.find("1,2011-03-05,07:30 AM,before meal,095,\n\n"), std::string::npos);
+    EXPECT_EQ(again.find("Hi"), std::string::npos);
+}
+
+TEST_F(MailReport, AddressOfFiveCharactersIsUsedShorterIsReplaced) {
+    struct Case {
+        const char* to;
+        const char* sent;
+    };
+    for (const Case& c : {Case{"", "insert email address"}, Case{"a@b.c", "a@b.c"}, Case{"a@bc", "insert email address"},
+                          Case{"anna@example.org", "anna@example.org"}}) {
+        setText(g_dataManager.m_profile.m_szMailTo, sizeof g_dataManager.m_profile.m_szMailTo, c.to);
+        m_fake.forget();
+        qvtest::ModalAnswerer answerer;
+        EXPECT_EQ(SendMailReport(nullptr), 1);
+        std::vector<std::string> args = m_fake.arguments();
+        ASSERT_GE(args.size(), 2u);
+        EXPECT_EQ(args[args.size() - 2], "--to");
+        EXPECT_EQ(args.back(), c.sent) << "To '" << c.to << "'";
+    }
+}
+
+TEST_F(MailReport, NamesReachTheMailProgramVerbatimNeverAShell) {
+    qvtest::TempDir sandbox;
+    const std::string marker = sandbox.file("pwned");
+    const std::string name = "O'Brien \"x\"; touch " + marker + " $(touch " + marker + ") `touch " + marker + "` |&<>*";
+    setText(g_dataManager.m_profile.m_szName, sizeof g_dataManager.m_profile.m_szName, name.c_str());
+    setText(g_dataManager.m_profile.m_szMailTo, sizeof g_dataManager.m_profile.m_szMailTo, "--to x; rm -rf ~");
+    qvtest::ModalAnswerer answerer;
+    EXPECT_EQ(SendMailReport(nullptr), 1);
+    EXPECT_EQ(m_fake.arguments(), expectedArguments(name + "'s Report(Blood glucose data)", "--to x; rm -rf ~"));
+    EXPECT_FALSE(qvtest::FileExists(marker));
+}
+
+TEST_F(MailReport, ExitCodesGiveTheirMessages) {
+    struct Case {
+        int exitCode;
+        BOOL result;
+        const char* message; // nullptr: none
+    };
+    const Case cases[] = {
+        {0, TRUE, nullptr},
+        {1, FALSE, kMailSendFailedText}, // syntax error
+        {2, FALSE, kMailSendFailedText}, // a file is missing
+        {3, FALSE, kMailLoadFailedText}, // no mail client to hand the message to
+        {4, FALSE, kMailSendFailedText}, // the action failed
+        {5, FALSE, kMailSendFailedText}, // no permission
+    };
+    const std::string attachment = m_fake.dir() + "/report.csv";
+    qvtest::WriteWholeFile(attachment, "x\n");
+    for (const Case& c : cases) {
+        setenv("QV_FAKE_MAIL_EXIT", std::to_string(c.exitCode).c_str(), 1);
+        m_fake.forget();
+        qvtest::ModalAnswerer answerer;
+        CMapiMailer mailer;
+        ASSERT_EQ(mailer.GetError(), CMapiMailer::ERR_NONE);
+        mailer.AddRecipient("a@b.c");
+        mailer.AddAttachment(attachment.c_str());
+        mailer.SetSubject("s");
+        mailer.SetBody("body");
+        EXPECT_EQ(mailer.Send(MAPI_DIALOG), c.result) << "exit " << c.exitCode;
+        EXPECT_TRUE(m_fake.ran());
+        std::vector<std::string> expected;
+        if (c.message)
+            expected.push_back(c.message);
+        EXPECT_EQ(answerer.texts(), expected) << "exit " << c.exitCode;
+    }
+}
+
+TEST_F(MailReport, AttachmentsStandForBlanksAtTheEndOfTheBody) {
+    CMapiMailer mailer;
+    mailer.SetBody("abc");
+    mailer.AddAttachment((m_fake.dir() + "/one").c_str());
+    mailer.AddAttachment((m_fake.dir() + "/two").c_str(), "Two");
+    qvtest::WriteWholeFile(m_fake.dir() + "/one", "1");
+    qvtest::WriteWholeFile(m_fake.dir() + "/two", "2");
+    EXPECT_TRUE(mailer.Send(MAPI_DIALOG));
+    ASSERT_EQ(mailer.GetAttachments().size(), 2u);
+    EXPECT_EQ(mailer.GetAttachments()[0].position, 3);
+    EXPECT_EQ(mailer.GetAttachments()[1].position, 4);
+    EXPECT_EQ(mailer.GetNoteText(), "abc  ");
+    EXPECT_EQ(m_fake.arguments(), (std::vector<std::string>{"--utf8", "--body", "abc  ", "--attach",
+                                                            m_fake.dir() + "/one", "--attach", m_fake.dir() + "/two"}));
+}
+
+TEST_F(MailReport, MissingMailProgram) {
+    const std::string notExecutable = m_fake.dir() + "/plain-file";
+    qvtest::WriteWholeFile(notExecutable, "#!/bin/sh\n");
+    struct Case {
+        const char* variable; // nullptr: unset, PATH without xdg-email
+        std::string value;
+        int error;
+        const char* message;
+    };
+    const Case cases[] = {
+        {kMailProgramVariable, m_fake.dir() + "/no-such-program", CMapiMailer::ERR_LOAD, kMailLoadFailedText},
+        {kMailProgramVariable, notExecutable, CMapiMailer::ERR_ENTRY, kMailInvalidProgramText},
+        {nullptr, "", CMapiMailer::ERR_LOAD, kMailLoadFailedText},
+    };
+    for (const Case& c : cases) {
+        if (c.variable) {
+            setenv(c.variable, c.value.c_str(), 1);
+        } else {
+            unsetenv(kMailProgramVariable);
+            setenv("PATH", m_fake.dir().c_str(), 1);
+        }
+        platform::RemoveFile(reportPath());
+        qvtest::ModalAnswerer answerer;
+        {
+            CMapiMailer mailer;
+            EXPECT_EQ(mailer.GetError(), c.error);
+            EXPECT_FALSE(mailer.Send(MAPI_DIALOG));
+        }
+        // The whole button: the message when the mailer is built, the report
+        // still written, nothing sent.
+        EXPECT_EQ(SendMailReport(nullptr), 0);
+        EXPECT_EQ(answerer.texts(), (std::vector<std::string>{c.message, c.message}));
+        EXPECT_TRUE(qvtest::FileExists(reportPath()));
+        EXPECT_FALSE(m_fake.ran());
+    }
+}
+
+TEST_F(MailReport, NothingIsSentWhenTheReportCannotBeMade) {
+    {   // No readings: the patient block alone, the "no data" message.
+        g_dataManager.m_vecReadings.clear();
+        qvtest::ModalAnswerer answerer;
+        EXPECT_EQ(SendMailReport(nullptr), 0);
+        EXPECT_EQ(answerer.texts(), std::vector<std::string>{"There isn't any glucose data."});
+        EXPECT_EQ(qvtest::ReadWholeFile(reportPath()),
+                  BuildCsvPatientBlock({"Anna Novak", "1", "1970-05-04"}, "anna01"));
+        EXPECT_FALSE(m_fake.ran());
+        g_dataManager.m_vecReadings = {mailReading("201103050730", 1, "095")};
+    }
+    {   // No profile file: nothing sent, nothing shown.
+        platform::RemoveFile(m_env.userDataDir() + "/anna01.info");
+        platform::RemoveFile(reportPath());
+        qvtest::ModalAnswerer answerer;
+        EXPECT_EQ(SendMailReport(nullptr), 0);
+        EXPECT_TRUE(answerer.texts().empty());
+        EXPECT_FALSE(m_fake.ran());
+        qvtest::WriteWholeFile(m_env.userDataDir() + "/anna01.info", mailProfileBytes("Anna Novak"));
+    }
+    {   // An ID that may not name a file.
+        g_strCurrentUser = "../anna01";
+        qvtest::ModalAnswerer answerer;
+        EXPECT_EQ(SendMailReport(nullptr), 0);
+        EXPECT_EQ(answerer.texts(), std::vector<std::string>{kCsvWriteFailedText});
+        EXPECT_FALSE(m_fake.ran());
+        g_strCurrentUser = "anna01";
+    }
+    {   // The mail folder cannot be made (a file is in its place): reported.
+        platform::RemoveFile(reportPath());
+        ::rmdir((m_env.userDataDir() + "/Mail").c_str());
+        qvtest::WriteWholeFile(m_env.userDataDir() + "/Mail", "not a folder");
+        qvtest::ModalAnswerer answerer;
+        EXPECT_EQ(SendMailReport(nullptr), 0);
+        EXPECT_EQ(answerer.texts(), std::vector<std::string>{kCsvWriteFailedText});
+        EXPECT_FALSE(m_fake.ran());
+    }
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+#include "views/csv_report.h"
+
+#include <QFileDialog>
+#include <QStringList>
+
+#include "core/data_manager.h"
+#include "core/globals.h"
+#include "core/language_tables.h"
+#include "core/message_box.h"
+#include "platform/file_io.h"
+#include "platform/qt/platform_qt.h"
+#include "platform/text_format.h"
+
+namespace {
+
+// The fields sit at the start of the file; the program never reads more of a
+// profile than this.
+constexpr std::size_t kMaxProfileBytes = 1000000;
+
+// Characters [pos, pos + len) of s; shorter (or empty) past its end.
+CString piece(const CString& s, std::size_t pos, std::size_t len) {
+    return pos < s.size() ? s.substr(pos, len) : CString();
+}
+
+int toInt(const CString& s) {
+    int v = 0;
+    if (platform::Scan(s.c_str(), "%d", &v) != 1)
+        return 0;
+    return v;
+}
+
+// The next NUL-terminated field of buf from pos; pos moves past its NUL.
+CString nextField(const std::string& buf, std::size_t& pos) {
+    if (pos >= buf.size())
+        return CString();
+    std::size_t end = buf.find('\0', pos);
+    if (end == std::string::npos)
+        end = buf.size();
+    CString field = buf.substr(pos, end - pos);
+    pos = end + 1;
+    return field;
+}
+
+} // namespace
+
+bool ReadCsvPatientFields(const CString& profilePath, CsvPatientFields& fields) {
+    fields = CsvPatientFields();
+    if (profilePath.empty())
+        return false;
+    std::string buf;
+    platform::ReadResult r = platform::ReadFileBounded(profilePath, kMaxProfileBytes, buf);
+    if (r != platform::ReadResult::Ok && r != platform::ReadResult::TooLarge)
+        return false;
+    std::size_t pos = 0;
+    fields.name = nextField(buf, pos);
+    fields.sex = nextField(buf, pos);
+    fields.birthDate = nextField(buf, pos);
+    return true;
+}
+
+CString BuildCsvPatientBlock(const CsvPatientFields& fields, const CString& userId) {
+    const CLangSystemEtc& t = g_langSystemEtc;
+    const CString& s = t.m_strCsvSeparator;
+    CString out;
+    out += "[" + t.m_strPatient + "]\n";
+    out += s + t.m_strName + ":" + s + fields.name + "\n";
+    out += s + "ID:" + s + userId + "\n";
+    out += s + t.m_strGender + ":" + s + (fields.sex == "0" ? t.m_strMale : t.m_strFemale) + "\n";
+    out += s + t.m_strDateOfBirth + ":" + s + fields.birthDate + "\n";
+    return out;
+}
+
+CString CsvDateText(const CString& dateTime, int dateFormat) {
+    CString y = piece(dateTime, 0, 4), m = piece(dateTime, 4, 2), d = piece(dateTime, 6, 2);
+    switch (dateFormat) {
+    case 1: return m + "-" + d + "-" + y;
+    case 2: return d + "-" + m + "-" + y;
+    default: return y + "-" + m + "-" + d;
+    }
+}
+
+CString CsvTimeText(const CString& dateTime, int b24Hour) {
+    CString hh = piece(dateTime, 8, 2), mm = piece(dateTime, 10, 2);
+    if (b24Hour)
+        return hh + ":" + mm;
+    int h = toInt(hh);
+    int h12 = h % 12 == 0 ? 12 : h % 12;
+    return platform::Format("%02d", h12) + ":" + mm + (h >= 12 ? " PM" : " AM");
+}
+
+CString CsvMealLabel(int mealCode) {
+    const CLangTotalSet& t = g_langTotalSet;
+    switch (mealCode) {
+    case MEAL_NOT_CHOSEN: return t.m_strNotChosen;
+    case MEAL_BEFORE: return t.m_strBeforeMeal;
+    case MEAL_AFTER: return t.m_strAfterMeal;
+    case MEAL_AFTER_MEDICINE: return t.m_strAfterMedicine;
+    case MEAL_AFTER_EXERCISE: return t.m_strAfterExercise;
+    case MEAL_CONTROL_SOLUTION: return t.m_strControlSolution;
+    default: return CString(); // never written by the program
+    }
+}
+
+CString CsvValueText(const CString& storedValue, int bMmol) {
+    int v = toInt(storedValue);
+    if (v == 600)
+        return "Hi";
+    if (v == 10)
+        return "Lo";
+    if (!bMmol)
+        return storedValue;
+    return platform::Format("%2.1f", CDataManager::MgdlToMmol(v));
+}
+
+CString CsvExportDateText(const COleDateTime& date, int dateFormat) {
+    switch (dateFormat) {
+    case 1: return date.Format("%m/%d/%Y %a");
+    case 2: return date.Format("%d/%m/%Y %a");
+    default: return date.Format("%Y-%m-%d %a");
+    }
+}
+
+CString BuildCsvReadingsPart(const std::vector<ReadingRecord>& readings, const UserProfile& profile,
+                             const COleDateTime& exportDate) {
+    const CLangSystemEtc& t = g_langSystemEtc;
+    const CString& s = t.m_strCsvSeparator;
+    CString out = "\n";
+    out += t.m_strNumber + s + g_langTotalSet.m_strDate + s + g_langTotalSet.m_strTime + s + t.m_strIcon + s +
+           t.m_strMeasuringValue + "\n";
+    int n = 0;
+    for (const ReadingRecord& r : readings) {
+        out += platform::Format("%d", ++n) + s + CsvDateText(r.m_strDateTime, profile.m_nDateFormat) + s +
+               CsvTimeText(r.m_strDateTime, profile.m_b24Hour) + s + CsvMealLabel(r.m_nMealCode) + s +
+               CsvValueText(r.m_strValue, profile.m_bMmol) + s + "\n";
+    }
+    out += "\n";
+    out += s + s + "Date:" + s + " " + CsvExportDateText(exportDate, profile.m_nDateFormat) + s + s + s + "\n";
+    return out;
+}
+
+CString BuildCsvReport(const CsvPatientFields& fields, const CString& userId,
+                       const std::vector<ReadingRecord>& readings, const UserProfile& profile,
+                       const COleDateTime& exportDate) {
+    return BuildCsvPatientBlock(fields, userId) + BuildCsvReadingsPart(readings, profile, exportDate);
+}
+
+int SaveCsvReportAs(const CString& path, QWidget* parent) {
+    if (path.empty())
+        return -1;
+    CsvPatientFields fields;
+    if (!ReadCsvPatientFields(UserFilePath(g_strCurrentUser, ".info"), fields)) {
+        AfxMessageBox(kCsvUserInfoFailedText, MB_OK, parent);
+        return -1;
+    }
+    CString report = BuildCsvReport(fields, g_strCurrentUser, g_dataManager.m_vecReadings, g_dataManager.m_profile,
+                                    COleDateTime::GetCurrentTime());
+    if (!platform::WriteFileAtomic(path, report)) {
+        AfxMessageBox(kCsvWriteFailedText, MB_OK, parent);
+        return -1;
+    }
+    return 1;
+}
+
+void ConfigureCsvSaveDialog(QFileDialog& dlg) {
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setDefaultSuffix(QStringLiteral("csv"));
+    dlg.setNameFilter(QStringLiteral("CSV Files (*.csv)"));
+    // Qt's own dialog behaves alike on every desktop; the replace question is off
+    // as the export has always overwritten the chosen file.
+    dlg.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+}
+
+CString ChooseCsvExportPath(QWidget* parent) {
+    QFileDialog dlg(parent);
+    ConfigureCsvSaveDialog(dlg);
+    if (dlg.exec() != QDialog::Accepted)
+        return CString();
+    QStringList files = dlg.selectedFiles();
+    return files.isEmpty() ? CString() : CStr(files.first());
+}
+
+void ExportCsvReport(QWidget* parent) {
+    if (g_dataManager.m_vecReadings.empty()) {
+        AfxMessageBox(g_langQuestionSet.m_strText[54 - 1], MB_OK, parent);
+        return;
+    }
+    CString path = ChooseCsvExportPath(parent);
+    if (path.empty())
+        return;
+    SaveCsvReportAs(path, parent);
+}

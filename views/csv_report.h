@@ -1,0 +1,72 @@
+#pragma once
+// The comma-separated report of the current user's readings: a patient block from
+// the profile file, one line per reading, the export date. The export button and
+// the e-mail report of the all-data and summary views both write it.
+//
+// Lines end with a single LF; the separator is the "CSV Seperator" text used as
+// it stands, and fields are neither quoted nor escaped: spreadsheets and the
+// mail recipients read the format exactly so.
+
+#include <vector>
+
+#include "core/reading_record.h"
+#include "core/user_profile.h"
+#include "platform/ole_date_time.h"
+#include "platform/win_types.h"
+
+class QFileDialog;
+class QWidget;
+
+// Shown when the profile file cannot be read.
+inline constexpr const char* kCsvUserInfoFailedText = "Failed to open the user info file";
+// Shown when the report file cannot be written; nothing is then exported.
+inline constexpr const char* kCsvWriteFailedText = "Failed to write the CSV file";
+
+// The first three fields of a profile file, copied as stored up to their NUL:
+// the full name, the sex ("0" male) and the birth date text.
+struct CsvPatientFields {
+    CString name;
+    CString sex;
+    CString birthDate;
+};
+
+// Reads the three fields from the start of the profile file (a bounded read); a
+// file shorter than its three fields leaves the missing ones empty. False when
+// the file cannot be read (or the path is empty).
+bool ReadCsvPatientFields(const CString& profilePath, CsvPatientFields& fields);
+
+// Lines 1 to 5: "[Patient]", name, ID, gender and birth date.
+CString BuildCsvPatientBlock(const CsvPatientFields& fields, const CString& userId);
+
+// Everything after the patient block: the empty line, the heading, one line per
+// reading in the order given, the empty line and the export-date line.
+CString BuildCsvReadingsPart(const std::vector<ReadingRecord>& readings, const UserProfile& profile,
+                             const COleDateTime& exportDate);
+
+// The whole report.
+CString BuildCsvReport(const CsvPatientFields& fields, const CString& userId,
+                       const std::vector<ReadingRecord>& readings, const UserProfile& profile,
+                       const COleDateTime& exportDate);
+
+// One reading's fields as the report writes them.
+CString CsvDateText(const CString& dateTime, int dateFormat);
+CString CsvTimeText(const CString& dateTime, int b24Hour);
+CString CsvMealLabel(int mealCode);
+CString CsvValueText(const CString& storedValue, int bMmol);
+CString CsvExportDateText(const COleDateTime& date, int dateFormat);
+
+// The step after the save dialog: writes the current user's report (readings of
+// the data manager, the profile file of g_strCurrentUser, today's date) to path,
+// replacing what is there. A profile that cannot be read or a file that cannot be
+// written is reported in a message box and leaves path as it was. 1 on success,
+// -1 on failure.
+int SaveCsvReportAs(const CString& path, QWidget* parent = nullptr);
+
+// The save dialog: save mode, ".csv" added when no suffix is typed, CSV filter,
+// and no question before an existing file is replaced. "" when cancelled.
+CString ChooseCsvExportPath(QWidget* parent = nullptr);
+void ConfigureCsvSaveDialog(QFileDialog& dlg);
+
+// The export button: without readings the "no glucose data" message and nothing
+// else; otherwise the save dialog and, on OK, SaveCsvReportAs.
+void ExportCsvReport(QWidget* parent = nullptr);
