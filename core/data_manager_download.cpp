@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kRecord = METER_RECORD_LENGTH;
 
-const CString& questionText(int key) { return g_langQuestionSet.m_strText[key - 1]; }
 
 // Both transfer files keep every byte: the raw copy's check bytes may be "S", "Z"
 // or NUL, which must not cut it.
@@ -65,7 +64,7 @@ int CDataManager::CheckReceivedData() {
         SendFrameMessage(WM_EXCHANGE_STEP, 0, XS_NO_BUFFERS);
         return -1;
     }
-    SetProcessMessageText(questionText(29));
+    SetProcessMessageText(QuestionText(29));
 
     // Only whole records that actually arrived are read.
     std::size_t payload = g_strPayload.size() < WORK_BUFFER_SIZE ? g_strPayload.size() : WORK_BUFFER_SIZE;
@@ -84,14 +83,14 @@ int CDataManager::CheckReceivedData() {
     for (int i = 0; i < count; ++i) {
         const char* rec = work->m_pSource + static_cast<std::size_t>(i) * kRecord;
         if (!MeterRecordPasses(rec)) {
-            ShowFrameMessage(questionText(35), questionText(34));
+            ShowFrameMessage(QuestionText(35), QuestionText(34));
             return -1;
         }
         converted += ConvertMeterRecord(rec);
     }
     std::memcpy(work->m_pConverted, converted.data(), converted.size());
     writeTransferFile("gr_data.dat", converted);
-    SetProcessMessageText(questionText(30));
+    SetProcessMessageText(QuestionText(30));
     SendFrameMessage(WM_EXCHANGE_STEP, 0, XS_DATA_SAVE);
     return 1;
 }
@@ -223,10 +222,10 @@ int CDataManager::MergeDownloadedReadings() {
     if (!SaveReadings()) {
         // Never claim success for readings that did not reach the disk.
         SetProcessMessageText(READINGS_NOT_SAVED_TEXT);
-        ShowFrameMessage(READINGS_NOT_SAVED_TEXT, questionText(34));
+        ShowFrameMessage(READINGS_NOT_SAVED_TEXT, QuestionText(34));
         return -1;
     }
-    SetProcessMessageText(questionText(31));
+    SetProcessMessageText(QuestionText(31));
     SendFrameMessage(WM_EXCHANGE_STEP, 0, XS_SHOW_NEW_READINGS);
     return 1;
 }

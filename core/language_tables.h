@@ -293,6 +293,9 @@ extern CLangByDateSet g_langByDateSet;
 extern CLangByTimeSet g_langByTimeSet;
 extern CLangByMealtimeSet g_langByMealtimeSet;
 extern CLangQuestionSet g_langQuestionSet;
+
+// The "Question Set" text of key N (1 to 54).
+inline const CString& QuestionText(int key) { return g_langQuestionSet.m_strText[key - 1]; }
 extern CLangTotalPrint g_langTotalPrint;
 extern CLangManualInput g_langManualInput;
 extern CLangManager g_langManager;

@@ -12,7 +12,6 @@ CMeterExchange g_meterExchange;
 
 namespace {
 
-const CString& QuestionText(int key) { return g_langQuestionSet.m_strText[key - 1]; }
 
 // The decimal value of a count field; a field that does not start with a number gives 0.
 int CountValue(const CString& field) {

@@ -1,5 +1,6 @@
 #include "core/user_profile.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -96,4 +97,12 @@ void UserProfile::SetNewUserDefaults() {
     m_bMmol = 1;
     m_nOption2 = 1;
     setLimits(m_nLimit, 72, 162);
+}
+
+void SetProfileText(char* dest, std::size_t width, const CString& text) {
+    std::size_t n = std::min(text.size(), width - 1);
+    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+        --n;
+    std::memset(dest, 0, width);
+    std::memcpy(dest, text.data(), n);
 }

@@ -14,6 +14,14 @@ enum TimeSlot {
     SLOT_BEFORE_SLEEP,
 };
 
+#include <cstddef>
+
+#include "platform/win_types.h"
+
+// Copies text into a fixed-width text member, cut to width - 1 bytes without
+// splitting a UTF-8 character.
+void SetProfileText(char* dest, std::size_t width, const CString& text);
+
 // A user's profile, stored as the NUL-separated fields of <ID>.info. Text members
 // are fixed-width, NUL-terminated; the width includes the terminator.
 struct UserProfile {

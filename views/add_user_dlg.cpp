@@ -18,22 +18,6 @@
 #include "platform/qt/platform_qt.h"
 #include "platform/text_format.h"
 
-namespace {
-
-const CString& question(int key) { return g_langQuestionSet.m_strText[key - 1]; }
-
-// Copies text into a fixed-width member, cut to width - 1 bytes without
-// splitting a UTF-8 character.
-void copyText(char* dest, std::size_t width, const CString& text) {
-    std::size_t n = std::min(text.size(), width - 1);
-    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-        --n;
-    std::memset(dest, 0, width);
-    std::memcpy(dest, text.data(), n);
-}
-
-} // namespace
-
 CAddUserDlg::CAddUserDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("CAddUserDlg"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -96,12 +80,12 @@ bool CAddUserDlg::IsUsableUserId(const CString& id) {
 }
 
 void CAddUserDlg::OnAdd() {
-    if (AfxMessageBox(question(39), MB_YESNO | MB_ICONQUESTION, this) != IDYES)
+    if (AfxMessageBox(QuestionText(39), MB_YESNO | MB_ICONQUESTION, this) != IDYES)
         return;
     const CString id = CStr(m_pId->text());
     const CString name = CStr(m_pName->text());
     if (id.empty()) {
-        AfxMessageBox(question(7) + question(8), MB_OK, this);
+        AfxMessageBox(QuestionText(7) + QuestionText(8), MB_OK, this);
         return;
     }
     if (!IsUsableUserId(id)) {
@@ -109,27 +93,27 @@ void CAddUserDlg::OnAdd() {
         // never reaches the file system.
         AfxMessageBox("The user ID cannot be used as a file name (no / or \\, no leading dot or blanks, "
                       "at most 64 characters)." +
-                          question(41),
+                          QuestionText(41),
                       MB_OK, this);
         return;
     }
     if (name.empty()) {
-        AfxMessageBox(question(9) + question(10), MB_OK, this);
+        AfxMessageBox(QuestionText(9) + QuestionText(10), MB_OK, this);
         return;
     }
     const std::vector<CString>& ids = g_dataManager.m_vecUserIds;
     if (std::find(ids.begin(), ids.end(), id) != ids.end()) {
-        AfxMessageBox(question(40) + question(41), MB_OK, this);
+        AfxMessageBox(QuestionText(40) + QuestionText(41), MB_OK, this);
         return;
     }
     COleDateTime birth;
     if (!m_pBirth->GetTime(birth) || birth.GetYear() < 1700 || birth.GetYear() > 2099) {
-        AfxMessageBox(question(42) + question(43), MB_OK, this);
+        AfxMessageBox(QuestionText(42) + QuestionText(43), MB_OK, this);
         return;
     }
 
     UserProfile& profile = g_dataManager.m_newProfile;
-    copyText(profile.m_szName, sizeof profile.m_szName, name);
+    SetProfileText(profile.m_szName, sizeof profile.m_szName, name);
     profile.m_nSex = std::max(0, m_pSex->currentIndex());
     profile.m_dtBirth = birth;
 

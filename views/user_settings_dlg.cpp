@@ -36,18 +36,6 @@
 
 namespace {
 
-const CString& question(int key) { return g_langQuestionSet.m_strText[key - 1]; }
-
-// Copies text into a fixed-width member, cut to width - 1 bytes without
-// splitting a UTF-8 character.
-void copyText(char* dest, std::size_t width, const CString& text) {
-    std::size_t n = std::min(text.size(), width - 1);
-    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-        --n;
-    std::memset(dest, 0, width);
-    std::memcpy(dest, text.data(), n);
-}
-
 CString text(const QLineEdit* edit) { return CStr(edit->text()); }
 
 CString dateText(const COleDateTime& date) {
@@ -368,21 +356,21 @@ void CUserSettingsDlg::WriteFirstRunDone() {
 }
 
 void CUserSettingsDlg::OnSave() {
-    if (AfxMessageBox(question(13), MB_YESNO | MB_ICONQUESTION, this) != IDYES)
+    if (AfxMessageBox(QuestionText(13), MB_YESNO | MB_ICONQUESTION, this) != IDYES)
         return;
     // Values go into the profile as soon as they pass their test; a later refusal
     // leaves them changed in memory only, with the dialog open.
     UserProfile& p = g_dataManager.m_profile;
-    copyText(p.m_szName, sizeof p.m_szName, text(m_pName));
+    SetProfileText(p.m_szName, sizeof p.m_szName, text(m_pName));
 
     COleDateTime date;
     if (!readYearInRange(m_pBirth, date)) {
-        AfxMessageBox(question(42) + question(43), MB_OK, this);
+        AfxMessageBox(QuestionText(42) + QuestionText(43), MB_OK, this);
         return;
     }
     p.m_dtBirth = date;
     if (!readYearInRange(m_pDiagnosed, date)) {
-        AfxMessageBox(question(52) + question(53), MB_OK, this);
+        AfxMessageBox(QuestionText(52) + QuestionText(53), MB_OK, this);
         return;
     }
     p.m_dtDiagnosed = date;
@@ -395,7 +383,7 @@ void CUserSettingsDlg::OnSave() {
         const QTime t = m_pMealTime[i]->time();
         const int k = meals[i].slot;
         if (!(hhmm(t) > hhmm(p.m_dtSlotStart[k - 1]) && hhmm(t) < hhmm(p.m_dtSlotStart[k + 1]))) {
-            AfxMessageBox(question(meals[i].messageKey) + question(49), MB_OK, this);
+            AfxMessageBox(QuestionText(meals[i].messageKey) + QuestionText(49), MB_OK, this);
             return;
         }
         p.m_dtSlotStart[k].SetTime(t.hour(), t.minute(), 0);
@@ -406,9 +394,9 @@ void CUserSettingsDlg::OnSave() {
     p.m_b24Hour = m_p12Hours->isChecked() ? 0 : 1;
     p.m_nSex = std::max(0, m_pSex->currentIndex());
     p.m_nDiabetesType = std::max(0, m_pDiabetes->currentIndex());
-    copyText(p.m_szComplications, sizeof p.m_szComplications, text(m_pComplications));
-    copyText(p.m_szMailTo, sizeof p.m_szMailTo, text(m_pMailTo));
-    copyText(p.m_szMailFrom, sizeof p.m_szMailFrom, text(m_pMailFrom));
+    SetProfileText(p.m_szComplications, sizeof p.m_szComplications, text(m_pComplications));
+    SetProfileText(p.m_szMailTo, sizeof p.m_szMailTo, text(m_pMailTo));
+    SetProfileText(p.m_szMailFrom, sizeof p.m_szMailFrom, text(m_pMailFrom));
 
     // The edits hold the limits in the unit they were shown in. An mmol/L text
     // left as shown keeps the stored mg/dL value, which the one decimal cannot carry.
@@ -428,11 +416,11 @@ void CUserSettingsDlg::OnSave() {
         low = intValue(text(m_pLow));
     }
     if (low >= high || low < 10) {
-        AfxMessageBox(question(50) + question(49), MB_OK, this);
+        AfxMessageBox(QuestionText(50) + QuestionText(49), MB_OK, this);
         return;
     }
     if (high > 600) {
-        AfxMessageBox(question(51) + question(49), MB_OK, this);
+        AfxMessageBox(QuestionText(51) + QuestionText(49), MB_OK, this);
         return;
     }
     p.m_nLimit[5] = high;
@@ -451,7 +439,7 @@ void CUserSettingsDlg::OnSave() {
     }
     g_dataManager.LoadUserInfo();
     g_dataManager.CalcStatistics();
-    AfxMessageBox(question(14), MB_OK, this);
+    AfxMessageBox(QuestionText(14), MB_OK, this);
     SendFrameMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, FC_REFRESH_VIEW);
     accept();
 }
@@ -485,13 +473,13 @@ void CUserSettingsDlg::OnAddUser() {
 }
 
 void CUserSettingsDlg::OnDeleteUser() {
-    if (AfxMessageBox(question(15), MB_YESNO | MB_ICONQUESTION, this) != IDYES)
+    if (AfxMessageBox(QuestionText(15), MB_YESNO | MB_ICONQUESTION, this) != IDYES)
         return;
     const std::vector<CString>& ids = g_dataManager.m_vecUserIds;
     if (ids.empty())
         return;
     if (ids.size() == 1) {
-        AfxMessageBox(question(17), MB_OK, this);
+        AfxMessageBox(QuestionText(17), MB_OK, this);
         return;
     }
     const CString id = g_strCurrentUser;
@@ -513,7 +501,7 @@ void CUserSettingsDlg::OnDeleteUser() {
 
     LoadCurrentUserData();
     FillFromProfile();
-    AfxMessageBox(question(16), MB_OK, this);
+    AfxMessageBox(QuestionText(16), MB_OK, this);
 }
 
 void CUserSettingsDlg::paintEvent(QPaintEvent*) {
