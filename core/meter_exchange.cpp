@@ -12,7 +12,6 @@ CMeterExchange g_meterExchange;
 
 namespace {
 
-
 // The decimal value of a count field; a field that does not start with a number gives 0.
 int CountValue(const CString& field) {
     int n = 0;
