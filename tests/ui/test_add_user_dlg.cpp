@@ -20,37 +20,6 @@
 
 namespace {
 
-// Clicks once the answerer's poll has returned: the click opens message boxes
-// of its own, which the answerer must be free to answer.
-void clickLater(QAbstractButton* button) {
-    QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
-}
-
-// What a message box shows for joined "Question Set" keys.
-std::string shown(std::initializer_list<int> keys) {
-    std::string s;
-    for (int k : keys)
-        s += g_langQuestionSet.m_strText[k - 1];
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n')
-            continue;
-        out += s[i];
-    }
-    return out;
-}
-
-std::vector<std::string> fields(const std::string& bytes) {
-    std::vector<std::string> out(1);
-    for (char c : bytes) {
-        if (c == '\0')
-            out.emplace_back();
-        else
-            out.back() += c;
-    }
-    return out;
-}
-
 class AddUserDlgTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -100,12 +69,12 @@ TEST_F(AddUserDlgTest, AddsTheUserToTheListAndCreatesTheNewUsersProfile) {
         EXPECT_EQ(dlg->SexCombo()->currentIndex(), 0);
         EXPECT_EQ(dlg->BirthPicker()->GetWindowText(), "1975-1-1"); // the current user's birth date
         fill(*dlg, "carl", "Carl Berg", 1, "1980-5-6");
-        clickLater(dlg->Button(CAddUserDlg::IDC_ADD));
+        qvtest::ClickLater(dlg->Button(CAddUserDlg::IDC_ADD));
         return true;
     });
     CAddUserDlg dlg;
     ASSERT_EQ(dlg.exec(), QDialog::Accepted);
-    EXPECT_EQ(answerer.texts(), (std::vector<std::string>{shown({39})}));
+    EXPECT_EQ(answerer.texts(), (std::vector<std::string>{qvtest::ShownQuestionTexts({39})}));
 
     EXPECT_EQ(listValue("User Count", "cnt"), "3");
     EXPECT_EQ(listValue("User Set", "no3"), "carl");
@@ -114,7 +83,7 @@ TEST_F(AddUserDlgTest, AddsTheUserToTheListAndCreatesTheNewUsersProfile) {
     EXPECT_EQ(g_strCurrentUser, "anna");
     EXPECT_FALSE(qvtest::FileExists(g_strUserDataDir + "/carl.vxr"));
 
-    const std::vector<std::string> f = fields(qvtest::ReadWholeFile(g_strUserDataDir + "/carl.info"));
+    const std::vector<std::string> f = qvtest::ProfileFields(qvtest::ReadWholeFile(g_strUserDataDir + "/carl.info"));
     ASSERT_EQ(f.size(), 50u);
     EXPECT_EQ(f[0], "Carl Berg");
     EXPECT_EQ(f[1], "1");
@@ -144,16 +113,16 @@ TEST_F(AddUserDlgTest, RefusalsWriteNothingAndKeepTheTypedValues) {
         const char* birth;
         std::string message;
     } cases[] = {
-        {"", "Carl", "1980-5-6", shown({7, 8})},
-        {"carl", "", "1980-5-6", shown({9, 10})},
-        {"anna", "Anna Again", "1980-5-6", shown({40, 41})},
+        {"", "Carl", "1980-5-6", qvtest::ShownQuestionTexts({7, 8})},
+        {"carl", "", "1980-5-6", qvtest::ShownQuestionTexts({9, 10})},
+        {"anna", "Anna Again", "1980-5-6", qvtest::ShownQuestionTexts({40, 41})},
         {"../carl", "Carl", "1980-5-6", notAFileName},
         {"a\\b", "Carl", "1980-5-6", notAFileName},
         {".carl", "Carl", "1980-5-6", notAFileName},
         {" carl", "Carl", "1980-5-6", notAFileName},
         {"carl ", "Carl", "1980-5-6", notAFileName},
-        {"carl", "Carl", "1699-12-31", shown({42, 43})},
-        {"carl", "Carl", "not a date", shown({42, 43})},
+        {"carl", "Carl", "1699-12-31", qvtest::ShownQuestionTexts({42, 43})},
+        {"carl", "Carl", "not a date", qvtest::ShownQuestionTexts({42, 43})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("id '") + c.id + "' name '" + c.name + "' birth " + c.birth);
@@ -161,7 +130,7 @@ TEST_F(AddUserDlgTest, RefusalsWriteNothingAndKeepTheTypedValues) {
         CAddUserDlg dlg;
         fill(dlg, c.id, c.name, 0, c.birth);
         dlg.OnAdd();
-        EXPECT_EQ(answerer.texts(), (std::vector<std::string>{shown({39}), c.message}));
+        EXPECT_EQ(answerer.texts(), (std::vector<std::string>{qvtest::ShownQuestionTexts({39}), c.message}));
         EXPECT_NE(dlg.result(), QDialog::Accepted);
         EXPECT_EQ(dlg.IdEdit()->text().toStdString(), c.id);
         EXPECT_EQ(dlg.NameEdit()->text().toStdString(), c.name);
@@ -190,7 +159,7 @@ TEST_F(AddUserDlgTest, NoAndCancelLeaveEverythingUnchanged) {
         if (!dlg)
             return false;
         fill(*dlg, "carl", "Carl", 0, "1980-5-6");
-        clickLater(dlg->Button(CAddUserDlg::IDC_CANCEL));
+        qvtest::ClickLater(dlg->Button(CAddUserDlg::IDC_CANCEL));
         return true;
     });
     CAddUserDlg dlg;
@@ -208,7 +177,7 @@ TEST_F(AddUserDlgTest, AFailedWriteIsReportedAndLeavesNoHalfAddedUser) {
         CAddUserDlg dlg;
         fill(dlg, "carl", "Carl", 0, "1980-5-6");
         dlg.OnAdd();
-        EXPECT_EQ(answerer.texts(), (std::vector<std::string>{shown({39}), failed}));
+        EXPECT_EQ(answerer.texts(), (std::vector<std::string>{qvtest::ShownQuestionTexts({39}), failed}));
         EXPECT_NE(dlg.result(), QDialog::Accepted);
         EXPECT_EQ(qvtest::ReadWholeFile(listPath()), m_listBefore);
         EXPECT_EQ(g_dataManager.m_vecUserIds.size(), 2u);
@@ -221,7 +190,7 @@ TEST_F(AddUserDlgTest, AFailedWriteIsReportedAndLeavesNoHalfAddedUser) {
     CAddUserDlg dlg;
     fill(dlg, "carl", "Carl", 0, "1980-5-6");
     dlg.OnAdd();
-    EXPECT_EQ(answerer.texts(), (std::vector<std::string>{shown({39}), failed}));
+    EXPECT_EQ(answerer.texts(), (std::vector<std::string>{qvtest::ShownQuestionTexts({39}), failed}));
     EXPECT_NE(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(g_dataManager.m_vecUserIds, (std::vector<CString>{"anna", "ben"}));
     EXPECT_FALSE(qvtest::FileExists(g_strUserDataDir + "/carl.info"));

@@ -29,36 +29,6 @@
 
 namespace {
 
-// Clicks once the answerer's poll has returned: the click opens message boxes
-// of its own, which the answerer must be free to answer.
-void clickLater(QAbstractButton* button) {
-    QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
-}
-
-std::string shown(std::initializer_list<int> keys) {
-    std::string s;
-    for (int k : keys)
-        s += g_langQuestionSet.m_strText[k - 1];
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n')
-            continue;
-        out += s[i];
-    }
-    return out;
-}
-
-std::vector<std::string> fields(const std::string& bytes) {
-    std::vector<std::string> out(1);
-    for (char c : bytes) {
-        if (c == '\0')
-            out.emplace_back();
-        else
-            out.back() += c;
-    }
-    return out;
-}
-
 // Records the frame commands the dialog sends.
 class FakeFrame : public CFrameLink {
 public:
@@ -130,7 +100,7 @@ protected:
         return platform::GetProfileText(section, key, "-", listPath(), 99);
     }
     std::vector<std::string> annaFields() const {
-        return fields(qvtest::ReadWholeFile(g_strUserDataDir + "/anna.info"));
+        return qvtest::ProfileFields(qvtest::ReadWholeFile(g_strUserDataDir + "/anna.info"));
     }
 
     qvtest::IsolatedEnvironment m_env;
@@ -192,7 +162,7 @@ TEST_F(UserSettingsDlgTest, LimitsAreCheckedAndStoredInMgdl) {
         dlg.LowEdit()->setText(QString::fromLatin1(c.low));
         dlg.OnSave();
         if (c.refusedBy == kSaved) {
-            EXPECT_EQ(answerer.texts(), (std::vector<std::string>{shown({13}), shown({14})}));
+            EXPECT_EQ(answerer.texts(), (std::vector<std::string>{qvtest::ShownQuestionTexts({13}), qvtest::ShownQuestionTexts({14})}));
             EXPECT_EQ(dlg.result(), QDialog::Accepted);
             const std::vector<std::string> f = annaFields();
             ASSERT_EQ(f.size(), 50u);
@@ -200,7 +170,7 @@ TEST_F(UserSettingsDlgTest, LimitsAreCheckedAndStoredInMgdl) {
             EXPECT_EQ(f[48], c.fieldLow);
             EXPECT_EQ(f[42], c.mmol ? "1" : "0");
         } else {
-            EXPECT_EQ(answerer.texts(), (std::vector<std::string>{shown({13}), shown({c.refusedBy, 49})}));
+            EXPECT_EQ(answerer.texts(), (std::vector<std::string>{qvtest::ShownQuestionTexts({13}), qvtest::ShownQuestionTexts({c.refusedBy, 49})}));
             EXPECT_NE(dlg.result(), QDialog::Accepted);
             EXPECT_EQ(qvtest::ReadWholeFile(g_strUserDataDir + "/anna.info"), before);
         }
@@ -253,7 +223,7 @@ TEST_F(UserSettingsDlgTest, MealTimesMustLieBetweenTheirNeighbours) {
             EXPECT_EQ(dlg.result(), QDialog::Accepted);
             EXPECT_EQ(annaFields()[34 + 2 + 2 * c.meal], c.time.toString("HH:mm:00").toStdString());
         } else {
-            EXPECT_EQ(answerer.texts(), (std::vector<std::string>{shown({13}), shown({c.refusedBy, 49})}));
+            EXPECT_EQ(answerer.texts(), (std::vector<std::string>{qvtest::ShownQuestionTexts({13}), qvtest::ShownQuestionTexts({c.refusedBy, 49})}));
             EXPECT_NE(dlg.result(), QDialog::Accepted);
         }
     }
@@ -265,11 +235,11 @@ TEST_F(UserSettingsDlgTest, DatesOutsideTheYearsAreRefusedAfterTheNameIsTaken) {
         const char* diagnosed;
         std::string message;
     } cases[] = {
-        {"1699-12-31", "2011-1-1", shown({42, 43})},
-        {"2100-1-1", "2011-1-1", shown({42, 43})},
-        {"1980-2-30", "2011-1-1", shown({42, 43})},
-        {"1980-2-3", "1699-1-1", shown({52, 53})},
-        {"1980-2-3", "2100-1-1", shown({52, 53})},
+        {"1699-12-31", "2011-1-1", qvtest::ShownQuestionTexts({42, 43})},
+        {"2100-1-1", "2011-1-1", qvtest::ShownQuestionTexts({42, 43})},
+        {"1980-2-30", "2011-1-1", qvtest::ShownQuestionTexts({42, 43})},
+        {"1980-2-3", "1699-1-1", qvtest::ShownQuestionTexts({52, 53})},
+        {"1980-2-3", "2100-1-1", qvtest::ShownQuestionTexts({52, 53})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.birth) + " " + c.diagnosed);
@@ -281,7 +251,7 @@ TEST_F(UserSettingsDlgTest, DatesOutsideTheYearsAreRefusedAfterTheNameIsTaken) {
         dlg.BirthPicker()->SetWindowText(c.birth);
         dlg.DiagnosedPicker()->SetWindowText(c.diagnosed);
         dlg.OnSave();
-        EXPECT_EQ(answerer.texts(), (std::vector<std::string>{shown({13}), c.message}));
+        EXPECT_EQ(answerer.texts(), (std::vector<std::string>{qvtest::ShownQuestionTexts({13}), c.message}));
         EXPECT_NE(dlg.result(), QDialog::Accepted);
         EXPECT_STREQ(g_dataManager.m_profile.m_szName, "Anna Lind"); // in memory only
         EXPECT_EQ(qvtest::ReadWholeFile(g_strUserDataDir + "/anna.info"), before);
@@ -340,7 +310,7 @@ TEST_F(UserSettingsDlgTest, AFailedSaveIsReportedAndKeepsTheFirstRunMark) {
     m_frame.commands.clear();
     dlg.OnSave();
     EXPECT_EQ(answerer.texts(), (std::vector<std::string>{
-                                    shown({13}), "The changed data could not be saved.\nPlease check the user data folder."}));
+                                    qvtest::ShownQuestionTexts({13}), "The changed data could not be saved.\nPlease check the user data folder."}));
     EXPECT_NE(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(firstRunMark(), "1");
     EXPECT_EQ(g_bFirstRun, 1);
@@ -384,7 +354,7 @@ TEST_F(UserSettingsDlgTest, DeletingTheCurrentUserMakesTheNextOneCurrent) {
     qvtest::ModalAnswerer answerer;
     CUserSettingsDlg dlg;
     dlg.OnDeleteUser();
-    EXPECT_EQ(answerer.texts(), (std::vector<std::string>{shown({15}), shown({16})}));
+    EXPECT_EQ(answerer.texts(), (std::vector<std::string>{qvtest::ShownQuestionTexts({15}), qvtest::ShownQuestionTexts({16})}));
     EXPECT_FALSE(qvtest::FileExists(g_strUserDataDir + "/anna.info"));
     EXPECT_FALSE(qvtest::FileExists(g_strUserDataDir + "/anna.vxr"));
     EXPECT_TRUE(qvtest::FileExists(g_strUserDataDir + "/ben.info"));
@@ -399,7 +369,7 @@ TEST_F(UserSettingsDlgTest, DeletingTheCurrentUserMakesTheNextOneCurrent) {
 
     // The last user is the basic user and stays.
     dlg.OnDeleteUser();
-    EXPECT_EQ(answerer.texts().back(), shown({17}));
+    EXPECT_EQ(answerer.texts().back(), qvtest::ShownQuestionTexts({17}));
     EXPECT_TRUE(qvtest::FileExists(g_strUserDataDir + "/ben.info"));
     EXPECT_EQ(listValue("User Count", "cnt"), "1");
 }
@@ -413,7 +383,7 @@ TEST_F(UserSettingsDlgTest, AListThatCannotBeWrittenKeepsTheUserAndFiles) {
     ASSERT_EQ(mkdir((g_strUserDataDir + "/user_info_d.ini").c_str(), 0700), 0);
     dlg.OnDeleteUser();
     EXPECT_EQ(answerer.texts(), (std::vector<std::string>{
-                                    shown({15}), "The user list could not be written.\nThe user data is not deleted."}));
+                                    qvtest::ShownQuestionTexts({15}), "The user list could not be written.\nThe user data is not deleted."}));
     EXPECT_EQ(qvtest::ReadWholeFile(listPath()), listBefore);
     EXPECT_TRUE(qvtest::FileExists(g_strUserDataDir + "/anna.info"));
     EXPECT_TRUE(qvtest::FileExists(g_strUserDataDir + "/anna.vxr"));
@@ -428,7 +398,7 @@ TEST_F(UserSettingsDlgTest, AddingAUserSwitchesToIt) {
             return false;
         add->IdEdit()->setText("carl");
         add->NameEdit()->setText("Carl Berg");
-        clickLater(add->Button(CAddUserDlg::IDC_ADD));
+        qvtest::ClickLater(add->Button(CAddUserDlg::IDC_ADD));
         return true;
     });
     CUserSettingsDlg dlg;

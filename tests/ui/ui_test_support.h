@@ -2,21 +2,25 @@
 // Helpers for widget tests: answering modal dialogs from a timer, waiting on an
 // event loop, and the registry values that keep the first-run dialog away.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include <cstdlib>
 
 #include "core/globals.h"
+#include "core/language_tables.h"
 #include "platform/file_io.h"
 #include "platform/registry.h"
 #include "tests/test_support.h"
@@ -100,6 +104,38 @@ inline void UseTestFolders(const IsolatedEnvironment& env) {
     g_strUserDataDir = env.userDataDir();
     g_strProgramDataDir = std::string(QV_BIN_DIR) + "/DATA";
     platform::EnsureFolder(g_strUserDataDir);
+}
+
+// Clicks once the answerer's poll has returned: a click that opens message boxes
+// of its own must leave the answerer free to answer them.
+inline void ClickLater(QAbstractButton* button) {
+    QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+}
+
+// What a message box shows for joined "Question Set" keys (CR LF shown as LF).
+inline std::string ShownQuestionTexts(std::initializer_list<int> keys) {
+    std::string s;
+    for (int k : keys)
+        s += QuestionText(k);
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n')
+            continue;
+        out += s[i];
+    }
+    return out;
+}
+
+// The NUL-separated fields of a profile file.
+inline std::vector<std::string> ProfileFields(const std::string& bytes) {
+    std::vector<std::string> out(1);
+    for (char c : bytes) {
+        if (c == '\0')
+            out.emplace_back();
+        else
+            out.back() += c;
+    }
+    return out;
 }
 
 } // namespace qvtest
