@@ -36,17 +36,6 @@ COleDateTime exportDay() { return COleDateTime(2011, 3, 5, 14, 20, 0); }
 class CsvReport : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_savedEtc = g_langSystemEtc;
-        m_savedTotal = g_langTotalSet;
-        m_savedQuestions = g_langQuestionSet;
-        m_savedUser = g_strCurrentUser;
-        m_savedDataDir = g_strUserDataDir;
-        m_savedReadings = g_dataManager.m_vecReadings;
-        m_savedProfile = g_dataManager.m_profile;
-        g_langSystemEtc = CLangSystemEtc();
-        g_langTotalSet = CLangTotalSet();
-        g_langQuestionSet = CLangQuestionSet();
-        g_langSystemEtc.m_strCsvSeparator = ",";
         qvtest::UseTestFolders(m_env);
         g_strCurrentUser = "anna01";
         g_dataManager.m_profile.SetMissingFileDefaults();
@@ -55,16 +44,6 @@ protected:
         m_profile.m_bMmol = 0;
         m_readings = {csvReading("201103050730", 1, "095"), csvReading("201103041815", 2, "600"),
                       csvReading("201103040005", 0, "010"), csvReading("201103031200", 5, "180")};
-    }
-    void TearDown() override {
-        g_langSystemEtc = m_savedEtc;
-        g_langTotalSet = m_savedTotal;
-        g_langQuestionSet = m_savedQuestions;
-        g_strCurrentUser = m_savedUser;
-        g_strUserDataDir = m_savedDataDir;
-        g_dataManager.m_vecReadings = m_savedReadings;
-        g_dataManager.m_profile = m_savedProfile;
-        unsetenv("XDG_RUNTIME_DIR");
     }
     void writeProfile(const std::string& bytes) {
         qvtest::WriteWholeFile(m_env.userDataDir() + "/anna01.info", bytes);
@@ -84,13 +63,7 @@ protected:
     CsvPatientFields m_fields{"Anna", "1", "1970-05-04"};
 
 private:
-    CLangSystemEtc m_savedEtc;
-    CLangTotalSet m_savedTotal;
-    CLangQuestionSet m_savedQuestions;
-    CString m_savedUser;
-    CString m_savedDataDir;
-    std::vector<ReadingRecord> m_savedReadings;
-    UserProfile m_savedProfile;
+    qvtest::ReportGlobals m_globals;
 };
 
 const char* const kFixtureReport = "[Patient]\n"

@@ -79,19 +79,8 @@ private:
 class MailReport : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_savedEtc = g_langSystemEtc;
-        m_savedTotal = g_langTotalSet;
-        m_savedQuestions = g_langQuestionSet;
-        m_savedUser = g_strCurrentUser;
-        m_savedDataDir = g_strUserDataDir;
-        m_savedReadings = g_dataManager.m_vecReadings;
-        m_savedProfile = g_dataManager.m_profile;
         const char* path = std::getenv("PATH");
         m_savedPath = path ? path : "";
-        g_langSystemEtc = CLangSystemEtc();
-        g_langTotalSet = CLangTotalSet();
-        g_langQuestionSet = CLangQuestionSet();
-        g_langSystemEtc.m_strCsvSeparator = ",";
         qvtest::UseTestFolders(m_env);
         g_strCurrentUser = "anna01";
         UserProfile& p = g_dataManager.m_profile;
@@ -111,14 +100,6 @@ protected:
         unsetenv(kMailProgramVariable);
         unsetenv("QV_FAKE_MAIL_EXIT");
         setenv("PATH", m_savedPath.c_str(), 1);
-        g_langSystemEtc = m_savedEtc;
-        g_langTotalSet = m_savedTotal;
-        g_langQuestionSet = m_savedQuestions;
-        g_strCurrentUser = m_savedUser;
-        g_strUserDataDir = m_savedDataDir;
-        g_dataManager.m_vecReadings = m_savedReadings;
-        g_dataManager.m_profile = m_savedProfile;
-        unsetenv("XDG_RUNTIME_DIR");
     }
     std::string reportPath() const { return m_env.userDataDir() + "/Mail/anna01.csv"; }
     std::vector<std::string> expectedArguments(const std::string& subject, const std::string& to) const {
@@ -132,13 +113,7 @@ protected:
     FakeMailProgram m_fake;
 
 private:
-    CLangSystemEtc m_savedEtc;
-    CLangTotalSet m_savedTotal;
-    CLangQuestionSet m_savedQuestions;
-    CString m_savedUser;
-    CString m_savedDataDir;
-    std::vector<ReadingRecord> m_savedReadings;
-    UserProfile m_savedProfile;
+    qvtest::ReportGlobals m_globals;
     std::string m_savedPath;
 };
 

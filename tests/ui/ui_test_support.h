@@ -19,6 +19,7 @@
 
 #include <cstdlib>
 
+#include "core/data_manager.h"
 #include "core/globals.h"
 #include "core/language_tables.h"
 #include "platform/file_io.h"
@@ -105,6 +106,41 @@ inline void UseTestFolders(const IsolatedEnvironment& env) {
     g_strProgramDataDir = std::string(QV_BIN_DIR) + "/DATA";
     platform::EnsureFolder(g_strUserDataDir);
 }
+
+// Holds the globals the reports read (texts, user, folder, readings, profile),
+// starts from the built-in English texts with "," as the CSV separator, and gives
+// everything back when it goes.
+class ReportGlobals {
+public:
+    ReportGlobals()
+        : m_etc(g_langSystemEtc), m_total(g_langTotalSet), m_questions(g_langQuestionSet), m_user(g_strCurrentUser),
+          m_dataDir(g_strUserDataDir), m_readings(g_dataManager.m_vecReadings), m_profile(g_dataManager.m_profile) {
+        g_langSystemEtc = CLangSystemEtc();
+        g_langTotalSet = CLangTotalSet();
+        g_langQuestionSet = CLangQuestionSet();
+        g_langSystemEtc.m_strCsvSeparator = ",";
+    }
+    ~ReportGlobals() {
+        g_langSystemEtc = m_etc;
+        g_langTotalSet = m_total;
+        g_langQuestionSet = m_questions;
+        g_strCurrentUser = m_user;
+        g_strUserDataDir = m_dataDir;
+        g_dataManager.m_vecReadings = m_readings;
+        g_dataManager.m_profile = m_profile;
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    ReportGlobals(const ReportGlobals&) = delete;
+    ReportGlobals& operator=(const ReportGlobals&) = delete;
+
+private:
+    CLangSystemEtc m_etc;
+    CLangTotalSet m_total;
+    CLangQuestionSet m_questions;
+    CString m_user, m_dataDir;
+    std::vector<ReadingRecord> m_readings;
+    UserProfile m_profile;
+};
 
 // Clicks once the answerer's poll has returned: a click that opens message boxes
 // of its own must leave the answerer free to answer them.
