@@ -5,6 +5,10 @@
 
 using namespace platform;
 
+double g_dTicksPerMs = 0.0;
+int g_nInstDll = 0;
+int g_bFirstRun = 0;
+
 bool IsWebAddress(const CString& address) {
     CString lower = ToLowerAscii(address);
     bool scheme = lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;

@@ -3,6 +3,11 @@
 
 #include "platform/win_types.h"
 
+// The installation values read at start-up, and the timer resolution.
+extern double g_dTicksPerMs;
+extern int g_nInstDll;
+extern int g_bFirstRun;
+
 // The framework profile root of the main program, under HKEY_CURRENT_USER.
 inline constexpr const char* PROFILE_REGISTRY_KEY = "Software\\Velmora Glucose Management Applications";
 inline constexpr const char* PROFILE_APP_KEY = "Software\\Velmora Glucose Management Applications\\Quorvane";

@@ -11,10 +11,13 @@ constexpr UINT WM_SERIAL_DATA = WM_USER + 60;     // 0x43C, wParam 1000, lParam 
 constexpr UINT WM_EXCHANGE_STEP = WM_USER + 100;  // 0x464, lParam step code
 constexpr UINT WM_FRAME_COMMAND = WM_USER + 500;  // 0x5F4, wParam FRAME_COMMAND_KEY
 constexpr UINT WM_REFRESH_PORTS = WM_USER + 701;  // 0x6BD, wParam 100
+// Wakes the frame's worker for a port search (the download view's activation).
+constexpr UINT WM_DETECT_PORTS = WM_USER + 702;
 
 constexpr WPARAM SERIAL_DATA_KEY = 1000;
 constexpr WPARAM FRAME_COMMAND_KEY = 1624;
 constexpr WPARAM REFRESH_PORTS_KEY = 100;
+constexpr WPARAM DETECT_PORTS_KEY = 100;
 
 enum FrameCommand {
     FC_SHOW_MAIN = 1,
@@ -62,6 +65,8 @@ CFrameLink* GetFrameLink();
 
 // Sends to the frame; 0 when there is none.
 LRESULT SendFrameMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+// Frame command code (FC_...) sent from a view.
+LRESULT SendFrameCommand(int code);
 // Sets the Process dialog's text through the frame; nothing when there is none.
 void SetProcessMessageText(const CString& text);
 // A message box owned by the frame; 0 when there is no frame.

@@ -12,7 +12,7 @@
 #include "core/data_manager.h"
 #include "core/globals.h"
 #include "core/language_tables.h"
-#include "core/message_box.h"
+#include "platform/qt/message_box.h"
 #include "platform/file_io.h"
 #include "platform/folders.h"
 #include "platform/qt/platform_qt.h"

@@ -6,7 +6,7 @@
 #include "core/data_manager.h"
 #include "core/globals.h"
 #include "core/language_tables.h"
-#include "core/message_box.h"
+#include "platform/qt/message_box.h"
 #include "platform/file_io.h"
 #include "platform/qt/platform_qt.h"
 #include "platform/text_format.h"

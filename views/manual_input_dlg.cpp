@@ -17,7 +17,7 @@
 #include "core/data_manager.h"
 #include "core/frame_messages.h"
 #include "core/language_tables.h"
-#include "core/message_box.h"
+#include "platform/qt/message_box.h"
 #include "core/newest_reading.h"
 #include "core/reading_record.h"
 #include "platform/ole_date_time.h"

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "core/globals.h"
-#include "core/quorvane_app.h"
+#include "app/quorvane_app.h"
 #include "core/windows_version.h"
 #include "platform/registry.h"
 #include "platform/single_instance.h"

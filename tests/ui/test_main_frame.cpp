@@ -13,9 +13,10 @@
 #include "core/data_manager.h"
 #include "core/frame_messages.h"
 #include "core/globals.h"
-#include "core/main_frame.h"
-#include "core/pane_view.h"
-#include "core/quorvane_app.h"
+#include "app/main_frame.h"
+#include "views/user_settings_dlg.h"
+#include "views/pane_view.h"
+#include "app/quorvane_app.h"
 #include "platform/file_io.h"
 #include "platform/profile_ini.h"
 #include "platform/registry.h"
@@ -25,25 +26,7 @@
 
 namespace {
 
-// Answers the next modal dialog with its default button and records its text.
-class ModalAnswerer {
-public:
-    ModalAnswerer() {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                m_texts.push_back(box->text().toStdString());
-                box->done(box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::Ok);
-            }
-        });
-        m_timer.start();
-    }
-    const std::vector<std::string>& texts() const { return m_texts; }
-
-private:
-    QTimer m_timer;
-    std::vector<std::string> m_texts;
-};
+using qvtest::ModalAnswerer;
 
 class FrameEnv : public ::testing::Test {
 protected:
@@ -135,8 +118,19 @@ TEST_F(FrameEnv, FirstStartWritesTheFirstRunMark) {
         RegDeleteValue(key, "InstSW");
         RegCloseKey(key);
     }
+    // The first-run check opens the user settings by themselves: close them.
+    bool settingsOpened = false;
+    ModalAnswerer answerer([&](QWidget* w) {
+        auto* dlg = qobject_cast<CUserSettingsDlg*>(w);
+        if (!dlg)
+            return false;
+        settingsOpened = true;
+        dlg->reject();
+        return true;
+    });
     CQuorvaneApp app;
     ASSERT_TRUE(app.InitInstance());
+    QTRY_VERIFY_WITH_TIMEOUT(settingsOpened, 5000);
     using namespace platform;
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\VelmoraSoft\\DuzaravSW", 0, KEY_READ, &key), ERROR_SUCCESS);
@@ -205,15 +199,10 @@ TEST_F(FrameCommands, ShowingTheShownSlotDoesNothing) {
     // A fresh frame with a counting view in slot 5.
     m_frame.reset();
     m_frame = std::make_unique<CMainFrame>();
-    CountingView* counted = nullptr;
-    m_frame->m_viewFactory = [&](int slot, QWidget* parent) -> CPaneView* {
-        if (slot != 5)
-            return nullptr;
-        counted = new CountingView(264, parent);
-        return counted;
-    };
     m_frame->SendMessage(WM_FRAME_STARTUP, 0, 0);
-    ASSERT_NE(counted, nullptr);
+    auto* counted = new CountingView(264);
+    m_frame->SetView(5, counted);
+    ASSERT_EQ(m_frame->View(5), counted);
     command(FRAME_COMMAND_KEY, FC_SHOW_GRAPH_BY_TIME);
     command(FRAME_COMMAND_KEY, FC_SHOW_GRAPH_BY_TIME);
     EXPECT_EQ(counted->activations, 1);

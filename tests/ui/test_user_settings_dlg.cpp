@@ -19,7 +19,7 @@
 #include "core/frame_messages.h"
 #include "core/globals.h"
 #include "core/language_tables.h"
-#include "core/quorvane_app.h"
+#include "app/quorvane_app.h"
 #include "platform/profile_ini.h"
 #include "platform/registry.h"
 #include "tests/test_support.h"

@@ -1,4 +1,4 @@
-#include "core/process_dlg.h"
+#include "views/process_dlg.h"
 
 #include "controls/gradient_label.h"
 #include "controls/shade_button_ex.h"

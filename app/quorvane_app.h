@@ -5,14 +5,12 @@
 
 #include <memory>
 
+#include "core/app_settings.h"
 #include "platform/single_instance.h"
 #include "platform/win_types.h"
 
 class CMainFrame;
 
-extern double g_dTicksPerMs;
-extern int g_nInstDll;
-extern int g_bFirstRun;
 
 class CQuorvaneApp {
 public:

@@ -4,7 +4,7 @@
 // meal code; its Download button cancels a running exchange or starts a new one.
 
 #include "controls/background_painter.h"
-#include "core/pane_view.h"
+#include "views/pane_view.h"
 #include "core/reading_record.h"
 
 class CImageButton;

@@ -2,9 +2,8 @@
 
 #include <QApplication>
 
-#include "core/quorvane_app.h"
+#include "app/quorvane_app.h"
 #include "platform/qt/platform_qt.h"
-#include "views/screens.h"
 #include "res/res_init.h"
 
 int main(int argc, char** argv) {
@@ -12,7 +11,6 @@ int main(int argc, char** argv) {
     SetUpApplicationLook();
     QvInitResources();
 
-    RegisterScreens();
     CQuorvaneApp app;
     if (!app.InitInstance())
         return app.ExitInstance();

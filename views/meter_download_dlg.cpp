@@ -1,4 +1,4 @@
-#include "core/meter_download_dlg.h"
+#include "views/meter_download_dlg.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "core/main_frame.h"
+#include "app/main_frame.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,20 +12,21 @@
 #include <mutex>
 
 #include "core/data_manager.h"
-#include "core/data_save_dlg.h"
+#include "views/data_save_dlg.h"
 #include "core/language_tables.h"
-#include "core/meter_download_dlg.h"
-#include "core/process_dlg.h"
+#include "views/meter_download_dlg.h"
+#include "views/process_dlg.h"
 #include "core/serial_port.h"
 #include "core/globals.h"
-#include "core/message_box.h"
+#include "platform/qt/message_box.h"
 #include "core/newest_reading.h"
-#include "core/pane_view.h"
-#include "core/quorvane_view.h"
-#include "core/screen_hooks.h"
+#include "views/pane_view.h"
+#include "views/quorvane_view.h"
 #include "core/statistics_tables.h"
-#include "core/tevrin_down_data_view.h"
-#include "core/tevrin_main_view.h"
+#include "views/tevrin_down_data_view.h"
+#include "views/tevrin_main_view.h"
+#include "views/manual_input_dlg.h"
+#include "views/user_settings_dlg.h"
 
 CMainFrame* g_pMainFrame = nullptr;
 
@@ -62,10 +63,6 @@ CMainFrame::CMainFrame() : QWidget(nullptr) {
         QRect area = screen->availableGeometry();
         move(area.x() + (area.width() - 1024) / 2, area.y() + (area.height() - 768) / 2);
     }
-    const ScreenHooks& hooks = AppScreenHooks();
-    m_runUserSettings = hooks.userSettings;
-    m_runManualInput = hooks.manualInput;
-    m_viewFactory = hooks.view;
     m_exchangeTimer = new QTimer(this);
     connect(m_exchangeTimer, &QTimer::timeout, this, [] { g_meterExchange.OnExchangeTimer(TIMER_EXCHANGE); });
     StartWorker();
@@ -179,6 +176,10 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SERIAL_DATA:
         g_meterExchange.OnSerialData(wParam, lParam);
         return 0;
+    case WM_DETECT_PORTS:
+        if (wParam == DETECT_PORTS_KEY)
+            m_detectEvent.Set();
+        return 0;
     case WM_EXCHANGE_STEP:
         return g_meterExchange.OnExchangeStep(lParam);
     default:
@@ -187,10 +188,10 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 CPaneView* CMainFrame::CreateSlotView(int slot) {
-    CPaneView* view = m_viewFactory ? m_viewFactory(slot, this) : nullptr;
-    if (!view && slot == 1)
+    CPaneView* view = nullptr;
+    if (slot == 1)
         view = new CTevrinMainView(this);
-    if (!view && slot == 2) {
+    if (slot == 2) {
         auto* down = new CTevrinDownDataView(this);
         view = down;
         m_fillDownloadList = [down] { down->FillList(); };
@@ -199,6 +200,18 @@ CPaneView* CMainFrame::CreateSlotView(int slot) {
         view = new CPaneView(slotBackground(slot), this);
     view->setObjectName(QStringLiteral("ViewSlot%1").arg(slot));
     return view;
+}
+
+void CMainFrame::SetView(int slot, CPaneView* view) {
+    if (slot < 1 || slot >= kSlotCount || !view)
+        return;
+    if (m_nShown == slot)
+        SwitchView(slot, 1);
+    delete m_pViews[slot];
+    m_pViews[slot] = view;
+    view->setParent(this);
+    view->move(0, 0);
+    view->hide();
 }
 
 void CMainFrame::OnStartup() {
@@ -332,14 +345,22 @@ void CMainFrame::OnFrameCommand(WPARAM wParam, LPARAM code) {
         break;
     }
     case FC_USER_SETTINGS:
-        if (m_runUserSettings)
+        if (m_runUserSettings) {
             m_runUserSettings();
+        } else {
+            CUserSettingsDlg dlg(this);
+            dlg.exec();
+        }
         break;
     case FC_MANUAL_INPUT:
         if (g_dataManager.m_vecUserIds.empty())
             AfxMessageBox("Please, make the user information.");
         else if (m_runManualInput)
             m_runManualInput();
+        else {
+            CManualInputDlg dlg(this);
+            dlg.exec();
+        }
         break;
     case FC_GET_METER_DATA:
         OnGetMeterData();
@@ -353,21 +374,6 @@ void CMainFrame::OnFrameCommand(WPARAM wParam, LPARAM code) {
         break;
     }
 }
-
-static void sendCommand(int code) {
-    if (g_pMainFrame)
-        g_pMainFrame->SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, code);
-}
-
-void CMainFrame::OnShowMainView() { sendCommand(FC_SHOW_MAIN); }
-void CMainFrame::OnShowDownloadView() { sendCommand(FC_SHOW_DOWNLOAD); }
-void CMainFrame::OnShowAllDataView() { sendCommand(FC_SHOW_ALL_DATA); }
-void CMainFrame::OnShowGraph1View() { sendCommand(FC_SHOW_GRAPH_BY_DATE); }
-void CMainFrame::OnShowGraph2View() { sendCommand(FC_SHOW_GRAPH_BY_TIME); }
-void CMainFrame::OnShowGraph3View() { sendCommand(FC_SHOW_GRAPH_BY_MEALTIME); }
-void CMainFrame::OnShowSummaryView() { sendCommand(FC_SHOW_SUMMARY); }
-void CMainFrame::OnShowUserSettings() { sendCommand(FC_USER_SETTINGS); }
-void CMainFrame::OnShowManualInput() { sendCommand(FC_MANUAL_INPUT); }
 
 void CMainFrame::OnClose() {
     if (m_bClosed)

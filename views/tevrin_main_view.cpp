@@ -1,4 +1,4 @@
-#include "core/tevrin_main_view.h"
+#include "views/tevrin_main_view.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -6,14 +6,12 @@
 #include <QPainter>
 
 #include "controls/image_button.h"
-#include "core/about_dlg.h"
+#include "views/about_dlg.h"
 #include "core/app_settings.h"
 #include "core/data_manager.h"
 #include "core/frame_messages.h"
 #include "core/globals.h"
-#include "core/main_frame.h"
-#include "core/message_box.h"
-#include "core/quorvane_app.h"
+#include "platform/qt/message_box.h"
 #include "platform/registry.h"
 #include "platform/text_format.h"
 #include "res/res_init.h"
@@ -24,14 +22,14 @@ struct NavButton {
     int id;
     int y;
     UINT picture;
-    void (*handler)();
+    int command;
 };
 
 const NavButton kButtons[4] = {
-    {CTevrinMainView::IDC_DOWNLOAD, 241, 215, &CMainFrame::OnShowDownloadView},
-    {CTevrinMainView::IDC_REVIEW, 346, 217, &CMainFrame::OnShowAllDataView},
-    {CTevrinMainView::IDC_MANUAL, 451, 219, &CMainFrame::OnShowManualInput},
-    {CTevrinMainView::IDC_SETUP, 556, 221, &CMainFrame::OnShowUserSettings},
+    {CTevrinMainView::IDC_DOWNLOAD, 241, 215, FC_SHOW_DOWNLOAD},
+    {CTevrinMainView::IDC_REVIEW, 346, 217, FC_SHOW_ALL_DATA},
+    {CTevrinMainView::IDC_MANUAL, 451, 219, FC_MANUAL_INPUT},
+    {CTevrinMainView::IDC_SETUP, 556, 221, FC_USER_SETTINGS},
 };
 
 } // namespace
@@ -40,7 +38,7 @@ CTevrinMainView::CTevrinMainView(QWidget* parent) : CPaneView(209, parent) {
     for (int i = 0; i < 4; ++i) {
         m_pButtons[i] = new CImageButton(this);
         m_pButtons[i]->setObjectName(QStringLiteral("IDC_%1").arg(kButtons[i].id));
-        connect(m_pButtons[i], &QAbstractButton::clicked, this, [i] { kButtons[i].handler(); });
+        connect(m_pButtons[i], &QAbstractButton::clicked, this, [i] { SendFrameCommand(kButtons[i].command); });
     }
     m_pHome = new QLabel(this);
     m_pHome->setObjectName(QStringLiteral("IDC_HOME_PICTURE"));
@@ -92,12 +90,8 @@ bool CTevrinMainView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CTevrinMainView::OnLogoClicked() {
-    if (g_pTheApp) {
-        g_pTheApp->OnAppAbout();
-    } else {
-        CAboutDlg dlg(window());
-        dlg.exec();
-    }
+    CAboutDlg dlg(window());
+    dlg.exec();
 }
 
 // The first-run check: while the user's installation key says InstSW = "1",

@@ -2,7 +2,7 @@
 // The template view: the frame's slot 0, a picture over the whole form, hidden
 // for good once the start page is shown.
 
-#include "core/pane_view.h"
+#include "views/pane_view.h"
 
 class CQuorvaneView : public CPaneView {
     Q_OBJECT

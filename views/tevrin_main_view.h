@@ -4,7 +4,7 @@
 // is set, opens the user settings.
 
 #include "controls/background_painter.h"
-#include "core/pane_view.h"
+#include "views/pane_view.h"
 
 class CImageButton;
 class QLabel;

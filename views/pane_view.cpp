@@ -1,4 +1,4 @@
-#include "core/pane_view.h"
+#include "views/pane_view.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "core/data_save_dlg.h"
+#include "views/data_save_dlg.h"
 
 #include <QComboBox>
 #include <QPainter>
@@ -7,7 +7,7 @@
 #include "core/data_manager.h"
 #include "core/globals.h"
 #include "core/language_tables.h"
-#include "core/message_box.h"
+#include "platform/qt/message_box.h"
 #include "core/newest_reading.h"
 #include "core/statistics_tables.h"
 #include "platform/qt/platform_qt.h"

@@ -1,14 +1,14 @@
-#include "core/quorvane_app.h"
+#include "app/quorvane_app.h"
 
 #include <QApplication>
 
-#include "core/about_dlg.h"
+#include "views/about_dlg.h"
 #include "core/app_settings.h"
 #include "core/data_manager.h"
 #include "core/frame_messages.h"
 #include "core/globals.h"
-#include "core/main_frame.h"
-#include "core/message_box.h"
+#include "app/main_frame.h"
+#include "platform/qt/message_box.h"
 #include "core/registry_key.h"
 #include "core/windows_version.h"
 #include "platform/file_io.h"
@@ -16,9 +16,6 @@
 #include "platform/process_spawn.h"
 #include "platform/registry.h"
 
-double g_dTicksPerMs = 0.0;
-int g_nInstDll = 0;
-int g_bFirstRun = 0;
 CQuorvaneApp* g_pTheApp = nullptr;
 
 CQuorvaneApp::CQuorvaneApp() { g_pTheApp = this; }

@@ -1,4 +1,4 @@
-#include "core/about_dlg.h"
+#include "views/about_dlg.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>

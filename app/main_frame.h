@@ -53,27 +53,15 @@ public:
     void MergeDownloadedReadings() override;
     void FillDownloadList() override;
 
-    // Hooks for the dialogs of the user screens that commands 8 and 9 open.
-    // Left empty, the command does nothing.
+    // Stand-ins for the dialogs of commands 8 and 9 (tests); empty: the frame opens them.
     std::function<void()> m_runUserSettings;   // command 8
     std::function<void()> m_runManualInput;    // command 9
     // The download view's list of new readings (exchange step 500).
     std::function<void()> m_fillDownloadList;
     // Answers the download dialog (tests); empty: the dialog runs modally.
     std::function<int(class CMeterDownloadDlg&)> m_runMeterDownloadDialog;
-    // Builds the view of slot 1..7; a slot without one shows its background only.
-    std::function<CPaneView*(int slot, QWidget* parent)> m_viewFactory;
-
-    // Shared navigation handlers of the views.
-    static void OnShowMainView();
-    static void OnShowDownloadView();
-    static void OnShowAllDataView();
-    static void OnShowGraph1View();
-    static void OnShowGraph2View();
-    static void OnShowGraph3View();
-    static void OnShowSummaryView();
-    static void OnShowUserSettings();
-    static void OnShowManualInput();
+    // Puts another view into slot 1..7 after start-up (tests); the old one is deleted.
+    void SetView(int slot, CPaneView* view);
 
     // The worker's events, for tests and the download road.
     platform::CSyncEvent& QuitEvent() { return m_quitEvent; }

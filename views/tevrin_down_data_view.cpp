@@ -1,4 +1,4 @@
-#include "core/tevrin_down_data_view.h"
+#include "views/tevrin_down_data_view.h"
 
 #include <QComboBox>
 #include <QPainter>
@@ -13,10 +13,9 @@
 #include "core/frame_messages.h"
 #include "core/globals.h"
 #include "core/language_tables.h"
-#include "core/main_frame.h"
-#include "core/message_box.h"
+#include "platform/qt/message_box.h"
 #include "core/meter_exchange.h"
-#include "core/process_dlg.h"
+#include "views/process_dlg.h"
 #include "platform/ole_date_time.h"
 #include "platform/qt/platform_qt.h"
 #include "platform/text_format.h"
@@ -49,11 +48,11 @@ CTevrinDownDataView::CTevrinDownDataView(QWidget* parent) : CPaneView(261, paren
         m_pButtons[i] = new CImageButton(this);
         m_pButtons[i]->setObjectName(QStringLiteral("IDC_%1").arg(kButtons[i].id));
     }
-    connect(m_pButtons[0], &QAbstractButton::clicked, this, [] { CMainFrame::OnShowMainView(); });
+    connect(m_pButtons[0], &QAbstractButton::clicked, this, [] { SendFrameCommand(FC_SHOW_MAIN); });
     connect(m_pButtons[1], &QAbstractButton::clicked, this, [this] { OnDownloadButton(); });
-    connect(m_pButtons[2], &QAbstractButton::clicked, this, [] { CMainFrame::OnShowAllDataView(); });
-    connect(m_pButtons[3], &QAbstractButton::clicked, this, [] { CMainFrame::OnShowManualInput(); });
-    connect(m_pButtons[4], &QAbstractButton::clicked, this, [] { CMainFrame::OnShowUserSettings(); });
+    connect(m_pButtons[2], &QAbstractButton::clicked, this, [] { SendFrameCommand(FC_SHOW_ALL_DATA); });
+    connect(m_pButtons[3], &QAbstractButton::clicked, this, [] { SendFrameCommand(FC_MANUAL_INPUT); });
+    connect(m_pButtons[4], &QAbstractButton::clicked, this, [] { SendFrameCommand(FC_USER_SETTINGS); });
     m_pFilter = new QComboBox(this);
     m_pFilter->setObjectName(QStringLiteral("IDC_FILTER"));
     connect(m_pFilter, QOverload<int>::of(&QComboBox::activated), this, [this] { OnTypeSelChange(); });
@@ -127,8 +126,7 @@ void CTevrinDownDataView::paintEvent(QPaintEvent*) {
 // Showing the download view always begins a download: the port search first.
 void CTevrinDownDataView::OnActivateView(BOOL activate, CPaneView* activated, CPaneView* deactivated) {
     if (activate && activated != deactivated) {
-        if (g_pMainFrame)
-            g_pMainFrame->DetectEvent().Set();
+        SendFrameMessage(WM_DETECT_PORTS, DETECT_PORTS_KEY, 0);
         update();
     }
 }
