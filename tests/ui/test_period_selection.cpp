@@ -12,6 +12,7 @@
 #include "core/frame_messages.h"
 #include "core/globals.h"
 #include "core/language_tables.h"
+#include "core/newest_reading.h"
 #include "core/statistics_tables.h"
 #include "platform/ole_date_time.h"
 #include "tests/test_support.h"
@@ -260,6 +261,7 @@ TEST_F(PeriodSelectionTest, RecomputeShowsTheScreensOwnPeriodAgain) {
     ASSERT_TRUE(Search("2011-3-1", "2011-3-10").empty());
     // Another screen (or dialog) computes a period of its own.
     PeriodState::m_bExplicit = 0;
+    StoreNewestReadingDate();
     g_dataManager.CalcStatistics();
     ASSERT_EQ(PeriodState::m_nDayCount, 29);
     PeriodState::m_nFromYear = 1999;
