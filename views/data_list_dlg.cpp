@@ -1,0 +1,372 @@
+#include "views/data_list_dlg.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "controls/date_time_edit_ctrl.h"
+#include "controls/header_ctrl_ext.h"
+#include "controls/image_button.h"
+#include "controls/list_ctrl_ext.h"
+#include "core/data_manager.h"
+#include "core/frame_messages.h"
+#include "core/language_tables.h"
+#include "core/newest_reading.h"
+#include "core/statistics_tables.h"
+#include "platform/qt/message_box.h"
+#include "platform/qt/platform_qt.h"
+#include "platform/text_format.h"
+#include "res/res_init.h"
+#include "res/resource_ids.h"
+#include "views/csv_report.h"
+
+int g_nSelectedDayRow = 0;
+
+namespace {
+
+constexpr COLORREF kEvenRowBack = RGB(192, 192, 192);
+constexpr COLORREF kHighText = RGB(255, 69, 0);
+constexpr COLORREF kLowText = RGB(0, 0, 255);
+constexpr COLORREF kTargetText = RGB(34, 139, 34);
+
+// The same reading: every field the readings file stores.
+bool SameReading(const ReadingRecord& a, const ReadingRecord& b) {
+    return a.m_strCode == b.m_strCode && a.m_strDateTime == b.m_strDateTime && a.m_nMealCode == b.m_nMealCode &&
+           a.m_strValue == b.m_strValue && a.m_nTrailer == b.m_nTrailer;
+}
+
+// Characters [pos, pos + len) of s, shorter past its end.
+CString piece(const CString& s, std::size_t pos, std::size_t len) {
+    return pos < s.size() ? s.substr(pos, len) : CString();
+}
+
+// The day of a date as the readings' date-time texts begin.
+CString DayText(const COleDateTime& day) { return day.Format("%Y%m%d"); }
+
+// Keeps the positions of a list of readings in step with one removed from the
+// data manager's readings at position: the entry for it goes, later ones move up.
+void RemovePosition(std::vector<ReadingRecord>& list, int position) {
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [position](const ReadingRecord& r) { return r.m_nIndex == position; }),
+               list.end());
+    for (ReadingRecord& r : list)
+        if (r.m_nIndex > position)
+            --r.m_nIndex;
+}
+
+} // namespace
+
+CDataListDlg::CDataListDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("CDataListDlg"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    m_pSearch = new CImageButton(this);
+    m_pSearch->setObjectName(QStringLiteral("IDC_SEARCH"));
+    m_pSearch->setAccessibleName(QStringLiteral("Search"));
+    m_pClose = new CImageButton(this);
+    m_pClose->setObjectName(QStringLiteral("IDC_CLOSE"));
+    m_pClose->setAccessibleName(QStringLiteral("Close"));
+    m_pType = new QComboBox(this);
+    m_pType->setObjectName(QStringLiteral("IDC_TYPE"));
+    m_pStart = new CDateTimeEditCtrl(this, IDC_START);
+    m_pStart->setObjectName(QStringLiteral("IDC_START"));
+    m_pEnd = new CDateTimeEditCtrl(this, IDC_END);
+    m_pEnd->setObjectName(QStringLiteral("IDC_END"));
+    m_pList = new CListCtrlExt(this);
+    m_pList->setObjectName(QStringLiteral("IDC_LIST"));
+    m_pList->SetDlgCtrlID(IDC_LIST);
+    m_pTilde = new QLabel(this);
+
+    connect(m_pSearch, &QAbstractButton::clicked, this, &CDataListDlg::OnSearch);
+    connect(m_pClose, &QAbstractButton::clicked, this, &CDataListDlg::DialogOnCancel);
+    // What the user picks, never the dialog's own fills.
+    connect(m_pType, qOverload<int>(&QComboBox::activated), this, &CDataListDlg::OnTypeChanged);
+    connect(m_pList, &CListCtrlExt::ItemDblClick, this, &CDataListDlg::OnListDblClk);
+    OnInitDialog();
+}
+
+CDataListDlg::~CDataListDlg() {
+    g_dataManager.m_vecPeriodDates.clear();
+    g_dataManager.m_vecPeriodReadings.clear();
+}
+
+void CDataListDlg::OnInitDialog() {
+    setWindowTitle(QStringLiteral("List of data"));
+    setFixedSize(630, 670);
+    move(192, 34);
+    g_dataManager.m_vecPeriodReadings.clear();
+
+    m_pSearch->LoadNormalImage(IDP_BTN_SEARCH, "PNG");
+    m_pSearch->SetDisabled(FALSE);
+    m_pClose->LoadNormalImage(IDP_BTN_CLOSE, "PNG");
+    m_pClose->SetDisabled(FALSE);
+
+    StoreNewestReadingDate();
+    const COleDateTime newest(PeriodState::m_nNewestYear, PeriodState::m_nNewestMonth, PeriodState::m_nNewestDay, 0, 0,
+                              0);
+    const COleDateTime before = newest - COleDateTimeSpan(28.0);
+    m_pEnd->SetWindowText(platform::Format("%d-%d-%d", newest.GetYear(), newest.GetMonth(), newest.GetDay()));
+    m_pStart->SetWindowText(platform::Format("%d-%d-%d", before.GetYear(), before.GetMonth(), before.GetDay()));
+
+    {
+        QSignalBlocker block(m_pType);
+        m_pType->clear();
+        const CLangTotalSet& t = g_langTotalSet;
+        for (const CString* text : {&t.m_strTotal, &t.m_strNotChosen, &t.m_strBeforeMeal, &t.m_strAfterMeal,
+                                    &t.m_strAfterExercise, &t.m_strAfterMedicine, &t.m_strControlSolution})
+            m_pType->addItem(QStr(*text));
+        m_pType->setFont(MakePointFont("SYSTEM", 100));
+        m_pType->setCurrentIndex(0);
+    }
+
+    m_pList->SetSmallImageSize(1, 25);
+    m_pList->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_GRIDLINES);
+    m_pList->m_bReport = TRUE;
+    m_pList->InsertColumn(0, "No.", LVCFMT_CENTER, 60);
+    m_pList->InsertColumn(1, g_langTotalSet.m_strDate, LVCFMT_CENTER, 150);
+    m_pList->InsertColumn(2, g_langTotalSet.m_strTime, LVCFMT_CENTER, 130);
+    m_pList->InsertColumn(3, g_langTotalSet.m_strResults, LVCFMT_CENTER, 120);
+    m_pList->InsertColumn(4, g_langTotalSet.m_strBeforeAfterMeal, LVCFMT_CENTER, 130);
+    for (int c = 0; c < 5; ++c)
+        m_pList->SetColumnSort(c, LCE_SORT_TOGGLE, LCE_CMP_INT);
+    m_nListMode = 0;
+    m_pList->GetHeaderCtrl()->SetColumnHideable(0, FALSE);
+    m_pList->LoadColumnState();
+    m_pList->DeleteAllItems();
+
+    m_background.LoadBitmap(IDB_DATA_LIST_DIALOG_BG);
+    m_background.SetButtons({m_pSearch, m_pClose});
+    m_pStart->setGeometry(33, 20, 96, 30);
+    m_pEnd->setGeometry(154, 20, 96, 30);
+    m_pTilde->setPixmap(QPixmap(ResourcePath("BITMAP", IDB_RANGE_TILDE)));
+    m_pTilde->setGeometry(131, 24, 21, 22);
+    m_pSearch->setGeometry(260, 20, 40, 30);
+    m_pType->setGeometry(486, 20, 120, 30);
+    m_pList->setGeometry(33, 59, 574, 548);
+    m_pClose->setGeometry(502, 633, 105, 30);
+    update();
+
+    // The period the daily table shows, and the day in it.
+    m_dtPeriodStart = PeriodState::m_dtStart;
+    m_dtPeriodEnd = PeriodState::m_dtEnd;
+    m_dtDay.SetStatus(COleDateTime::invalid);
+    if (g_nSelectedDayRow >= 0 && g_nSelectedDayRow < PeriodState::m_nDayCount && g_nSelectedDayRow < STAT_DAYS) {
+        m_dtDay = m_dtPeriodStart + COleDateTimeSpan(static_cast<double>(g_nSelectedDayRow + 1));
+        m_vecDayReadings = g_dayReadings[g_nSelectedDayRow];
+    }
+    if (!m_vecDayReadings.empty())
+        FillList();
+    else
+        // Shown once the dialog is on the screen, as its own message.
+        QTimer::singleShot(0, this, [this] { AfxMessageBox(QuestionText(4), MB_OK, this); });
+}
+
+const CDataListDlg::RowReading* CDataListDlg::GetRowReading(int nItem) const {
+    if (nItem < 0 || nItem >= m_pList->GetItemCount())
+        return nullptr;
+    const std::uintptr_t index = m_pList->GetItemData(nItem);
+    return index < m_vecRows.size() ? &m_vecRows[index] : nullptr;
+}
+
+int CDataListDlg::MealCodeOfType(int nIndex) {
+    static const int kCodes[] = {-1, MEAL_NOT_CHOSEN, MEAL_BEFORE, MEAL_AFTER, MEAL_AFTER_EXERCISE,
+                                 MEAL_AFTER_MEDICINE, MEAL_CONTROL_SOLUTION};
+    if (nIndex < 0 || nIndex >= static_cast<int>(sizeof kCodes / sizeof kCodes[0]))
+        return -1;
+    return kCodes[nIndex];
+}
+
+std::vector<ReadingRecord>& CDataListDlg::ModeReadings() {
+    return m_nListMode == 0 ? m_vecDayReadings : g_dataManager.m_vecPeriodReadings;
+}
+
+void CDataListDlg::AddRow(const ReadingRecord& reading, int position, bool filtered) {
+    const UserProfile& profile = g_dataManager.m_profile;
+    const int row = m_pList->GetItemCount();
+    m_pList->InsertItem(row, platform::Format("%d", row + 1));
+    const CString& dt = reading.m_strDateTime;
+    if (filtered) {
+        m_pList->SetItemText(row, 1, piece(dt, 0, 4) + "." + piece(dt, 4, 2) + "." + piece(dt, 6, 2));
+        m_pList->SetItemText(row, 2, piece(dt, 8, 2) + ":" + piece(dt, 10, 2));
+    } else {
+        m_pList->SetItemText(row, 1, CsvDateText(dt, profile.m_nDateFormat));
+        m_pList->SetItemText(row, 2, CsvTimeText(dt, profile.m_b24Hour));
+    }
+    m_pList->SetItemText(row, 3, CsvValueText(reading.m_strValue, profile.m_bMmol));
+    m_pList->SetItemText(row, 4, CsvMealLabel(reading.m_nMealCode));
+
+    const bool even = row % 2 == 0;
+    if (even)
+        m_pList->SetItemColor(row, kEvenRowBack, LCE_NO_COLOR);
+    const int v = std::atoi(reading.m_strValue.c_str());
+    const COLORREF text = v >= profile.m_nLimit[5] ? kHighText : v <= profile.m_nLimit[4] ? kLowText : kTargetText;
+    m_pList->SetSubItemColor(row, 3, even ? kEvenRowBack : LCE_NO_COLOR, text);
+
+    RowReading identity;
+    identity.position = position;
+    const std::vector<ReadingRecord>& all = g_dataManager.m_vecReadings;
+    identity.record = position >= 0 && position < static_cast<int>(all.size()) ? all[position] : reading;
+    m_pList->SetItemData(row, m_vecRows.size());
+    m_vecRows.push_back(identity);
+}
+
+void CDataListDlg::FillList() {
+    std::vector<ReadingRecord>& readings = ModeReadings();
+    std::stable_sort(readings.begin(), readings.end(), ReadingGreater);
+    for (const ReadingRecord& r : readings)
+        AddRow(r, r.m_nIndex, false);
+}
+
+void CDataListDlg::FilterByType(int nIndex) {
+    m_pList->DeleteAllItems();
+    m_vecRows.clear();
+    const int code = MealCodeOfType(nIndex);
+    if (code < 0) {
+        FillList();
+        return;
+    }
+    for (const ReadingRecord& r : ModeReadings())
+        if (r.m_nMealCode == code)
+            AddRow(r, r.m_nIndex, true);
+}
+
+void CDataListDlg::OnTypeChanged(int nIndex) { FilterByType(nIndex); }
+
+void CDataListDlg::OnSearch() {
+    // The dates are checked first: a refused query leaves the list as it was.
+    COleDateTime start, end;
+    const bool haveStart = m_pStart->GetTime(start);
+    const bool haveEnd = m_pEnd->GetTime(end);
+    if (!haveStart || !haveEnd || end < start) {
+        AfxMessageBox(QuestionText(1) + QuestionText(2), MB_OK, this);
+        return;
+    }
+    const long days = (end - start).GetDays();
+    if (days > kMaxQueryDays) {
+        AfxMessageBox(QuestionText(3) + QuestionText(2), MB_OK, this);
+        return;
+    }
+
+    std::vector<CString>& dates = g_dataManager.m_vecPeriodDates;
+    std::vector<ReadingRecord>& found = g_dataManager.m_vecPeriodReadings;
+    dates.clear();
+    m_nListMode = 1;
+    m_pList->DeleteAllItems();
+    m_vecRows.clear();
+    found.clear();
+
+    // From the start day through the end day, both included.
+    for (long i = 0; i <= days; ++i)
+        dates.push_back(DayText(start + COleDateTimeSpan(static_cast<double>(i))));
+    const CString& first = dates.front();
+    const CString& last = dates.back();
+
+    const std::vector<ReadingRecord>& all = g_dataManager.m_vecReadings;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const ReadingRecord& r = all[i];
+        if (r.m_strDateTime.size() < 8)
+            continue;
+        const CString day = r.m_strDateTime.substr(0, 8);
+        // The day texts run in order, so a day between the first and the last is
+        // one of them exactly when it is a calendar day.
+        if (day < first || day > last || !std::binary_search(dates.begin(), dates.end(), day))
+            continue;
+        ReadingRecord record;
+        record.m_strDateTime = r.m_strDateTime;
+        record.m_strCode = r.m_strCode;
+        record.m_nMealCode = r.m_nMealCode;
+        record.m_strValue = r.m_strValue;
+        record.m_nIndex = static_cast<int>(i);
+        found.push_back(record);
+    }
+    // The list shows what the type box names.
+    FilterByType(m_pType->currentIndex());
+}
+
+void CDataListDlg::OnListDblClk(int nItem, int nSubItem) {
+    if (nItem < 0 || nSubItem < 0)
+        return;
+    const RowReading* row = GetRowReading(nItem);
+    if (!row)
+        return;
+    if (AfxMessageBox(QuestionText(36), MB_YESNO | MB_ICONQUESTION, this) != IDYES)
+        return;
+
+    // The row's own reading: at its position, or (had the readings moved) the
+    // one that is the same record in every field.
+    std::vector<ReadingRecord>& all = g_dataManager.m_vecReadings;
+    int position = -1;
+    if (row->position >= 0 && row->position < static_cast<int>(all.size()) &&
+        SameReading(all[row->position], row->record)) {
+        position = row->position;
+    } else {
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (SameReading(all[i], row->record)) {
+                position = static_cast<int>(i);
+                break;
+            }
+    }
+    if (position < 0) {
+        FilterByType(m_pType->currentIndex());
+        return;
+    }
+
+    const std::vector<ReadingRecord> beforeAll = all;
+    const std::vector<ReadingRecord> beforePeriod = g_dataManager.m_vecPeriodReadings;
+    const std::vector<ReadingRecord> beforeDay = m_vecDayReadings;
+    all.erase(all.begin() + position);
+    RemovePosition(g_dataManager.m_vecPeriodReadings, position);
+    RemovePosition(m_vecDayReadings, position);
+
+    // The file is replaced in one step; when that fails, it and the screens keep
+    // the reading.
+    if (!g_dataManager.SaveReadings()) {
+        all = beforeAll;
+        g_dataManager.m_vecPeriodReadings = beforePeriod;
+        m_vecDayReadings = beforeDay;
+        AfxMessageBox(kSaveFailedText, MB_OK | MB_ICONEXCLAMATION, this);
+        return;
+    }
+
+    RecomputeDay();
+    FilterByType(m_pType->currentIndex());
+    SendFrameMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, FC_REFRESH_VIEW);
+    update();
+}
+
+void CDataListDlg::RecomputeDay() {
+    if (m_dtPeriodStart.GetStatus() != COleDateTime::valid || m_dtPeriodEnd.GetStatus() != COleDateTime::valid)
+        return;
+    PeriodState::m_nFromYear = m_dtPeriodStart.GetYear();
+    PeriodState::m_nFromMonth = m_dtPeriodStart.GetMonth();
+    PeriodState::m_nFromDay = m_dtPeriodStart.GetDay();
+    PeriodState::m_nToYear = m_dtPeriodEnd.GetYear();
+    PeriodState::m_nToMonth = m_dtPeriodEnd.GetMonth();
+    PeriodState::m_nToDay = m_dtPeriodEnd.GetDay();
+    PeriodState::m_bExplicit = 1;
+    StoreNewestReadingDate();
+    g_dataManager.CalcStatistics();
+    // A run without readings returns before it takes the explicit period.
+    PeriodState::m_bExplicit = 0;
+
+    m_vecDayReadings.clear();
+    if (m_dtDay.GetStatus() != COleDateTime::valid)
+        return;
+    const long d = OleDayNumber(m_dtDay.GetYear(), m_dtDay.GetMonth(), m_dtDay.GetDay()) -
+                   OleDayNumber(m_dtPeriodStart.GetYear(), m_dtPeriodStart.GetMonth(), m_dtPeriodStart.GetDay()) - 1;
+    if (d >= 0 && d < PeriodState::m_nDayCount && d < STAT_DAYS) {
+        g_nSelectedDayRow = static_cast<int>(d);
+        m_vecDayReadings = g_dayReadings[d];
+    }
+}
+
+void CDataListDlg::DialogOnCancel() { reject(); }
+
+void CDataListDlg::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    m_background.OnEraseBkgnd(&p, rect());
+}
