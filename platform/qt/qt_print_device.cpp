@@ -1,0 +1,150 @@
+#include "platform/qt/qt_print_device.h"
+
+#include <QColor>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPen>
+#include <QPrinter>
+
+#include <cmath>
+
+#include "platform/qt/platform_qt.h"
+#include "platform/text_format.h"
+
+namespace {
+
+QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+} // namespace
+
+CQtPrintDevice::CQtPrintDevice(QPrinter* printer, int minimumWidth)
+    : m_printer(printer), m_minimumWidth(minimumWidth) {}
+
+CQtPrintDevice::~CQtPrintDevice() {
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+QString CQtPrintDevice::PrinterFamily(const std::string& face) {
+    // The bold table headers must fit their columns: Liberation Sans is narrow
+    // enough, the screen's DejaVu Sans is not.
+    if (face.empty() || platform::EqualsNoCase(face, "SYSTEM") || platform::EqualsNoCase(face, "Arial"))
+        return QStringLiteral("Liberation Sans");
+    return QString::fromStdString(face);
+}
+
+bool CQtPrintDevice::Failed() const {
+    return m_printer == nullptr || m_printer->printerState() == QPrinter::Error ||
+           m_printer->printerState() == QPrinter::Aborted;
+}
+
+bool CQtPrintDevice::StartDoc(const std::string& documentName) {
+    if (m_printer == nullptr || !m_printer->isValid() || m_painter.isActive())
+        return false;
+    m_printer->setDocName(QStr(documentName));
+    if (!m_painter.begin(m_printer))
+        return false;
+    const double deviceWidth = m_printer->width();
+    const double deviceHeight = m_printer->height();
+    m_scale = m_printer->resolution() / static_cast<double>(platform::kPrintUnitsPerInch);
+    if (deviceWidth / m_scale < m_minimumWidth)
+        m_scale = deviceWidth / m_minimumWidth;
+    if (m_scale <= 0.0 || deviceHeight <= 0.0) {
+        m_painter.end();
+        return false;
+    }
+    m_pageWidth = static_cast<int>(std::floor(deviceWidth / m_scale));
+    m_pageHeight = static_cast<int>(std::floor(deviceHeight / m_scale));
+    m_painter.scale(m_scale, m_scale);
+    m_pagesStarted = 0;
+    return !Failed();
+}
+
+bool CQtPrintDevice::EndDoc() {
+    if (!m_painter.isActive())
+        return false;
+    const bool ended = m_painter.end();
+    return ended && !Failed();
+}
+
+void CQtPrintDevice::AbortDoc() {
+    if (m_printer == nullptr)
+        return;
+    m_printer->abort();
+    if (m_painter.isActive())
+        m_painter.end();
+    // Half a report in a file reads like a whole one.
+    if (m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty())
+        QFile::remove(m_printer->outputFileName());
+}
+
+bool CQtPrintDevice::StartPage() {
+    if (!m_painter.isActive() || Failed())
+        return false;
+    // The printer opens the first page itself when the painter begins.
+    if (m_pagesStarted++ > 0 && !m_printer->newPage())
+        return false;
+    return !Failed();
+}
+
+bool CQtPrintDevice::EndPage() { return m_painter.isActive() && !Failed(); }
+
+int CQtPrintDevice::CreateFont(const std::string& face, int height, int weight) {
+    QFont font(PrinterFamily(face));
+    font.setPixelSize(height > 0 ? height : 1);
+    font.setBold(weight >= 700);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    m_fonts.push_back(font);
+    return static_cast<int>(m_fonts.size()) - 1;
+}
+
+void CQtPrintDevice::SelectFont(int font) {
+    if (font >= 0 && font < static_cast<int>(m_fonts.size()))
+        m_font = font;
+}
+
+void CQtPrintDevice::GetTextExtent(const std::string& text, int* width, int* height) {
+    const QFont font = m_font >= 0 ? m_fonts[static_cast<size_t>(m_font)] : QFont();
+    const QFontMetricsF metrics(font);
+    *width = static_cast<int>(std::ceil(metrics.horizontalAdvance(QStr(text))));
+    *height = static_cast<int>(std::ceil(metrics.height()));
+}
+
+void CQtPrintDevice::TextOut(int x, int y, const std::string& text) {
+    if (!m_painter.isActive())
+        return;
+    const QFont font = m_font >= 0 ? m_fonts[static_cast<size_t>(m_font)] : QFont();
+    m_painter.setFont(font);
+    m_painter.setPen(ToQColor(m_textColor));
+    m_painter.drawText(QPointF(x, y + QFontMetricsF(font).ascent()), QStr(text));
+}
+
+void CQtPrintDevice::Line(int x1, int y1, int x2, int y2) {
+    if (!m_painter.isActive() || m_pen.style == platform::PrintPenStyle::None)
+        return;
+    QPen pen(ToQColor(m_pen.color));
+    if (m_pen.width > 0)
+        pen.setWidthF(m_pen.width);
+    else
+        pen.setCosmetic(true);
+    pen.setCapStyle(Qt::FlatCap);
+    if (m_pen.style == platform::PrintPenStyle::Dash)
+        pen.setStyle(Qt::DashLine);
+    else if (m_pen.style == platform::PrintPenStyle::Dot)
+        pen.setStyle(Qt::DotLine);
+    m_painter.setPen(pen);
+    m_painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+}
+
+void CQtPrintDevice::SetClip(const platform::PrintRect& rect) {
+    m_clip = rect;
+    m_clipped = true;
+    if (m_painter.isActive())
+        m_painter.setClipRect(QRectF(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
+}
+
+void CQtPrintDevice::ClearClip() {
+    m_clipped = false;
+    if (m_painter.isActive())
+        m_painter.setClipping(false);
+}

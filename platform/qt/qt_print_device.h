@@ -1,0 +1,72 @@
+#pragma once
+// The print device over a QPrinter: a system printer (through CUPS where it is
+// installed) or a PDF file. Device units are 1/300 inch whatever the printer's
+// resolution; when the printable width is narrower than the layout's widest
+// line, the whole page is scaled down to fit instead of being cut off.
+
+#include <QFont>
+#include <QPainter>
+#include <QRectF>
+
+#include <vector>
+
+#include "platform/print_device.h"
+
+class QPrinter;
+
+class CQtPrintDevice : public platform::IPrintDevice {
+public:
+    // minimumWidth: the width in device units that must fit across the page.
+    CQtPrintDevice(QPrinter* printer, int minimumWidth);
+    ~CQtPrintDevice() override;
+    CQtPrintDevice(const CQtPrintDevice&) = delete;
+    CQtPrintDevice& operator=(const CQtPrintDevice&) = delete;
+
+    // The printer face that stands in for a face name the program uses.
+    static QString PrinterFamily(const std::string& face);
+
+    // The painter of the open page, in device units, for drawing what is not
+    // text or rules (the charts); valid between StartDoc and EndDoc.
+    QPainter& Painter() { return m_painter; }
+    // Device pixels per device unit.
+    double Scale() const { return m_scale; }
+
+    bool StartDoc(const std::string& documentName) override;
+    bool EndDoc() override;
+    void AbortDoc() override;
+    bool StartPage() override;
+    bool EndPage() override;
+    int PageWidth() const override { return m_pageWidth; }
+    int PageHeight() const override { return m_pageHeight; }
+    int CreateFont(const std::string& face, int height, int weight) override;
+    void SelectFont(int font) override;
+    int SelectedFont() const override { return m_font; }
+    void GetTextExtent(const std::string& text, int* width, int* height) override;
+    void TextOut(int x, int y, const std::string& text) override;
+    void SetTextColor(COLORREF color) override { m_textColor = color; }
+    COLORREF GetTextColor() const override { return m_textColor; }
+    void SetPen(const platform::PrintPen& pen) override { m_pen = pen; }
+    platform::PrintPen GetPen() const override { return m_pen; }
+    void Line(int x1, int y1, int x2, int y2) override;
+    void SetClip(const platform::PrintRect& rect) override;
+    void ClearClip() override;
+    bool HasClip() const override { return m_clipped; }
+    platform::PrintRect GetClip() const override { return m_clip; }
+
+private:
+    bool Failed() const;
+
+    QPrinter* m_printer;
+    int m_minimumWidth;
+    QPainter m_painter;
+    double m_scale = 1.0;
+    int m_pageWidth = 0;
+    int m_pageHeight = 0;
+    int m_pagesStarted = 0;
+    std::vector<QFont> m_fonts;
+    int m_font = -1;
+    COLORREF m_textColor = RGB(0, 0, 0);
+    platform::PrintPen m_pen;
+    bool m_clipped = false;
+    platform::PrintRect m_clip;
+};

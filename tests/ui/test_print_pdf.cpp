@@ -1,0 +1,175 @@
+// The report printed to a PDF file through the Qt print device, read back with
+// the poppler tools: page count, texts, and pixels of the rules.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPrinter>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "core/data_manager.h"
+#include "core/globals.h"
+#include "core/language_tables.h"
+#include "core/statistics_tables.h"
+#include "platform/qt/qt_print_device.h"
+#include "printing/print_layout.h"
+#include "tests/test_support.h"
+#include "views/printed_report.h"
+
+namespace {
+
+std::string RunTool(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+int PdfPages(const std::string& pdf) {
+    const std::string info = RunTool("pdfinfo '" + pdf + "' 2>/dev/null");
+    const size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+// Page n rendered at 100 dots per inch.
+QImage PdfPage(const qvtest::TempDir& dir, const std::string& pdf, int page) {
+    const std::string base = dir.file("page");
+    RunTool("pdftoppm -r 100 -png -f " + std::to_string(page) + " -l " + std::to_string(page) + " -singlefile '" +
+        pdf + "' '" + base + "'");
+    return QImage(QString::fromStdString(base + ".png"));
+}
+
+void SetUpPrinter(QPrinter& printer, const std::string& file) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(file));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+// The profile, language and period the report reads, given back afterwards.
+class ReportInputs {
+public:
+    ReportInputs()
+        : m_profile(g_dataManager.m_profile), m_lang(g_nCurrentLang), m_start(PeriodState::m_dtStart),
+          m_days(PeriodState::m_nDayCount) {
+        g_nCurrentLang = 1;
+        g_dataManager.m_profile.m_nDateFormat = 0;
+        g_dataManager.m_profile.m_bMmol = 0;
+        PeriodState::m_dtStart.SetDate(2011, 3, 1);
+        PeriodState::m_nDayCount = 90;
+        g_slotDayStats[2][0].m_nMean = 600;
+        g_dayStats[0].m_nMean = 345;
+    }
+    ~ReportInputs() {
+        g_dataManager.m_profile = m_profile;
+        g_nCurrentLang = m_lang;
+        PeriodState::m_dtStart = m_start;
+        PeriodState::m_nDayCount = m_days;
+        g_slotDayStats[2][0].m_nMean = 0;
+        g_dayStats[0].m_nMean = 0;
+    }
+
+private:
+    UserProfile m_profile;
+    int m_lang;
+    COleDateTime m_start;
+    int m_days;
+};
+
+} // namespace
+
+TEST(PrintPdf, ReportTextsPagesAndRulesInThePdf) {
+    if (RunTool("command -v pdfinfo pdftotext pdftoppm").empty())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    qvtest::TempDir dir;
+    const std::string pdf = dir.file("report.pdf");
+    ReportInputs inputs;
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPrinter(printer, pdf);
+    CQtPrintDevice device(&printer, kReportMinimumWidth);
+    CPrintLayout layout;
+    ASSERT_EQ(PrintReport(layout, &device, REPORT_TOTAL, 0), 1);
+
+    EXPECT_EQ(PdfPages(pdf), 3);
+    const std::string text = RunTool("pdftotext -layout '" + pdf + "' -");
+    for (const char* s : {"Blood Glucose Report", "(Term : 2011-03-02 ~ 2011-05-30 )", "B(morning)", "2011-05-30",
+                          "Hi", "345"})
+        EXPECT_NE(text.find(s), std::string::npos) << s;
+
+    // Page 1 at 100 dpi: the yellow head rule runs across the page.
+    const QImage page = PdfPage(dir, pdf, 1);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(page.width(), 827); // A4, 210 mm
+    int yellowRow = -1;
+    for (int y = 0; y < page.height() / 4 && yellowRow < 0; ++y) {
+        const QColor c = page.pixelColor(page.width() / 2, y);
+        if (c.red() > 200 && c.green() > 170 && c.green() < 230 && c.blue() < 80)
+            yellowRow = y;
+    }
+    ASSERT_GE(yellowRow, 0);
+    int yellowFrom = -1, yellowTo = -1;
+    for (int x = 0; x < page.width(); ++x) {
+        const QColor c = page.pixelColor(x, yellowRow);
+        if (c.red() > 200 && c.blue() < 80) {
+            if (yellowFrom < 0)
+                yellowFrom = x;
+            yellowTo = x;
+        }
+    }
+    // 50 units is 1/6 inch: the rule starts about 17 dots from the edge and stops as
+    // far from the other edge.
+    EXPECT_NEAR(yellowFrom, 17, 2);
+    EXPECT_NEAR(yellowTo, 827 - 17, 3);
+}
+
+TEST(PrintPdf, ANarrowPrintableAreaScalesThePageDownInsteadOfCuttingTheTable) {
+    if (RunTool("command -v pdftoppm").empty())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    qvtest::TempDir dir;
+    const std::string pdf = dir.file("narrow.pdf");
+    ReportInputs inputs;
+    PeriodState::m_nDayCount = 5;
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPrinter(printer, pdf);
+    // 20 mm on each side leaves 170 mm, about 2,008 units: the 2,490 must be scaled.
+    printer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+    CQtPrintDevice device(&printer, kReportMinimumWidth);
+    CPrintLayout layout;
+    ASSERT_EQ(PrintReport(layout, &device, REPORT_TOTAL, 0), 1);
+    EXPECT_EQ(layout.GetPageWidth(), kReportMinimumWidth);
+    EXPECT_GT(layout.GetPageHeight(), 3000);
+
+    const QImage page = PdfPage(dir, pdf, 1);
+    ASSERT_FALSE(page.isNull());
+    // The printable area at 100 dpi runs from 79 to 748, 669 dots for 2,490 units:
+    // the rules and the table run from unit 50 to unit 2,440, dots 92 to 735.
+    int left = page.width(), right = -1;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    EXPECT_NEAR(left, 92, 2);
+    EXPECT_NEAR(right, 735, 2);
+}
+
+TEST(PrintPdf, AFileThatCannotBeWrittenIsAPrinterThatCannotStart) {
+    ReportInputs inputs;
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPrinter(printer, "/nonexistent-folder/report.pdf");
+    CQtPrintDevice device(&printer, kReportMinimumWidth);
+    CPrintLayout layout;
+    EXPECT_EQ(PrintReport(layout, &device, REPORT_TOTAL, 0), -1);
+    EXPECT_FALSE(layout.JobStarted());
+}
