@@ -23,8 +23,10 @@
 #include "views/pane_view.h"
 #include "views/quorvane_view.h"
 #include "core/statistics_tables.h"
+#include "views/tevrin_all_data_view.h"
 #include "views/tevrin_down_data_view.h"
 #include "views/tevrin_main_view.h"
+#include "views/tevrin_summary_view.h"
 #include "views/manual_input_dlg.h"
 #include "views/user_settings_dlg.h"
 
@@ -196,6 +198,10 @@ CPaneView* CMainFrame::CreateSlotView(int slot) {
         view = down;
         m_fillDownloadList = [down] { down->FillList(); };
     }
+    if (slot == 3)
+        view = new CTevrinAllDataView(this);
+    if (slot == 7)
+        view = new CTevrinSummaryView(this);
     if (!view)
         view = new CPaneView(slotBackground(slot), this);
     view->setObjectName(QStringLiteral("ViewSlot%1").arg(slot));

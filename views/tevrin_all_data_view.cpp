@@ -1,0 +1,271 @@
+#include "views/tevrin_all_data_view.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+
+#include <algorithm>
+#include <vector>
+
+#include "controls/date_time_edit_ctrl.h"
+#include "controls/header_ctrl_ext.h"
+#include "controls/image_button.h"
+#include "controls/list_ctrl_ext.h"
+#include "controls/list_ctrl_model.h"
+#include "core/data_manager.h"
+#include "core/frame_messages.h"
+#include "core/globals.h"
+#include "core/language_tables.h"
+#include "core/statistics_tables.h"
+#include "platform/ole_date_time.h"
+#include "platform/qt/platform_qt.h"
+#include "platform/text_format.h"
+#include "res/res_init.h"
+#include "views/csv_report.h"
+#include "views/mail_report.h"
+#include "views/period_selection.h"
+
+namespace {
+
+struct ButtonSpec {
+    int id;
+    int x, y, w, h;
+    UINT picture;
+    UINT alternate;
+    int command; // 0: a button of this view
+    bool background;
+};
+
+// In the order the background is handed out; export and mail get none.
+const ButtonSpec kButtons[CTevrinAllDataView::kButtonCount] = {
+    {CTevrinAllDataView::IDC_HOME, 863, 136, 88, 88, 213, 214, FC_SHOW_MAIN, true},
+    {CTevrinAllDataView::IDC_SUMMARY_TAB, 359, 55, 105, 35, 229, 230, FC_SHOW_SUMMARY, true},
+    {CTevrinAllDataView::IDC_SETUP, 863, 556, 88, 88, 221, 222, FC_USER_SETTINGS, true},
+    {CTevrinAllDataView::IDC_MANUAL, 863, 451, 88, 88, 219, 220, FC_MANUAL_INPUT, true},
+    {CTevrinAllDataView::IDC_BY_MEALTIME_TAB, 689, 55, 152, 35, 225, 228, FC_SHOW_GRAPH_BY_MEALTIME, true},
+    {CTevrinAllDataView::IDC_BY_TIME_TAB, 579, 55, 105, 35, 224, 227, FC_SHOW_GRAPH_BY_TIME, true},
+    {CTevrinAllDataView::IDC_BY_DATE_TAB, 469, 55, 105, 35, 223, 226, FC_SHOW_GRAPH_BY_DATE, true},
+    {CTevrinAllDataView::IDC_DOWNLOAD, 863, 241, 88, 88, 215, 0, FC_SHOW_DOWNLOAD, true},
+    {CTevrinAllDataView::IDC_ALL_DATA, 863, 346, 88, 88, 218, 0, FC_SHOW_ALL_DATA, true},
+    {CTevrinAllDataView::IDC_PRINT, 704, 125, 40, 30, 272, 272, 0, true},
+    {CTevrinAllDataView::IDC_SEARCH, 554, 125, 40, 30, 273, 273, 0, true},
+    {CTevrinAllDataView::IDC_EXPORT, 604, 125, 40, 30, 134, 0, 0, false},
+    {CTevrinAllDataView::IDC_MAIL, 654, 125, 40, 30, 165, 165, 0, false},
+};
+
+constexpr COLORREF kEvenRowBack = 0xC0C0C0; // RGB(192, 192, 192)
+constexpr COLORREF kHighText = 0x0045FF;    // RGB(255, 69, 0)
+constexpr COLORREF kLowText = 0xFF0000;     // RGB(0, 0, 255)
+constexpr COLORREF kTargetText = 0x228B22;  // RGB(34, 139, 34)
+
+// A mg/dL value in tenths of mmol/L, as it shows with one decimal.
+int ShownTenths(int mgdl) {
+    CString text = platform::Format("%2.1f", CDataManager::MgdlToMmol(mgdl));
+    int whole = 0, tenth = 0;
+    platform::Scan(text.c_str(), "%d.%d", &whole, &tenth);
+    return whole * 10 + tenth;
+}
+
+const char* DateFormatFor(int dateFormat) {
+    return dateFormat == 1 ? "%m-%d-%Y" : dateFormat == 2 ? "%d-%m-%Y" : "%Y-%m-%d";
+}
+
+} // namespace
+
+CTevrinAllDataView::CTevrinAllDataView(QWidget* parent) : CPaneView(262, parent) {
+    for (int i = 0; i < kButtonCount; ++i) {
+        m_pButtons[i] = new CImageButton(this);
+        m_pButtons[i]->setObjectName(QStringLiteral("IDC_%1").arg(kButtons[i].id));
+        if (int command = kButtons[i].command)
+            connect(m_pButtons[i], &QAbstractButton::clicked, this, [command] { SendFrameCommand(command); });
+    }
+    connect(Button(IDC_EXPORT), &QAbstractButton::clicked, this, [this] { OnExportCsv(); });
+    connect(Button(IDC_MAIL), &QAbstractButton::clicked, this, [this] { OnMailReport(); });
+    connect(Button(IDC_PRINT), &QAbstractButton::clicked, this, [this] { OnPrint(); });
+    m_pTabPicture = new QLabel(this);
+    m_pTabPicture->setObjectName(QStringLiteral("IDC_1015"));
+    m_pPeriod = new QComboBox(this);
+    m_pPeriod->setObjectName(QStringLiteral("IDC_PERIOD"));
+    m_pUser = new QComboBox(this);
+    m_pUser->setObjectName(QStringLiteral("IDC_USER"));
+    m_pStart = new CDateTimeEditCtrl(this, IDC_START);
+    m_pStart->setObjectName(QStringLiteral("IDC_START"));
+    m_pEnd = new CDateTimeEditCtrl(this, IDC_END);
+    m_pEnd->setObjectName(QStringLiteral("IDC_END"));
+    m_pList = new CListCtrlExt(this);
+    m_pList->setObjectName(QStringLiteral("IDC_LIST"));
+    m_pList->SetDlgCtrlID(IDC_LIST);
+    connect(m_pList, &CListCtrlExt::ItemDblClick, this, [this](int item, int sub) { OnListDblClk(item, sub); });
+
+    CPeriodSelection::Options options;
+    options.refill = [this] { FillDailyTable(); };
+    m_pSelection = new CPeriodSelection(this, m_pPeriod, m_pStart, m_pEnd, Button(IDC_SEARCH), m_pUser, options);
+}
+
+CTevrinAllDataView::~CTevrinAllDataView() = default;
+
+CImageButton* CTevrinAllDataView::Button(int id) const {
+    for (int i = 0; i < kButtonCount; ++i)
+        if (kButtons[i].id == id)
+            return m_pButtons[i];
+    return nullptr;
+}
+
+void CTevrinAllDataView::OnInitialUpdate() {
+    std::vector<CImageButton*> background;
+    for (int i = 0; i < kButtonCount; ++i) {
+        const ButtonSpec& spec = kButtons[i];
+        m_pButtons[i]->LoadNormalImage(spec.picture, "PNG");
+        if (spec.alternate)
+            m_pButtons[i]->LoadAlternateImage(spec.alternate, "PNG");
+        m_pButtons[i]->SetDisabled(FALSE);
+        m_pButtons[i]->setGeometry(spec.x, spec.y, spec.w, spec.h);
+        m_pButtons[i]->show();
+        if (spec.background)
+            background.push_back(m_pButtons[i]);
+    }
+    m_pTabPicture->setPixmap(QPixmap(ResourcePath("BITMAP", 248)));
+    m_pTabPicture->setGeometry(249, 55, 105, 35);
+    m_pList->setGeometry(50, 182, 776, 495);
+    m_pStart->setGeometry(326, 125, 96, 30);
+    m_pEnd->setGeometry(448, 125, 96, 30);
+    m_painter.SetButtons(background);
+    if (m_bListReady)
+        return;
+    m_bListReady = true;
+
+    m_pPeriod->setGeometry(222, 130, 90, 30);
+    m_pSelection->FillPeriodCombo();
+    m_pUser->setGeometry(100, 65, 128, 24);
+    QFont comboFont = MakePointFont("SYSTEM", 100);
+    m_pPeriod->setFont(comboFont);
+    m_pUser->setFont(comboFont);
+
+    m_pList->SetSmallImageSize(1, 32); // 32-pixel rows
+    QFont font = MakeFont("SYSTEM", 14, 400);
+    m_pList->setFont(font);
+    m_pList->GetHeaderCtrl()->setFont(font);
+    m_pList->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_GRIDLINES);
+    m_pList->m_bReport = TRUE;
+    const struct {
+        const CString* heading;
+        int width;
+    } columns[] = {{nullptr, 70},
+                   {&g_langTotalSet.m_strDate, 80},
+                   {&g_langTotalSet.m_strEarlyMorning, 70},
+                   {&g_langTotalSet.m_strBeforeMealMorning, 100},
+                   {&g_langTotalSet.m_strAfterMealMorning, 100},
+                   {&g_langTotalSet.m_strBeforeMealAfternoon, 100},
+                   {&g_langTotalSet.m_strAfterMealAfternoon, 100},
+                   {&g_langTotalSet.m_strBeforeMealEvening, 100},
+                   {&g_langTotalSet.m_strAfterMealEvening, 100},
+                   {&g_langTotalSet.m_strBeforeSleep, 80},
+                   {&g_langTotalSet.m_strAverage, 70}};
+    int c = 0;
+    for (const auto& column : columns) {
+        m_pList->InsertColumn(c, column.heading ? *column.heading : CString("No"), LVCFMT_CENTER, column.width);
+        ++c;
+    }
+    FillDailyTable();
+    m_pList->GetHeaderCtrl()->SetColumnHideable(0, FALSE);
+    m_pList->LoadColumnState();
+    LoadBackground();
+    m_painter.SetBitmap(m_background);
+}
+
+void CTevrinAllDataView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    m_painter.OnEraseBkgnd(&p, rect());
+}
+
+void CTevrinAllDataView::OnActivateView(BOOL activate, CPaneView* activated, CPaneView* deactivated) {
+    if (!activate || activated == deactivated)
+        return;
+    g_dataManager.LoadTotalSetTexts(g_nCurrentLang);
+    Refresh();
+    update();
+}
+
+void CTevrinAllDataView::Refresh() {
+    ResetRange();
+    m_pSelection->ShowDefaultPeriod();
+}
+
+void CTevrinAllDataView::ResetRange() { m_pSelection->ResetRange(); }
+
+void CTevrinAllDataView::RecomputePeriod() { m_pSelection->RecomputeShownPeriod(); }
+
+void CTevrinAllDataView::OnFrameClosing() {
+    // The layout is saved while the list and its header still exist.
+    if (m_bListReady && !m_bStateSaved) {
+        m_bStateSaved = true;
+        m_pList->SaveColumnState();
+    }
+}
+
+CString CTevrinAllDataView::MeanText(int value, BOOL bMmol) {
+    if (value == 0)
+        return CString();
+    if (value == 600)
+        return "Hi";
+    if (value == 10)
+        return "Lo";
+    if (bMmol)
+        return platform::Format("%2.1f", CDataManager::MgdlToMmol(value));
+    return platform::Format("%3d", value);
+}
+
+BOOL CTevrinAllDataView::FillDailyTable() {
+    m_pList->setUpdatesEnabled(false);
+    m_pList->DeleteAllItems();
+    const UserProfile& profile = g_dataManager.m_profile;
+    const BOOL mmol = profile.m_bMmol != 0 ? TRUE : FALSE;
+    const int low = profile.m_nLimit[4];
+    const int high = profile.m_nLimit[5];
+    const int lowTenths = ShownTenths(low);
+    const int highTenths = ShownTenths(high);
+    const char* dateFormat = DateFormatFor(profile.m_nDateFormat);
+    const int days = PeriodState::m_nDayCount < 0 ? 0 : std::min(PeriodState::m_nDayCount, STAT_DAYS);
+    for (int i = 0; i < days; ++i) {
+        m_pList->InsertItem(i, platform::Format("%d", i + 1));
+        COleDateTime day = PeriodState::m_dtStart + COleDateTimeSpan(i + 1, 0, 0, 0);
+        m_pList->SetItemText(i, 1, day.Format(dateFormat));
+        for (int k = 0; k < STAT_SLOTS; ++k) {
+            const SlotStats& cell = g_slotDayStats[k][i];
+            m_pList->SetItemText(i, 2 + k, cell.m_nCount > 0 ? MeanText(cell.m_nMean, mmol) : CString());
+        }
+        const SlotStats& whole = g_dayStats[i];
+        const bool even = i % 2 == 0;
+        if (even)
+            m_pList->SetItemColor(i, kEvenRowBack, LCE_NO_COLOR);
+        if (whole.m_nCount == 0)
+            continue; // no readings: an empty average cell
+        const int v = whole.m_nMean;
+        m_pList->SetItemText(i, 10, MeanText(v, mmol));
+        bool isHigh, isLow;
+        if (mmol) {
+            const int tenths = ShownTenths(v);
+            isHigh = tenths >= highTenths;
+            isLow = tenths <= lowTenths;
+        } else {
+            isHigh = v >= high;
+            isLow = v <= low;
+        }
+        const COLORREF text = isHigh ? kHighText : isLow ? kLowText : kTargetText;
+        m_pList->SetSubItemColor(i, 10, even ? kEvenRowBack : LCE_NO_COLOR, text);
+    }
+    m_pList->setUpdatesEnabled(true);
+    return TRUE;
+}
+
+void CTevrinAllDataView::OnListDblClk(int nItem, int nSubItem) {
+    if (nItem < 0 || nSubItem != 1)
+        return;
+}
+
+void CTevrinAllDataView::OnExportCsv() { ExportCsvReport(window()); }
+
+void CTevrinAllDataView::OnMailReport() { SendMailReport(window()); }
+
+void CTevrinAllDataView::OnPrint() {}

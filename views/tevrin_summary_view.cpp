@@ -1,0 +1,323 @@
+#include "views/tevrin_summary_view.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+
+#include <algorithm>
+#include <vector>
+
+#include "controls/date_time_edit_ctrl.h"
+#include "controls/header_ctrl_ext.h"
+#include "controls/image_button.h"
+#include "controls/list_compare.h"
+#include "controls/list_ctrl_ext.h"
+#include "controls/list_ctrl_model.h"
+#include "core/data_manager.h"
+#include "core/frame_messages.h"
+#include "core/globals.h"
+#include "core/language_tables.h"
+#include "core/statistics_tables.h"
+#include "platform/qt/platform_qt.h"
+#include "platform/text_format.h"
+#include "res/res_init.h"
+#include "views/csv_report.h"
+#include "views/mail_report.h"
+#include "views/period_selection.h"
+
+namespace {
+
+struct ButtonSpec {
+    int id;
+    int x, y, w, h;
+    UINT picture;
+    UINT alternate;
+    int command; // 0: a button of this view
+    bool background;
+};
+
+// In the order the background is handed out; search, export and mail get none.
+const ButtonSpec kButtons[CTevrinSummaryView::kButtonCount] = {
+    {CTevrinSummaryView::IDC_SETUP, 863, 556, 88, 88, 221, 222, FC_USER_SETTINGS, true},
+    {CTevrinSummaryView::IDC_MANUAL, 863, 451, 88, 88, 219, 220, FC_MANUAL_INPUT, true},
+    {CTevrinSummaryView::IDC_HOME, 863, 136, 88, 88, 213, 214, FC_SHOW_MAIN, true},
+    {CTevrinSummaryView::IDC_BY_MEALTIME_TAB, 689, 55, 152, 35, 225, 228, FC_SHOW_GRAPH_BY_MEALTIME, true},
+    {CTevrinSummaryView::IDC_BY_TIME_TAB, 579, 55, 105, 35, 224, 227, FC_SHOW_GRAPH_BY_TIME, true},
+    {CTevrinSummaryView::IDC_BY_DATE_TAB, 469, 55, 105, 35, 223, 226, FC_SHOW_GRAPH_BY_DATE, true},
+    {CTevrinSummaryView::IDC_DOWNLOAD, 863, 241, 88, 88, 215, 216, FC_SHOW_DOWNLOAD, true},
+    {CTevrinSummaryView::IDC_ALL_DATA, 863, 346, 88, 88, 218, 0, FC_SHOW_ALL_DATA, true},
+    {CTevrinSummaryView::IDC_PRINT, 704, 125, 40, 30, 272, 0, 0, true},
+    {CTevrinSummaryView::IDC_ALL_DATA_TAB, 249, 55, 105, 35, 231, 232, FC_SHOW_ALL_DATA, true},
+    {CTevrinSummaryView::IDC_SEARCH, 554, 125, 40, 30, 273, 0, 0, false},
+    {CTevrinSummaryView::IDC_EXPORT, 604, 125, 40, 30, 134, 0, 0, false},
+    {CTevrinSummaryView::IDC_MAIL, 654, 125, 40, 30, 165, 0, 0, false},
+};
+
+struct TextSpec {
+    int id;
+    int x, y, w;
+};
+
+const TextSpec kTexts[CTevrinSummaryView::kTextCount] = {
+    {CTevrinSummaryView::IDC_TOTAL, 249, 190, 90},          {CTevrinSummaryView::IDC_PER_DAY, 249, 239, 90},
+    {CTevrinSummaryView::IDC_HIGHEST, 620, 190, 90},        {CTevrinSummaryView::IDC_LOWEST, 620, 239, 90},
+    {CTevrinSummaryView::IDC_COUNT_ABOVE, 305, 331, 160},   {CTevrinSummaryView::IDC_COUNT_WITHIN, 305, 357, 160},
+    {CTevrinSummaryView::IDC_COUNT_BELOW, 305, 383, 160},   {CTevrinSummaryView::IDC_PERCENT_ABOVE, 565, 331, 160},
+    {CTevrinSummaryView::IDC_PERCENT_WITHIN, 565, 357, 160}, {CTevrinSummaryView::IDC_PERCENT_BELOW, 565, 383, 160},
+    {CTevrinSummaryView::IDC_LABEL_ABOVE, 55, 331, 160},    {CTevrinSummaryView::IDC_LABEL_WITHIN, 55, 357, 160},
+    {CTevrinSummaryView::IDC_LABEL_BELOW, 55, 383, 160},
+};
+
+constexpr COLORREF kStripeBack = 0xC0C0C0; // RGB(192, 192, 192)
+
+CString Mmol(int mgdl) { return platform::Format("%2.1f", CDataManager::MgdlToMmol(mgdl)); }
+
+} // namespace
+
+CTevrinSummaryView::CTevrinSummaryView(QWidget* parent) : CPaneView(263, parent) {
+    for (int i = 0; i < kButtonCount; ++i) {
+        m_pButtons[i] = new CImageButton(this);
+        m_pButtons[i]->setObjectName(QStringLiteral("IDC_%1").arg(kButtons[i].id));
+        if (int command = kButtons[i].command)
+            connect(m_pButtons[i], &QAbstractButton::clicked, this, [command] { SendFrameCommand(command); });
+    }
+    connect(Button(IDC_EXPORT), &QAbstractButton::clicked, this, [this] { OnExportCsv(); });
+    connect(Button(IDC_MAIL), &QAbstractButton::clicked, this, [this] { OnMailReport(); });
+    connect(Button(IDC_PRINT), &QAbstractButton::clicked, this, [this] { OnPrint(); });
+    for (int i = 0; i < kTextCount; ++i) {
+        m_pTexts[i] = new QLabel(this);
+        m_pTexts[i]->setObjectName(QStringLiteral("IDC_%1").arg(kTexts[i].id));
+        m_pTexts[i]->setAlignment(Qt::AlignCenter);
+    }
+    m_pTabPicture = new QLabel(this);
+    m_pTabPicture->setObjectName(QStringLiteral("IDC_1012"));
+    m_pPeriod = new QComboBox(this);
+    m_pPeriod->setObjectName(QStringLiteral("IDC_PERIOD"));
+    m_pUser = new QComboBox(this);
+    m_pUser->setObjectName(QStringLiteral("IDC_USER"));
+    m_pStart = new CDateTimeEditCtrl(this, IDC_START);
+    m_pStart->setObjectName(QStringLiteral("IDC_START"));
+    m_pEnd = new CDateTimeEditCtrl(this, IDC_END);
+    m_pEnd->setObjectName(QStringLiteral("IDC_END"));
+    m_pList = new CListCtrlExt(this);
+    m_pList->setObjectName(QStringLiteral("IDC_LIST"));
+    m_pList->SetDlgCtrlID(IDC_LIST);
+
+    CPeriodSelection::Options options;
+    options.refill = [this] { Refill(); };
+    options.resetRefillsUsers = false; // the texts' update refills the user combo box
+    m_pSelection = new CPeriodSelection(this, m_pPeriod, m_pStart, m_pEnd, Button(IDC_SEARCH), m_pUser, options);
+}
+
+CTevrinSummaryView::~CTevrinSummaryView() = default;
+
+CImageButton* CTevrinSummaryView::Button(int id) const {
+    for (int i = 0; i < kButtonCount; ++i)
+        if (kButtons[i].id == id)
+            return m_pButtons[i];
+    return nullptr;
+}
+
+QLabel* CTevrinSummaryView::Text(int id) const {
+    for (int i = 0; i < kTextCount; ++i)
+        if (kTexts[i].id == id)
+            return m_pTexts[i];
+    return nullptr;
+}
+
+void CTevrinSummaryView::OnInitialUpdate() {
+    m_pTabPicture->setPixmap(QPixmap(ResourcePath("BITMAP", 254)));
+    m_pTabPicture->setGeometry(359, 55, 105, 35);
+    std::vector<CImageButton*> background;
+    for (int i = 0; i < kButtonCount; ++i) {
+        const ButtonSpec& spec = kButtons[i];
+        m_pButtons[i]->LoadNormalImage(spec.picture, "PNG");
+        if (spec.alternate)
+            m_pButtons[i]->LoadAlternateImage(spec.alternate, "PNG");
+        m_pButtons[i]->SetDisabled(FALSE);
+        m_pButtons[i]->setGeometry(spec.x, spec.y, spec.w, spec.h);
+        m_pButtons[i]->show();
+        if (spec.background)
+            background.push_back(m_pButtons[i]);
+    }
+    m_pStart->setGeometry(326, 125, 96, 30);
+    m_pEnd->setGeometry(448, 125, 96, 30);
+    m_painter.SetButtons(background);
+    if (m_bListReady)
+        return;
+    m_bListReady = true;
+
+    m_pUser->setGeometry(100, 65, 128, 24);
+    m_pPeriod->setGeometry(222, 130, 90, 24);
+    m_pSelection->FillPeriodCombo();
+    QFont textFont = MakePointFont("SYSTEM", 100);
+    for (int i = 0; i < kTextCount; ++i) {
+        m_pTexts[i]->setGeometry(kTexts[i].x, kTexts[i].y, kTexts[i].w, 24);
+        m_pTexts[i]->setFont(textFont);
+    }
+    m_pList->setGeometry(55, 437, 770, 200);
+    m_pPeriod->setFont(textFont);
+    m_pUser->setFont(textFont);
+
+    QFont font = MakeFont("SYSTEM", 21, 400);
+    m_pList->setFont(font);
+    m_pList->GetHeaderCtrl()->setFont(font);
+    m_pList->SetSmallImageSize(1, 25); // 25-pixel rows
+    m_pList->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_GRIDLINES);
+    m_pList->m_bReport = TRUE;
+    const CString* headings[1 + STAT_SLOTS] = {
+        &g_langByDateSet.m_strItem,
+        &g_langSummarySet.m_strEarlyMorning,
+        &g_langSummarySet.m_strBeforeMealMorning,
+        &g_langSummarySet.m_strAfterMealMorning,
+        &g_langSummarySet.m_strBeforeMealAfternoon,
+        &g_langSummarySet.m_strAfterMealAfternoon,
+        &g_langSummarySet.m_strBeforeMealEvening,
+        &g_langSummarySet.m_strAfterMealEvening,
+        &g_langSummarySet.m_strBeforeSleep,
+    };
+    for (int c = 0; c <= STAT_SLOTS; ++c) {
+        m_pList->InsertColumn(c, *headings[c], LVCFMT_CENTER, c == 0 ? 80 : 60);
+        m_pList->SetColumnSort(c, LCE_SORT_TOGGLE, LCE_CMP_INT);
+    }
+    FillSummaryList();
+    m_pList->GetHeaderCtrl()->SetColumnHideable(0, FALSE);
+    m_pList->LoadColumnState();
+    LoadBackground();
+    m_painter.SetBitmap(m_background);
+}
+
+void CTevrinSummaryView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    m_painter.OnEraseBkgnd(&p, rect());
+}
+
+void CTevrinSummaryView::OnActivateView(BOOL activate, CPaneView* activated, CPaneView* deactivated) {
+    if (!activate || activated == deactivated)
+        return;
+    g_dataManager.LoadSummarySetTexts(g_nCurrentLang);
+    Refresh();
+    update();
+}
+
+void CTevrinSummaryView::Refresh() {
+    m_pSelection->ResetRange();
+    m_pSelection->ShowDefaultPeriod();
+}
+
+void CTevrinSummaryView::RecomputePeriod() { m_pSelection->RecomputeShownPeriod(); }
+
+void CTevrinSummaryView::Refill() {
+    FillSummaryList();
+    UpdateSummaryTexts();
+}
+
+void CTevrinSummaryView::OnFrameClosing() {
+    if (m_bListReady && !m_bStateSaved) {
+        m_bStateSaved = true;
+        m_pList->SaveColumnState();
+    }
+}
+
+BOOL CTevrinSummaryView::FillSummaryList() {
+    m_pList->DeleteAllItems();
+    const UserProfile& profile = g_dataManager.m_profile;
+    const bool mmol = profile.m_bMmol != 0;
+    const int low = profile.m_nLimit[4];
+    const int high = profile.m_nLimit[5];
+    // Labels are the language text followed by a formatted suffix.
+    const CString labels[6] = {
+        g_langSummarySet.m_strResultsRange,
+        g_langSummarySet.m_strAverageResult,
+        g_langSummarySet.m_strMeasuringTimes,
+        g_langSummarySet.m_strExcessTarget +
+            (mmol ? " (>" + Mmol(high) + ") " : platform::Format(" (>%d) ", high)),
+        g_langSummarySet.m_strTarget +
+            (mmol ? " (" + Mmol(low) + "~" + Mmol(high) + ") " : platform::Format(" (%d~%d) ", low, high)),
+        g_langSummarySet.m_strBelowTarget + (mmol ? " (<" + Mmol(low) + ") " : platform::Format(" (<%d) ", low)),
+    };
+    for (int row = 0; row < 6; ++row) {
+        m_pList->InsertItem(row, labels[row]);
+        for (int k = 0; k < STAT_SLOTS; ++k) {
+            const SlotStats& s = g_slotStats[k];
+            if (s.m_nCount == 0)
+                continue; // a slot without readings stays empty
+            CString cell;
+            switch (row) {
+            case 0:
+                cell = mmol ? "( " + Mmol(s.m_nMax) + " ~ " + Mmol(s.m_nMin) + " )"
+                            : platform::Format("( %d ~ %d )", s.m_nMax, s.m_nMin);
+                break;
+            case 1: cell = mmol ? Mmol(s.m_nMean) : platform::Format("%d", s.m_nMean); break;
+            case 2: cell = platform::Format("%d", s.m_nCount); break;
+            case 3: cell = platform::Format("%d", s.m_excess.m_nCount); break;
+            case 4: cell = platform::Format("%d", s.m_target.m_nCount); break;
+            default: cell = platform::Format("%d", s.m_below.m_nCount); break;
+            }
+            m_pList->SetItemText(row, 1 + k, cell);
+        }
+    }
+    for (int c : {0, 2, 3, 6, 7})
+        m_pList->SetColumnColor(c, kStripeBack, LCE_NO_COLOR);
+    return TRUE;
+}
+
+CString CTevrinSummaryView::PercentText(int n, int total) {
+    if (n == 0 || total == 0)
+        return "0 %";
+    long long share = static_cast<long long>(n) * 100 / total;
+    return platform::Format("%lld %%", share);
+}
+
+void CTevrinSummaryView::UpdateSummaryTexts() {
+    const UserProfile& profile = g_dataManager.m_profile;
+    const bool mmol = profile.m_bMmol != 0;
+    const int low = profile.m_nLimit[4];
+    const int high = profile.m_nLimit[5];
+    auto set = [this](int id, const CString& text) { Text(id)->setText(QStr(text)); };
+
+    set(IDC_LABEL_BELOW, g_langSummarySet.m_strBelowTarget +
+                             (mmol ? " ( < " + Mmol(low) + " ) " : platform::Format(" ( < %d ) ", low)));
+    set(IDC_LABEL_WITHIN, g_langSummarySet.m_strTarget + (mmol ? " ( " + Mmol(low) + " ~ " + Mmol(high) + " ) "
+                                                               : platform::Format(" ( %d ~ %d ) ", low, high)));
+    set(IDC_LABEL_ABOVE, g_langSummarySet.m_strExcessTarget +
+                             (mmol ? " ( > " + Mmol(high) + " ) " : platform::Format(" ( > %d ) ", high)));
+
+    const int total = PeriodTotals::m_all.m_nCount;
+    set(IDC_TOTAL, platform::Format("%d", total));
+
+    const int days = std::clamp(PeriodState::m_nDayCount, 0, STAT_DAYS);
+    long long perDay = 0;
+    for (int d = 0; d < days; ++d)
+        perDay += g_dayStats[d].m_nCount;
+    set(IDC_PER_DAY, days == 0 || perDay == 0 ? CString("0")
+                                              : platform::Format("%2.2f", static_cast<double>(perDay) / days));
+
+    // Without readings there is no highest or lowest reading to show.
+    auto valueText = [mmol, total](int v) {
+        if (total == 0)
+            return CString();
+        return mmol ? Mmol(v) + " mmol/L" : platform::Format("%d mg/dl", v);
+    };
+    set(IDC_HIGHEST, valueText(PeriodTotals::m_all.m_nMax));
+    set(IDC_LOWEST, valueText(PeriodTotals::m_all.m_nMin));
+
+    const int above = PeriodTotals::m_excess.m_nCount;
+    const int within = PeriodTotals::m_target.m_nCount;
+    const int below = PeriodTotals::m_below.m_nCount;
+    set(IDC_COUNT_ABOVE, platform::Format("%d", above));
+    set(IDC_COUNT_WITHIN, platform::Format("%d", within));
+    set(IDC_COUNT_BELOW, platform::Format("%d", below));
+    set(IDC_PERCENT_ABOVE, PercentText(above, total));
+    set(IDC_PERCENT_WITHIN, PercentText(within, total));
+    set(IDC_PERCENT_BELOW, PercentText(below, total));
+
+    m_pSelection->FillUserCombo();
+}
+
+void CTevrinSummaryView::OnExportCsv() { ExportCsvReport(window()); }
+
+void CTevrinSummaryView::OnMailReport() { SendMailReport(window()); }
+
+void CTevrinSummaryView::OnPrint() {}
