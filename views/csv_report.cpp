@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QStringList>
 
+#include <initializer_list>
+
 #include "core/data_manager.h"
 #include "core/globals.h"
 #include "core/language_tables.h"
@@ -58,15 +60,47 @@ bool ReadCsvPatientFields(const CString& profilePath, CsvPatientFields& fields) 
     return true;
 }
 
+CString CsvField(const CString& text, const CString& separator) {
+    const bool quote = (!separator.empty() && text.find(separator) != CString::npos) ||
+                       text.find_first_of("\"\r\n") != CString::npos;
+    if (!quote)
+        return text;
+    CString out = "\"";
+    for (char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+namespace {
+
+// The fields of one line, each written as CsvField gives it, joined by the
+// separator and ended with a line feed.
+CString csvLine(std::initializer_list<CString> fields) {
+    const CString& s = g_langSystemEtc.m_strCsvSeparator;
+    CString out;
+    bool first = true;
+    for (const CString& f : fields) {
+        if (!first)
+            out += s;
+        out += CsvField(f, s);
+        first = false;
+    }
+    return out + "\n";
+}
+
+} // namespace
+
 CString BuildCsvPatientBlock(const CsvPatientFields& fields, const CString& userId) {
     const CLangSystemEtc& t = g_langSystemEtc;
-    const CString& s = t.m_strCsvSeparator;
     CString out;
-    out += "[" + t.m_strPatient + "]\n";
-    out += s + t.m_strName + ":" + s + fields.name + "\n";
-    out += s + "ID:" + s + userId + "\n";
-    out += s + t.m_strGender + ":" + s + (fields.sex == "0" ? t.m_strMale : t.m_strFemale) + "\n";
-    out += s + t.m_strDateOfBirth + ":" + s + fields.birthDate + "\n";
+    out += csvLine({"[" + t.m_strPatient + "]"});
+    out += csvLine({"", t.m_strName + ":", fields.name});
+    out += csvLine({"", "ID:", userId});
+    out += csvLine({"", t.m_strGender + ":", fields.sex == "0" ? t.m_strMale : t.m_strFemale});
+    out += csvLine({"", t.m_strDateOfBirth + ":", fields.birthDate});
     return out;
 }
 
@@ -123,18 +157,18 @@ CString CsvExportDateText(const COleDateTime& date, int dateFormat) {
 CString BuildCsvReadingsPart(const std::vector<ReadingRecord>& readings, const UserProfile& profile,
                              const COleDateTime& exportDate) {
     const CLangSystemEtc& t = g_langSystemEtc;
-    const CString& s = t.m_strCsvSeparator;
     CString out = "\n";
-    out += t.m_strNumber + s + g_langTotalSet.m_strDate + s + g_langTotalSet.m_strTime + s + t.m_strIcon + s +
-           t.m_strMeasuringValue + "\n";
+    out += csvLine({t.m_strNumber, g_langTotalSet.m_strDate, g_langTotalSet.m_strTime, t.m_strIcon,
+                    t.m_strMeasuringValue});
     int n = 0;
     for (const ReadingRecord& r : readings) {
-        out += platform::Format("%d", ++n) + s + CsvDateText(r.m_strDateTime, profile.m_nDateFormat) + s +
-               CsvTimeText(r.m_strDateTime, profile.m_b24Hour) + s + CsvMealLabel(r.m_nMealCode) + s +
-               CsvValueText(r.m_strValue, profile.m_bMmol) + s + "\n";
+        // A separator also follows the last field.
+        out += csvLine({platform::Format("%d", ++n), CsvDateText(r.m_strDateTime, profile.m_nDateFormat),
+                        CsvTimeText(r.m_strDateTime, profile.m_b24Hour), CsvMealLabel(r.m_nMealCode),
+                        CsvValueText(r.m_strValue, profile.m_bMmol), ""});
     }
     out += "\n";
-    out += s + s + "Date:" + s + " " + CsvExportDateText(exportDate, profile.m_nDateFormat) + s + s + s + "\n";
+    out += csvLine({"", "", "Date:", " " + CsvExportDateText(exportDate, profile.m_nDateFormat), "", "", ""});
     return out;
 }
 

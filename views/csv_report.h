@@ -4,8 +4,9 @@
 // the e-mail report of the all-data and summary views both write it.
 //
 // Lines end with a single LF; the separator is the "CSV Seperator" text used as
-// it stands, and fields are neither quoted nor escaped: spreadsheets and the
-// mail recipients read the format exactly so.
+// it stands. A field that holds the separator, a double quote or a line break
+// is put in double quotes with its own quotes doubled, so that a spreadsheet
+// still finds every field where it belongs; all others are written unchanged.
 
 #include <vector>
 
@@ -47,6 +48,9 @@ CString BuildCsvReadingsPart(const std::vector<ReadingRecord>& readings, const U
 CString BuildCsvReport(const CsvPatientFields& fields, const CString& userId,
                        const std::vector<ReadingRecord>& readings, const UserProfile& profile,
                        const COleDateTime& exportDate);
+
+// A field as the report writes it between separators.
+CString CsvField(const CString& text, const CString& separator);
 
 // One reading's fields as the report writes them.
 CString CsvDateText(const CString& dateTime, int dateFormat);

@@ -236,6 +236,9 @@ TEST_F(LanguageLoad, ShippedEnglishFileLoadsBackToTheBuiltInTexts) {
     poisonAll();
     loadAll(1);
     BuiltInTexts english;
+    // The shipped file separates CSV fields with a comma; the built-in text
+    // stays the key's own words for a missing file.
+    english.systemEtc.m_strCsvSeparator = ",";
     std::vector<LangSectionRef> expected = english.sections();
     std::vector<LangSectionRef> loaded = LangGlobalSections();
     std::size_t compared = 0;
@@ -336,6 +339,7 @@ TEST_F(LanguageLoad, MissingKeyOrSectionGivesMinusOneOnlyThere) {
         poisonAll();
         loadAll(1);
         BuiltInTexts english;
+        english.systemEtc.m_strCsvSeparator = ","; // as the shipped file sets it
         std::vector<LangSectionRef> expected = english.sections();
         std::vector<LangSectionRef> loaded = LangGlobalSections();
         int missing = 0;

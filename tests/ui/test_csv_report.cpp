@@ -155,6 +155,54 @@ TEST_F(CsvReport, LongSeparatorAndLastLineWithDayFirstDates) {
     EXPECT_EQ(report.find('\r'), std::string::npos);
 }
 
+TEST_F(CsvReport, FieldsHoldingTheSeparatorAQuoteOrALineBreakAreQuoted) {
+    struct Case {
+        const char* separator;
+        const char* text;
+        const char* written;
+    };
+    const Case cases[] = {
+        {",", "Novak, Anna", "\"Novak, Anna\""},
+        {",", "Anna \"Ann\" Novak", "\"Anna \"\"Ann\"\" Novak\""},
+        {",", "Anna\nNovak", "\"Anna\nNovak\""},
+        {",", "Anna\r\nNovak", "\"Anna\r\nNovak\""},
+        {",", "\"", "\"\"\"\""},
+        {",", "Anna; Novak", "Anna; Novak"},
+        {";", "Anna; Novak", "\"Anna; Novak\""},
+        {";", "Novak, Anna", "Novak, Anna"},
+        {";;", "a;b", "a;b"},
+        {";;", "a;;b", "\"a;;b\""},
+        {",", "", ""},
+        {",", "O'Brien", "O'Brien"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CsvField(c.text, c.separator), c.written) << c.text << " with " << c.separator;
+        g_langSystemEtc.m_strCsvSeparator = c.separator;
+        const std::string sep = c.separator;
+        CsvPatientFields fields{c.text, "1", "1970-05-04"};
+        EXPECT_NE(BuildCsvPatientBlock(fields, "anna01").find("\n" + sep + "Name:" + sep + c.written + "\n"),
+                  std::string::npos)
+            << c.text << " with " << c.separator;
+    }
+
+    // Language texts and meal labels go through the same rule.
+    g_langSystemEtc.m_strCsvSeparator = ",";
+    g_langSystemEtc.m_strNumber = "No, of";
+    g_langTotalSet.m_strBeforeMeal = "before \"meal\"";
+    CString report = BuildCsvReport(m_fields, "anna01", {m_readings[0]}, m_profile, exportDay());
+    EXPECT_NE(report.find("\n\"No, of\",Date,Time,icon,Measuring value\n"
+                          "1,2011-03-05,07:30 AM,\"before \"\"meal\"\"\",095,\n"),
+              std::string::npos)
+        << report;
+}
+
+TEST_F(CsvReport, ShippedEnglishFileSeparatesWithAComma) {
+    g_langSystemEtc.m_strCsvSeparator = "left over";
+    g_dataManager.LoadGeneralTexts(1);
+    EXPECT_EQ(g_langSystemEtc.m_strCsvSeparator, ",");
+    EXPECT_EQ(BuildCsvReport(m_fields, "anna01", m_readings, m_profile, exportDay()), kFixtureReport);
+}
+
 TEST_F(CsvReport, PatientFieldsReadFromTheProfileFile) {
     struct Case {
         std::string bytes;
