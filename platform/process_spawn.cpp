@@ -37,6 +37,37 @@ int SpawnDetached(const std::vector<std::string>& argv) {
     return static_cast<int>(pid);
 }
 
+int SpawnChild(const std::vector<std::string>& argv) {
+    pid_t pid = -1;
+    if (spawn(argv, pid) != 0)
+        return -1;
+    return static_cast<int>(pid);
+}
+
+static int exitCodeOf(int status) {
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return -1;
+}
+
+int PollChild(int pid, int& exitCode) {
+    exitCode = -1;
+    if (pid <= 0)
+        return -1;
+    int status = 0;
+    pid_t r;
+    while ((r = ::waitpid(static_cast<pid_t>(pid), &status, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (r == 0)
+        return 0;
+    if (r < 0)
+        return -1;
+    exitCode = exitCodeOf(status);
+    return 1;
+}
+
 int SpawnAndWait(const std::vector<std::string>& argv) {
     pid_t pid = -1;
     if (spawn(argv, pid) != 0)
@@ -46,11 +77,7 @@ int SpawnAndWait(const std::vector<std::string>& argv) {
         if (errno != EINTR)
             return -1;
     }
-    if (WIFEXITED(status))
-        return WEXITSTATUS(status);
-    if (WIFSIGNALED(status))
-        return 128 + WTERMSIG(status);
-    return -1;
+    return exitCodeOf(status);
 }
 
 std::string FindOnPath(const std::string& name) {

@@ -14,6 +14,15 @@ int SpawnDetached(const std::vector<std::string>& argv);
 // be started, 128 + signal when it was killed.
 int SpawnAndWait(const std::vector<std::string>& argv);
 
+// Starts the program and does not wait; the caller reaps it with PollChild.
+// Returns the process id, or -1 when it could not be started.
+int SpawnChild(const std::vector<std::string>& argv);
+
+// Whether a child started by SpawnChild has ended, without waiting: 1 with its
+// exit code (128 + signal when it was killed), 0 while it runs, -1 when there is
+// no such child (exitCode -1).
+int PollChild(int pid, int& exitCode);
+
 // Looks a program name up on PATH; "" when not found. A name with '/' is returned as is.
 std::string FindOnPath(const std::string& name);
 

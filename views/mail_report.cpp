@@ -1,10 +1,14 @@
 #include "views/mail_report.h"
 
-#include <QCursor>
-#include <QGuiApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "core/data_manager.h"
@@ -25,6 +29,52 @@ CString profileText(const char (&field)[N]) {
     return CString(field, strnlen(field, N));
 }
 
+// How often a running mail program is looked at, while its result counts and after.
+constexpr int kPollMs = 100;
+constexpr int kReapMs = 1000;
+
+int g_nHandOverMs = 5000;
+int g_nPendingHandOvers = 0;
+
+// Looks at a started mail program from a timer until it has ended: an exit code
+// that comes within the hand-over time shows its message, a later one is only
+// reaped.
+void WatchHandOver(int pid, QWidget* parent) {
+    struct Watch {
+        QElapsedTimer clock;
+        bool counted = true; // in g_nPendingHandOvers
+        QPointer<QWidget> messageOwner;
+    };
+    auto watch = std::make_shared<Watch>();
+    watch->clock.start();
+    watch->messageOwner = parent;
+    ++g_nPendingHandOvers;
+    auto* timer = new QTimer(QCoreApplication::instance());
+    QObject::connect(timer, &QTimer::timeout, timer, [pid, watch, timer] {
+        int code = -1;
+        const int ended = platform::PollChild(pid, code);
+        if (ended == 0) {
+            if (watch->counted && watch->clock.elapsed() >= g_nHandOverMs) {
+                // Still running: the mail client has the message.
+                watch->counted = false;
+                --g_nPendingHandOvers;
+                timer->setInterval(kReapMs);
+            }
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        if (!watch->counted)
+            return;
+        watch->counted = false;
+        --g_nPendingHandOvers;
+        const char* message = ended == 1 ? CMapiMailer::ResultMessage(code) : "";
+        if (*message)
+            AfxMessageBox(message, MB_OK, watch->messageOwner.data());
+    });
+    timer->start(kPollMs);
+}
+
 // An address shorter than a@b.c is taken as not entered.
 CString addressOrPlaceholder(const CString& address) {
     return address.size() >= 5 ? address : CString(kMailPlaceholderAddress);
@@ -33,25 +83,37 @@ CString addressOrPlaceholder(const CString& address) {
 } // namespace
 
 CMapiMailer::CMapiMailer(QWidget* parent) : m_pParent(parent) {
-    const char* named = std::getenv(kMailProgramVariable);
-    if (named && *named) {
-        m_strProgram = platform::FindOnPath(named);
-        if (m_strProgram.empty())
-            m_nError = platform::FileExists(named) ? ERR_ENTRY : ERR_LOAD;
-    } else {
-        m_strProgram = platform::FindOnPath("xdg-email");
-        if (m_strProgram.empty())
-            m_nError = ERR_LOAD;
-    }
-    if (m_nError == ERR_LOAD)
+    m_strProgram = platform::FindOnPath("xdg-email");
+    if (m_strProgram.empty()) {
+        m_nError = ERR_LOAD;
         AfxMessageBox(kMailLoadFailedText, MB_OK, m_pParent);
-    else if (m_nError == ERR_ENTRY)
-        AfxMessageBox(kMailInvalidProgramText, MB_OK, m_pParent);
+    }
 }
 
+bool CMapiMailer::IsUsableMailAddress(const CString& address) {
+    if (address.empty() || address[0] == '-')
+        return false;
+    int at = 0;
+    for (unsigned char c : address) {
+        if (c <= ' ' || c == 0x7f || c == '"' || c == '\'' || c == ',' || c == '<' || c == '>')
+            return false;
+        at += c == '@';
+    }
+    return at == 1;
+}
+
+int CMapiMailer::PendingHandOvers() { return g_nPendingHandOvers; }
+void CMapiMailer::SetHandOverTime(int ms) { g_nHandOverMs = ms; }
+int CMapiMailer::GetHandOverTime() { return g_nHandOverMs; }
+
 BOOL CMapiMailer::AddRecipient(const char* lpszName) {
+    const CString name = lpszName ? lpszName : "";
+    if (name != kMailPlaceholderAddress && !IsUsableMailAddress(name)) {
+        m_nError = ERR_RECIPIENT;
+        return FALSE;
+    }
     try {
-        m_vecRecipients.push_back(lpszName ? CString(lpszName) : CString());
+        m_vecRecipients.push_back(name);
     } catch (const std::bad_alloc&) {
         m_nError = ERR_RECIPIENT;
         return FALSE;
@@ -106,18 +168,16 @@ BOOL CMapiMailer::Send(unsigned long flFlags) {
     (void)flFlags; // the mail client always shows its compose window
     if (m_nError == ERR_LOAD || m_nError == ERR_ENTRY)
         return FALSE;
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     const int base = static_cast<int>(m_strBody.size());
     for (std::size_t i = 0; i < m_vecAttachments.size(); ++i)
         m_vecAttachments[i].position = base + static_cast<int>(i);
     m_strNoteText = m_strBody + CString(m_vecAttachments.size(), ' ');
-    int code = platform::SpawnAndWait(BuildArguments());
-    QGuiApplication::restoreOverrideCursor();
-    const char* message = ResultMessage(code);
-    if (*message) {
-        AfxMessageBox(message, MB_OK, m_pParent);
+    const int pid = platform::SpawnChild(BuildArguments());
+    if (pid < 0) {
+        AfxMessageBox(ResultMessage(-1), MB_OK, m_pParent);
         return FALSE;
     }
+    WatchHandOver(pid, m_pParent);
     return TRUE;
 }
 
@@ -128,13 +188,18 @@ CString MailReportPath() {
 }
 
 int SendMailReport(QWidget* parent) {
-    CMapiMailer mailer(parent);
     const UserProfile& profile = g_dataManager.m_profile;
+    // An address that would not reach the mail client as one address stops here.
+    const CString to = addressOrPlaceholder(profileText(profile.m_szMailTo));
+    if (to != kMailPlaceholderAddress && !CMapiMailer::IsUsableMailAddress(to)) {
+        AfxMessageBox(kMailBadAddressText, MB_OK | MB_ICONEXCLAMATION, parent);
+        return 0;
+    }
+    CMapiMailer mailer(parent);
 
     // The report's folder; the file write below reports it when it cannot be made.
     platform::EnsureFolder(g_strUserDataDir + "/Mail");
 
-    CString to = addressOrPlaceholder(profileText(profile.m_szMailTo));
     mailer.AddRecipient(to.c_str());
     mailer.SetOriginator(addressOrPlaceholder(profileText(profile.m_szMailFrom)));
     mailer.SetSubject(platform::Format(kMailSubjectFormat, profileText(profile.m_szName).c_str()));

@@ -3,10 +3,12 @@
 // <user data>/Mail/<ID>.csv and handed, as the attachment of a prepared message,
 // to the desktop's mail client, which shows its own compose window.
 //
-// The mail client is reached through xdg-email, started with an argument vector
-// (never a shell) and waited for; its exit code decides the message shown.
-// QUORVANE_MAIL_PROGRAM, read each time a mailer is built, names another program
-// to run in its place (tests use a script that records its arguments).
+// The mail client is reached through xdg-email, found on PATH and started with an
+// argument vector (never a shell). The window never waits for it: xdg-email may
+// not return before the mail client closes. Its exit code is read when it comes
+// and decides the message shown; one that has not come after a few seconds is
+// taken as handed over. xdg-email has no sender option: the mail client fills in
+// the sender itself.
 
 #include <vector>
 
@@ -20,7 +22,6 @@ inline constexpr unsigned long MAPI_DIALOG = 0x00000008;
 
 // The mailer's messages.
 inline constexpr const char* kMailLoadFailedText = "Unable to load mail system support.";
-inline constexpr const char* kMailInvalidProgramText = "Mail system program is invalid.";
 inline constexpr const char* kMailSendFailedText = "Send Mail failed to send message.";
 inline constexpr const char* kMailNoClientText = "No Mail Client S/W";
 inline constexpr const char* kMailNoClientCaption = "Waring";
@@ -30,17 +31,19 @@ inline constexpr const char* kMailSubjectFormat = "%s's Report(Blood glucose dat
 inline constexpr const char* kMailBodyText = "<<Remark>> Please save the attached files to <.\\DATA\\MAIL> folder.";
 inline constexpr const char* kMailPlaceholderAddress = "insert email address";
 
-// Names the mail program in place of xdg-email (tests).
-inline constexpr const char* kMailProgramVariable = "QUORVANE_MAIL_PROGRAM";
+// Shown for a To address that is not one plain address; nothing is started.
+inline constexpr const char* kMailBadAddressText =
+    "The e-mail address (To) in the user settings cannot be used.\r\n"
+    "Please enter one address such as name@example.org.";
 
 // One message for the mail client, built for one report.
 class CMapiMailer {
 public:
     enum Error {
         ERR_NONE = 0,
-        ERR_LOAD = 1,       // no mail program found
-        ERR_ENTRY = 2,      // the named mail program cannot be run
-        ERR_RECIPIENT = 3,
+        ERR_LOAD = 1,       // no xdg-email on PATH
+        ERR_ENTRY = 2,      // kept for the code's meaning; a program found on PATH can be run
+        ERR_RECIPIENT = 3,  // out of memory, or an address that is not usable
         ERR_ATTACHMENT = 5,
     };
 
@@ -50,22 +53,25 @@ public:
         int position = 0; // the body character it stands in for
     };
 
-    // Looks the mail program up; when none is usable shows the load message
-    // (parent is the owner of every message box).
+    // Looks xdg-email up on PATH; without it shows the load message (parent is
+    // the owner of every message box).
     explicit CMapiMailer(QWidget* parent = nullptr);
     ~CMapiMailer() = default;
     CMapiMailer(const CMapiMailer&) = delete;
     CMapiMailer& operator=(const CMapiMailer&) = delete;
 
+    // Refuses (ERR_RECIPIENT) an address that IsUsableMailAddress refuses, except
+    // the placeholder shown when no address was entered.
     BOOL AddRecipient(const char* lpszName);
     BOOL AddAttachment(const char* lpszPath, const char* lpszFileName = nullptr);
     void SetSubject(const CString& subject) { m_strSubject = subject; }
     void SetOriginator(const CString& name) { m_strOriginator = name; }
     void SetBody(const CString& body) { m_strBody = body; }
 
-    // Hands the message to the mail program and waits for it. TRUE when it took
-    // the message; otherwise shows the matching message and returns FALSE. Without
-    // a mail program returns FALSE at once.
+    // Starts the mail program with the message and returns at once: TRUE when it
+    // was started. Its exit code, when it comes within the hand-over time, shows
+    // the matching message; later it is only reaped. Without a mail program, or
+    // when it cannot be started, shows the load message and returns FALSE.
     BOOL Send(unsigned long flFlags);
 
     int GetError() const { return m_nError; }
@@ -82,6 +88,18 @@ public:
     // "" when the message was taken.
     static const char* ResultMessage(int exitCode);
 
+    // One address as a mail client takes it on its command line: exactly one
+    // "@", no blanks, quotes, commas, angle brackets or control characters, and
+    // no leading "-" (which a program would read as an option).
+    static bool IsUsableMailAddress(const CString& address);
+
+    // Hand-overs whose exit code is still awaited.
+    static int PendingHandOvers();
+    // How long an exit code is awaited before the message counts as handed over
+    // (milliseconds; tests shorten it).
+    static void SetHandOverTime(int ms);
+    static int GetHandOverTime();
+
 private:
     QWidget* m_pParent;
     CString m_strProgram;
@@ -97,6 +115,7 @@ private:
 // <user data>/Mail/<ID>.csv for the current user; "" when the ID may not name a file.
 CString MailReportPath();
 
-// The e-mail button. Returns 1 when the message went to the mail client, 0 when
-// nothing was sent (a message, if any, has been shown).
+// The e-mail button. Returns 1 when the message was handed to the mail program,
+// 0 when nothing was started (a message, if any, has been shown). A To address
+// that is entered but not usable is refused first.
 int SendMailReport(QWidget* parent = nullptr);

@@ -50,31 +50,55 @@ void setText(char* field, std::size_t width, const char* text) {
     std::strncpy(field, text, width - 1);
 }
 
-// A stand-in mail program: records its arguments, one a line, and exits with
-// QV_FAKE_MAIL_EXIT.
+// A stand-in xdg-email, first on PATH: records its arguments, one a line, then
+// (with QV_FAKE_MAIL_WAIT set) waits until its release file appears, as a mail
+// client that stays open does, and exits with QV_FAKE_MAIL_EXIT.
 class FakeMailProgram {
 public:
     FakeMailProgram() {
-        m_script = m_dir.file("fake-mail");
+        m_script = m_dir.file("xdg-email");
         m_log = m_dir.file("args.log");
+        m_release = m_dir.file("release");
+        m_done = m_dir.file("done");
         qvtest::WriteWholeFile(m_script, "#!/bin/sh\n"
-                                         "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
-                                             m_log +
-                                             "'\n"
-                                             "exit \"${QV_FAKE_MAIL_EXIT:-0}\"\n");
+                                         "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + m_log + ".part'\n"
+                                         "mv '" + m_log + ".part' '" + m_log + "'\n"
+                                         "if [ -n \"$QV_FAKE_MAIL_WAIT\" ]; then\n"
+                                         "  while [ ! -e '" + m_release + "' ]; do sleep 0.05; done\n"
+                                         "fi\n"
+                                         "touch '" + m_done + "'\n"
+                                         "exit \"${QV_FAKE_MAIL_EXIT:-0}\"\n");
         ::chmod(m_script.c_str(), 0755);
     }
-    const std::string& script() const { return m_script; }
     const std::string& dir() const { return m_dir.path(); }
     bool ran() const { return qvtest::FileExists(m_log); }
+    bool done() const { return qvtest::FileExists(m_done); }
+    void release() const { qvtest::WriteWholeFile(m_release, ""); }
     std::vector<std::string> arguments() const { return splitLines(qvtest::ReadWholeFile(m_log)); }
-    void forget() const { platform::RemoveFile(m_log); }
+    void forget() const {
+        platform::RemoveFile(m_log);
+        platform::RemoveFile(m_done);
+        platform::RemoveFile(m_release);
+    }
 
 private:
     qvtest::TempDir m_dir;
     std::string m_script;
     std::string m_log;
+    std::string m_release;
+    std::string m_done;
 };
+
+// The hand-over's result has come, or the hand-over time is over.
+bool waitForHandOver() {
+    return qvtest::WaitUntil([] { return CMapiMailer::PendingHandOvers() == 0; }, 10000);
+}
+
+std::string shown(std::string s) {
+    for (std::size_t at; (at = s.find("\r\n")) != std::string::npos;)
+        s.replace(at, 2, "\n");
+    return s;
+}
 
 class MailReport : public ::testing::Test {
 protected:
@@ -93,12 +117,17 @@ protected:
         p.m_bMmol = 0;
         g_dataManager.m_vecReadings = {mailReading("201103050730", 1, "095"), mailReading("201103041815", 2, "600")};
         qvtest::WriteWholeFile(m_env.userDataDir() + "/anna01.info", mailProfileBytes("Anna Novak"));
-        setenv(kMailProgramVariable, m_fake.script().c_str(), 1);
+        setenv("PATH", (m_fake.dir() + ":" + m_savedPath).c_str(), 1);
         unsetenv("QV_FAKE_MAIL_EXIT");
+        unsetenv("QV_FAKE_MAIL_WAIT");
+        m_savedHandOver = CMapiMailer::GetHandOverTime();
     }
     void TearDown() override {
-        unsetenv(kMailProgramVariable);
+        m_fake.release();
+        waitForHandOver();
+        CMapiMailer::SetHandOverTime(m_savedHandOver);
         unsetenv("QV_FAKE_MAIL_EXIT");
+        unsetenv("QV_FAKE_MAIL_WAIT");
         setenv("PATH", m_savedPath.c_str(), 1);
     }
     std::string reportPath() const { return m_env.userDataDir() + "/Mail/anna01.csv"; }
@@ -115,6 +144,7 @@ protected:
 private:
     qvtest::ReportGlobals m_globals;
     std::string m_savedPath;
+    int m_savedHandOver = 0;
 };
 
 TEST_F(MailReport, ReportPathIsInTheMailFolderAndNeedsASafeId) {
@@ -129,6 +159,7 @@ TEST_F(MailReport, HandsTheReportToTheMailProgram) {
     ASSERT_FALSE(platform::IsDirectory(m_env.userDataDir() + "/Mail"));
     qvtest::ModalAnswerer answerer;
     EXPECT_EQ(SendMailReport(nullptr), 1);
+    ASSERT_TRUE(waitForHandOver());
     EXPECT_TRUE(answerer.texts().empty());
     EXPECT_EQ(m_fake.arguments(),
               expectedArguments("Anna Novak's Report(Blood glucose data)", "insert email address"));
@@ -142,6 +173,7 @@ TEST_F(MailReport, HandsTheReportToTheMailProgram) {
     // A second press overwrites the same file.
     g_dataManager.m_vecReadings.resize(1);
     EXPECT_EQ(SendMailReport(nullptr), 1);
+    ASSERT_TRUE(waitForHandOver());
     std::string again = qvtest::ReadWholeFile(reportPath());
     EXPECT_NE(again.find("1,2011-03-05,07:30 AM,before meal,095,\n\n"), std::string::npos);
     EXPECT_EQ(again.find("Hi"), std::string::npos);
@@ -153,11 +185,15 @@ TEST_F(MailReport, AddressOfFiveCharactersIsUsedShorterIsReplaced) {
         const char* sent;
     };
     for (const Case& c : {Case{"", "insert email address"}, Case{"a@b.c", "a@b.c"}, Case{"a@bc", "insert email address"},
-                          Case{"anna@example.org", "anna@example.org"}}) {
+                          Case{"anna@example.org", "anna@example.org"}, Case{"a+tag@b.cd", "a+tag@b.cd"},
+                          Case{"\xC3\xA1nna@p\xC5\x99\xC3\xADklad.cz", "\xC3\xA1nna@p\xC5\x99\xC3\xADklad.cz"},
+                          Case{"-x", "insert email address"}}) {
         setText(g_dataManager.m_profile.m_szMailTo, sizeof g_dataManager.m_profile.m_szMailTo, c.to);
         m_fake.forget();
         qvtest::ModalAnswerer answerer;
         EXPECT_EQ(SendMailReport(nullptr), 1);
+        ASSERT_TRUE(waitForHandOver());
+        EXPECT_TRUE(answerer.texts().empty());
         std::vector<std::string> args = m_fake.arguments();
         ASSERT_GE(args.size(), 2u);
         EXPECT_EQ(args[args.size() - 2], "--to");
@@ -170,26 +206,72 @@ TEST_F(MailReport, NamesReachTheMailProgramVerbatimNeverAShell) {
     const std::string marker = sandbox.file("pwned");
     const std::string name = "O'Brien \"x\"; touch " + marker + " $(touch " + marker + ") `touch " + marker + "` |&<>*";
     setText(g_dataManager.m_profile.m_szName, sizeof g_dataManager.m_profile.m_szName, name.c_str());
-    setText(g_dataManager.m_profile.m_szMailTo, sizeof g_dataManager.m_profile.m_szMailTo, "--to x; rm -rf ~");
+    setText(g_dataManager.m_profile.m_szMailTo, sizeof g_dataManager.m_profile.m_szMailTo, "anna@example.org");
     qvtest::ModalAnswerer answerer;
     EXPECT_EQ(SendMailReport(nullptr), 1);
-    EXPECT_EQ(m_fake.arguments(), expectedArguments(name + "'s Report(Blood glucose data)", "--to x; rm -rf ~"));
+    ASSERT_TRUE(waitForHandOver());
+    EXPECT_EQ(m_fake.arguments(), expectedArguments(name + "'s Report(Blood glucose data)", "anna@example.org"));
     EXPECT_FALSE(qvtest::FileExists(marker));
+}
+
+TEST_F(MailReport, AnAddressThatIsNotOnePlainAddressIsRefusedAndNothingStarts) {
+    const char* refused[] = {
+        "anna novak@example.org", "\"anna\"@example.org", "anna'@example.org", "anna,bob@example.org",
+        "<anna@example.org>",     "anna@example.org>",     "anna@bob@example.org", "annanovak",
+        "--to x; rm -rf ~",       "-anna@example.org",     "anna\t@example.org",   "anna@example.org\x7f",
+        "anna@exa\x01mple.org",   "anna@example.org ",
+    };
+    for (const char* to : refused) {
+        setText(g_dataManager.m_profile.m_szMailTo, sizeof g_dataManager.m_profile.m_szMailTo, to);
+        EXPECT_FALSE(CMapiMailer::IsUsableMailAddress(to)) << to;
+        platform::RemoveFile(reportPath());
+        qvtest::ModalAnswerer answerer;
+        EXPECT_EQ(SendMailReport(nullptr), 0) << to;
+        EXPECT_EQ(answerer.texts(), std::vector<std::string>{shown(kMailBadAddressText)}) << to;
+        EXPECT_EQ(CMapiMailer::PendingHandOvers(), 0);
+        EXPECT_FALSE(qvtest::FileExists(reportPath()));
+        // The mailer refuses it too.
+        CMapiMailer mailer;
+        EXPECT_FALSE(mailer.AddRecipient(to));
+        EXPECT_EQ(mailer.GetError(), CMapiMailer::ERR_RECIPIENT);
+        EXPECT_TRUE(mailer.GetRecipients().empty());
+    }
+    qvtest::WaitUntil([] { return false; }, 300);
+    EXPECT_FALSE(m_fake.ran());
+}
+
+TEST_F(MailReport, TheWindowNeverWaitsForTheMailProgram) {
+    CMapiMailer::SetHandOverTime(300);
+    setenv("QV_FAKE_MAIL_WAIT", "1", 1);
+    setenv("QV_FAKE_MAIL_EXIT", "4", 1);
+    qvtest::ModalAnswerer answerer;
+    // The call returns while xdg-email still runs (it waits for its release).
+    EXPECT_EQ(SendMailReport(nullptr), 1);
+    EXPECT_FALSE(m_fake.done());
+    EXPECT_EQ(CMapiMailer::PendingHandOvers(), 1);
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return m_fake.ran(); }, 5000));
+    // After the hand-over time it counts as handed over, though still running.
+    ASSERT_TRUE(waitForHandOver());
+    EXPECT_FALSE(m_fake.done());
+    // Its late failure is only reaped: no message.
+    m_fake.release();
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return m_fake.done(); }, 5000));
+    qvtest::WaitUntil([] { return false; }, 1500);
+    EXPECT_TRUE(answerer.texts().empty());
 }
 
 TEST_F(MailReport, ExitCodesGiveTheirMessages) {
     struct Case {
         int exitCode;
-        BOOL result;
         const char* message; // nullptr: none
     };
     const Case cases[] = {
-        {0, TRUE, nullptr},
-        {1, FALSE, kMailSendFailedText}, // syntax error
-        {2, FALSE, kMailSendFailedText}, // a file is missing
-        {3, FALSE, kMailLoadFailedText}, // no mail client to hand the message to
-        {4, FALSE, kMailSendFailedText}, // the action failed
-        {5, FALSE, kMailSendFailedText}, // no permission
+        {0, nullptr},
+        {1, kMailSendFailedText}, // syntax error
+        {2, kMailSendFailedText}, // a file is missing
+        {3, kMailLoadFailedText}, // no mail client to hand the message to
+        {4, kMailSendFailedText}, // the action failed
+        {5, kMailSendFailedText}, // no permission
     };
     const std::string attachment = m_fake.dir() + "/report.csv";
     qvtest::WriteWholeFile(attachment, "x\n");
@@ -203,7 +285,9 @@ TEST_F(MailReport, ExitCodesGiveTheirMessages) {
         mailer.AddAttachment(attachment.c_str());
         mailer.SetSubject("s");
         mailer.SetBody("body");
-        EXPECT_EQ(mailer.Send(MAPI_DIALOG), c.result) << "exit " << c.exitCode;
+        // Started either way; the exit code's message comes when it does.
+        EXPECT_TRUE(mailer.Send(MAPI_DIALOG)) << "exit " << c.exitCode;
+        ASSERT_TRUE(waitForHandOver());
         EXPECT_TRUE(m_fake.ran());
         std::vector<std::string> expected;
         if (c.message)
@@ -220,6 +304,7 @@ TEST_F(MailReport, AttachmentsStandForBlanksAtTheEndOfTheBody) {
     qvtest::WriteWholeFile(m_fake.dir() + "/one", "1");
     qvtest::WriteWholeFile(m_fake.dir() + "/two", "2");
     EXPECT_TRUE(mailer.Send(MAPI_DIALOG));
+    ASSERT_TRUE(waitForHandOver());
     ASSERT_EQ(mailer.GetAttachments().size(), 2u);
     EXPECT_EQ(mailer.GetAttachments()[0].position, 3);
     EXPECT_EQ(mailer.GetAttachments()[1].position, 4);
@@ -229,38 +314,24 @@ TEST_F(MailReport, AttachmentsStandForBlanksAtTheEndOfTheBody) {
 }
 
 TEST_F(MailReport, MissingMailProgram) {
-    const std::string notExecutable = m_fake.dir() + "/plain-file";
+    qvtest::TempDir plain;
+    const std::string notExecutable = plain.file("xdg-email");
     qvtest::WriteWholeFile(notExecutable, "#!/bin/sh\n");
-    struct Case {
-        const char* variable; // nullptr: unset, PATH without xdg-email
-        std::string value;
-        int error;
-        const char* message;
-    };
-    const Case cases[] = {
-        {kMailProgramVariable, m_fake.dir() + "/no-such-program", CMapiMailer::ERR_LOAD, kMailLoadFailedText},
-        {kMailProgramVariable, notExecutable, CMapiMailer::ERR_ENTRY, kMailInvalidProgramText},
-        {nullptr, "", CMapiMailer::ERR_LOAD, kMailLoadFailedText},
-    };
-    for (const Case& c : cases) {
-        if (c.variable) {
-            setenv(c.variable, c.value.c_str(), 1);
-        } else {
-            unsetenv(kMailProgramVariable);
-            setenv("PATH", m_fake.dir().c_str(), 1);
-        }
+    for (const std::string& path : {plain.path(), plain.path() + "/none"}) {
+        setenv("PATH", path.c_str(), 1); // a plain file of that name, or nothing
         platform::RemoveFile(reportPath());
         qvtest::ModalAnswerer answerer;
         {
             CMapiMailer mailer;
-            EXPECT_EQ(mailer.GetError(), c.error);
+            EXPECT_EQ(mailer.GetError(), CMapiMailer::ERR_LOAD);
             EXPECT_FALSE(mailer.Send(MAPI_DIALOG));
         }
         // The whole button: the message when the mailer is built, the report
         // still written, nothing sent.
         EXPECT_EQ(SendMailReport(nullptr), 0);
-        EXPECT_EQ(answerer.texts(), (std::vector<std::string>{c.message, c.message}));
+        EXPECT_EQ(answerer.texts(), (std::vector<std::string>{kMailLoadFailedText, kMailLoadFailedText}));
         EXPECT_TRUE(qvtest::FileExists(reportPath()));
+        EXPECT_EQ(CMapiMailer::PendingHandOvers(), 0);
         EXPECT_FALSE(m_fake.ran());
     }
 }
