@@ -280,19 +280,23 @@ TEST_F(ReviewFrame, UserComboSwitchesTheUserAndGoesBackToTheDefaultPeriod) {
 
 TEST_F(ReviewFrame, ExportAndMailStartTheirReports) {
     m_frame->SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, FC_SHOW_ALL_DATA);
-    // The mail goes to a stand-in that records it was started.
-    std::string script = m_env.root() + "/fake-mail";
+    // The mail goes to a stand-in xdg-email, first on PATH, that records it was started.
+    const std::string bin = m_env.root() + "/bin";
+    platform::EnsureFolder(bin);
+    std::string script = bin + "/xdg-email";
     std::string mark = m_env.root() + "/mail-started";
     qvtest::WriteWholeFile(script, "#!/bin/sh\ntouch '" + mark + "'\nexit 0\n");
     ::chmod(script.c_str(), 0755);
-    setenv(kMailProgramVariable, script.c_str(), 1);
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "";
+    setenv("PATH", (bin + ":" + savedPath).c_str(), 1);
     {
         qvtest::ModalAnswerer answerer;
         qvtest::ClickLater(allData()->Button(CTevrinAllDataView::IDC_MAIL));
         EXPECT_TRUE(qvtest::WaitUntil([&] { return qvtest::FileExists(mark); }, 5000));
     }
     EXPECT_TRUE(qvtest::FileExists(m_env.userDataDir() + "/Mail/anna.csv"));
-    unsetenv(kMailProgramVariable);
+    setenv("PATH", savedPath.c_str(), 1);
 
     // Export without readings: the "no data" message and nothing else.
     g_dataManager.m_vecReadings.clear();
