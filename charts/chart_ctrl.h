@@ -1,0 +1,21 @@
+#pragma once
+// The chart on screen: a widget that holds a chart model and draws it.
+
+#include <QWidget>
+
+#include "charts/chart_model.h"
+
+class CChartCtrl : public QWidget {
+    Q_OBJECT
+public:
+    explicit CChartCtrl(QWidget* parent = nullptr);
+
+    CChartModel& Model() { return m_model; }
+    const CChartModel& Model() const { return m_model; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    CChartModel m_model;
+};

@@ -1,0 +1,350 @@
+// The chart renderer: one QPainter drawing for the screen, images and printer pages.
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPolygonF>
+#include <QRectF>
+#include <QTextOption>
+
+#include <algorithm>
+#include <cmath>
+
+#include "charts/chart_model.h"
+#include "platform/qt/platform_qt.h"
+
+namespace {
+
+// Series colours by index: low/minimum, normal/average, high/maximum, the fourth (bedtime).
+const QColor kSeriesColors[4] = {QColor(0, 0, 255), QColor(34, 139, 34), QColor(255, 69, 0), QColor(139, 0, 139)};
+const QColor kAxisColor(112, 112, 112);
+const QColor kGridColor(215, 215, 215);
+const QColor kTextColor(32, 32, 32);
+
+QColor SeriesColor(int series) {
+    return series >= 0 && series < 4 ? kSeriesColors[series] : QColor(96, 96, 96);
+}
+
+// 0x00BBGGRR, as the band colours are given.
+QColor FromBgr(std::uint32_t c) {
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+// 0xAARRGGBB, as the border colours are given.
+QColor FromArgb(std::uint32_t c) {
+    return QColor::fromRgba(c);
+}
+
+QFont PixelFont(const QString& face, double points, double dpi, bool bold) {
+    QFont font(FontFamilyForFace(face.toUtf8().constData()));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(points * dpi / 72.0))));
+    font.setBold(bold);
+    return font;
+}
+
+QString TickText(double v) {
+    return QString::number(v, 'g', 6);
+}
+
+struct Scale {
+    double s; // pixels per screen pixel
+    double px(double v) const { return v * s; }
+};
+
+} // namespace
+
+void CChartModel::Render(QPainter& p, const QRectF& target, double dpi) const {
+    if (target.width() < 4 || target.height() < 4)
+        return;
+    if (dpi <= 0)
+        dpi = 96;
+    const Scale sc{dpi / 96.0};
+    p.save();
+    p.setClipRect(target);
+    p.setRenderHint(QPainter::Antialiasing, false);
+
+    // Border object: its first colour is the outer frame, its second the line inside it.
+    QRectF inner = target;
+    p.fillRect(target, Qt::white);
+    if (m_bBorder) {
+        const double w1 = std::max(1.0, std::round(sc.px(2)));
+        const double w2 = std::max(1.0, std::round(sc.px(1)));
+        const QColor c1 = FromArgb(m_borderColor[0]);
+        const QColor c2 = FromArgb(m_borderColor[1]);
+        auto frame = [&p](const QRectF& r, double w, const QColor& c) {
+            p.fillRect(QRectF(r.left(), r.top(), r.width(), w), c);
+            p.fillRect(QRectF(r.left(), r.bottom() - w, r.width(), w), c);
+            p.fillRect(QRectF(r.left(), r.top(), w, r.height()), c);
+            p.fillRect(QRectF(r.right() - w, r.top(), w, r.height()), c);
+        };
+        frame(inner, w1, c1);
+        inner.adjust(w1, w1, -w1, -w1);
+        frame(inner, w2, c2);
+        inner.adjust(w2, w2, -w2, -w2);
+    }
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+
+    const QFont tickFont = PixelFont(QStringLiteral("SYSTEM"), 8, dpi, false);
+    const QFont axisFont = PixelFont(QStringLiteral("SYSTEM"), 9, dpi, true);
+    const QFontMetricsF tickFm(tickFont, p.device());
+    const QFontMetricsF axisFm(axisFont, p.device());
+    const double pad = sc.px(6);
+    QRectF area = inner.adjusted(pad, pad, -pad, -pad);
+
+    // Titles, centred at the top; a title too wide for the chart is set smaller.
+    p.setPen(kTextColor);
+    double top = area.top();
+    for (const TitleSpec& t : m_titles) {
+        if (t.text.isEmpty())
+            continue;
+        const double points = t.font.points > 0 ? t.font.points : 10;
+        QFont f = PixelFont(t.font.face, points, dpi, t.font.weight >= 600);
+        QFontMetricsF fm(f, p.device());
+        const double width = fm.horizontalAdvance(t.text);
+        if (width > area.width() && width > 0) {
+            f.setPixelSize(std::max(1, static_cast<int>(f.pixelSize() * area.width() / width)));
+            fm = QFontMetricsF(f, p.device());
+        }
+        p.setFont(f);
+        const QRectF line(area.left(), top, area.width(), fm.height());
+        p.drawText(line, Qt::AlignHCenter | Qt::AlignVCenter, t.text);
+        top += fm.height() + sc.px(2);
+    }
+    top += sc.px(6);
+
+    // Legend below everything, centred.
+    const int nSeries = m_nSeries;
+    const double legendLine = sc.px(20);
+    const double legendGap = sc.px(14);
+    // Only series with a legend text have an entry.
+    double legendWidth = 0;
+    for (int s = 0; s < nSeries; ++s)
+        if (!Legend(s).isEmpty())
+            legendWidth += legendLine + sc.px(4) + tickFm.horizontalAdvance(Legend(s)) + legendGap;
+    legendWidth = std::max(0.0, legendWidth - legendGap);
+    const double legendH = legendWidth > 0 ? tickFm.height() : 0;
+    double bottom = area.bottom() - legendH;
+    const double legendTop = bottom;
+    bottom -= sc.px(6);
+
+    // X axis title above the legend.
+    const AxisSpec& ax = m_axes[AXIS_X];
+    const AxisSpec& ay = m_axes[AXIS_Y];
+    const double xTitleH = ax.title.isEmpty() ? 0 : axisFm.height();
+    const double xTitleTop = bottom - xTitleH;
+    bottom = xTitleTop - sc.px(4);
+
+    // Y scale and its tick labels.
+    double yMin = ay.hasMin ? ay.min : 0;
+    double yMax = ay.hasMax ? ay.max : 0;
+    if (!ay.hasMax) {
+        for (const auto& row : m_values)
+            for (double v : row)
+                yMax = std::max(yMax, v);
+    }
+    if (yMax <= yMin)
+        yMax = yMin + 1;
+    std::vector<double> ticks;
+    if (ay.hasStep && ay.step > 0) {
+        const long first = static_cast<long>(std::ceil(yMin / ay.step - 1e-9));
+        for (long k = first; k * ay.step <= yMax + 1e-9 && ticks.size() < 200; ++k)
+            ticks.push_back(k * ay.step);
+    }
+    double tickW = 0;
+    for (double v : ticks)
+        tickW = std::max(tickW, tickFm.horizontalAdvance(TickText(v)));
+    const double yTitleW = ay.title.isEmpty() ? 0 : axisFm.height();
+    const double plotLeft = area.left() + yTitleW + sc.px(6) + tickW + sc.px(5);
+    const double plotRight = area.right() - sc.px(12);
+    const double plotW = plotRight - plotLeft;
+
+    // X labels: wrapped under their point when few, otherwise thinned so none overlap.
+    const int nPoints = std::max(m_nPoints, ax.hasMax && ax.hasMin ? static_cast<int>(ax.max - ax.min) : 0);
+    const double spacing = nPoints > 0 ? plotW / nPoints : plotW;
+    // Widest label: all of them when few; when many (dates of one format), the
+    // longest by characters and an even sample, since shaping a thousand is slow.
+    double widest = 0;
+    const int nLabels = static_cast<int>(m_labels.size());
+    const int stride = nLabels > 64 ? nLabels / 32 : 1;
+    int longest = 0;
+    for (int i = 0; i < nLabels; ++i)
+        if (m_labels[i].size() > m_labels[longest].size())
+            longest = i;
+    for (int i = 0; i < nLabels; i += stride)
+        widest = std::max(widest, tickFm.horizontalAdvance(m_labels[i]));
+    if (nLabels > 0)
+        widest = std::max(widest, tickFm.horizontalAdvance(m_labels[longest]));
+    int every = 1;
+    bool wrap = false;
+    double labelsH = tickFm.height();
+    if (widest + sc.px(4) > spacing) {
+        if (nPoints <= 16) {
+            wrap = true;
+            double h = 0;
+            for (const QString& l : m_labels) {
+                const QRectF r = tickFm.boundingRect(QRectF(0, 0, spacing - sc.px(2), 1e6),
+                                                     Qt::TextWordWrap | Qt::AlignHCenter, l);
+                h = std::max(h, r.height());
+            }
+            labelsH = std::max(labelsH, h);
+        } else {
+            every = static_cast<int>(std::ceil((widest + sc.px(10)) / spacing));
+        }
+    }
+    const double tickLen = sc.px(4);
+    const double plotBottom = bottom - labelsH - tickLen - sc.px(2);
+    const double plotTop = top;
+    const QRectF plot(plotLeft, plotTop, plotW, std::max(1.0, plotBottom - plotTop));
+    auto yOf = [&](double v) { return plot.bottom() - (v - yMin) / (yMax - yMin) * plot.height(); };
+    auto xOf = [&](int i) { return plot.left() + (i + 0.5) * spacing; };
+
+    // The band: filled with its first colour, edged with its second.
+    if (m_bBand) {
+        const double y1 = std::clamp(yOf(std::max(m_bandFrom, m_bandTo)), plot.top(), plot.bottom());
+        const double y2 = std::clamp(yOf(std::min(m_bandFrom, m_bandTo)), plot.top(), plot.bottom());
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.fillRect(QRectF(plot.left(), y1, plot.width(), y2 - y1), FromBgr(m_bandColor[0]));
+        p.setRenderHint(QPainter::Antialiasing, true);
+    }
+    // Grid and y ticks at multiples of the step.
+    p.setFont(tickFont);
+    for (double v : ticks) {
+        const double y = yOf(v);
+        p.setPen(QPen(kGridColor, sc.px(1), Qt::DotLine));
+        p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        p.setPen(QPen(kAxisColor, sc.px(1)));
+        p.drawLine(QPointF(plot.left() - tickLen, y), QPointF(plot.left(), y));
+        p.setPen(kTextColor);
+        p.drawText(QRectF(plot.left() - tickLen - sc.px(2) - tickW - sc.px(4), y - tickFm.height() / 2,
+                          tickW + sc.px(4), tickFm.height()),
+                   Qt::AlignRight | Qt::AlignVCenter, TickText(v));
+    }
+    if (m_bBand) {
+        // Edges as solid rows of device pixels, crisp at any resolution.
+        p.setRenderHint(QPainter::Antialiasing, false);
+        const double w = std::max(1.0, std::round(sc.px(1)));
+        for (double v : {m_bandFrom, m_bandTo}) {
+            const double y = std::round(yOf(v) - w / 2);
+            if (y >= plot.top() && y <= plot.bottom())
+                p.fillRect(QRectF(plot.left(), y, plot.width(), w), FromBgr(m_bandColor[1]));
+        }
+        p.setRenderHint(QPainter::Antialiasing, true);
+    }
+    p.setPen(QPen(kAxisColor, sc.px(1)));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(plot);
+
+    // X ticks and labels.
+    p.setFont(tickFont);
+    for (int i = 0; i < nPoints; i += every) {
+        const double x = xOf(i);
+        p.setPen(QPen(kAxisColor, sc.px(1)));
+        p.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + tickLen));
+        const QString text = Label(i);
+        if (text.isEmpty())
+            continue;
+        p.setPen(kTextColor);
+        const double top = plot.bottom() + tickLen + sc.px(1);
+        if (wrap) {
+            p.drawText(QRectF(x - spacing / 2 + sc.px(1), top, spacing - sc.px(2), labelsH),
+                       Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignTop, text);
+        } else {
+            // Kept inside the chart at both ends.
+            const double w = tickFm.horizontalAdvance(text) + sc.px(2);
+            const double left = std::clamp(x - w / 2, area.left(), std::max(area.left(), area.right() - w));
+            p.drawText(QRectF(left, top, w, tickFm.height()), Qt::AlignCenter, text);
+        }
+    }
+
+    // Axis titles.
+    p.setFont(axisFont);
+    p.setPen(kTextColor);
+    if (!ax.title.isEmpty())
+        p.drawText(QRectF(plot.left(), xTitleTop, plot.width(), xTitleH), Qt::AlignCenter, ax.title);
+    if (!ay.title.isEmpty()) {
+        p.save();
+        p.translate(area.left() + yTitleW / 2, plot.center().y());
+        p.rotate(-90);
+        p.drawText(QRectF(-plot.height() / 2 - sc.px(40), -yTitleW / 2, plot.height() + sc.px(80), yTitleW),
+                   Qt::AlignCenter, ay.title);
+        p.restore();
+    }
+
+    // Series: lines with markers; a value below the y minimum draws nothing and breaks the line.
+    const double marker = std::clamp(spacing * 0.3, sc.px(1.2), sc.px(3));
+    const bool dense = spacing < sc.px(3);
+    const double lineW = dense ? sc.px(1) : sc.px(1.5);
+    p.save();
+    p.setClipRect(plot.adjusted(-marker, -marker, marker, marker));
+    QPolygonF run;
+    run.reserve(nPoints);
+    for (int s = 0; s < nSeries; ++s) {
+        const QColor color = SeriesColor(s);
+        QPen pen(color, lineW, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        // Dense lines (a zigzag closer than a pixel or two) take the rasteriser's thin
+        // aliased path: several times faster, and no different to the eye.
+        pen.setCosmetic(dense);
+        p.setPen(pen);
+        p.setRenderHint(QPainter::Antialiasing, !dense);
+        p.setBrush(Qt::NoBrush);
+        run.clear();
+        auto flush = [&] {
+            if (run.size() > 1)
+                p.drawPolyline(run);
+            run.clear();
+        };
+        for (int i = 0; i < nPoints; ++i) {
+            const double v = Value(s, i);
+            if (v < yMin) {
+                flush();
+                continue;
+            }
+            run.append(QPointF(xOf(i), yOf(v)));
+        }
+        flush();
+        // One marker drawn once, then stamped at every point.
+        const int side = static_cast<int>(std::ceil(marker * 2)) + 2;
+        QImage stamp(side, side, QImage::Format_ARGB32_Premultiplied);
+        stamp.fill(Qt::transparent);
+        {
+            QPainter sp(&stamp);
+            sp.setRenderHint(QPainter::Antialiasing, true);
+            sp.setPen(Qt::NoPen);
+            sp.setBrush(color);
+            sp.drawEllipse(QPointF(side / 2.0, side / 2.0), marker, marker);
+        }
+        for (int i = 0; i < nPoints; ++i) {
+            const double v = Value(s, i);
+            if (v < yMin)
+                continue;
+            // Points closer than a marker are shown by their line; a lone point keeps its marker.
+            if (dense && ((i > 0 && Value(s, i - 1) >= yMin) || (i + 1 < nPoints && Value(s, i + 1) >= yMin)))
+                continue;
+            p.drawImage(QPointF(std::round(xOf(i) - side / 2.0), std::round(yOf(v) - side / 2.0)), stamp);
+        }
+    }
+    p.restore();
+
+    // Legend entries: a line with its marker, then the text.
+    p.setFont(tickFont);
+    double x = inner.center().x() - legendWidth / 2;
+    const double cy = legendTop + legendH / 2;
+    for (int s = 0; s < nSeries; ++s) {
+        const QString text = Legend(s);
+        if (text.isEmpty())
+            continue;
+        const QColor color = SeriesColor(s);
+        p.setPen(QPen(color, sc.px(1.5)));
+        p.drawLine(QPointF(x, cy), QPointF(x + legendLine, cy));
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(QPointF(x + legendLine / 2, cy), sc.px(3), sc.px(3));
+        x += legendLine + sc.px(4);
+        const double w = tickFm.horizontalAdvance(text);
+        p.setPen(kTextColor);
+        p.drawText(QRectF(x, legendTop, w + sc.px(2), legendH), Qt::AlignLeft | Qt::AlignVCenter, text);
+        x += w + legendGap;
+    }
+    p.restore();
+}
