@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "controls/date_time_edit_ctrl.h"
+#include "controls/date_time_ctrl.h"
 #include "controls/image_button.h"
 #include "core/data_manager.h"
 #include "core/globals.h"
@@ -27,7 +27,7 @@ CAddUserDlg::CAddUserDlg(QWidget* parent) : QDialog(parent) {
     m_pName->setObjectName(QStringLiteral("IDC_USER_NAME"));
     m_pSex = new QComboBox(this);
     m_pSex->setObjectName(QStringLiteral("IDC_SEX"));
-    m_pBirth = new CDateTimeEditCtrl(this, IDC_BIRTH);
+    m_pBirth = new CDateTimeCtrl(this);
     m_pBirth->setObjectName(QStringLiteral("IDC_BIRTH"));
     m_pAdd = new CImageButton(this);
     m_pAdd->setObjectName(QStringLiteral("IDC_ADD"));
@@ -41,7 +41,7 @@ CAddUserDlg::CAddUserDlg(QWidget* parent) : QDialog(parent) {
 }
 
 void CAddUserDlg::OnInitDialog() {
-    setFixedSize(526, 210);
+    setFixedSize(ClientSizeOfWindow(526, 210));
     m_pId->setGeometry(113, 44, 115, 24);
     m_pName->setGeometry(372, 44, 115, 24);
     m_pSex->setGeometry(113, 88, 115, 24);
@@ -58,8 +58,8 @@ void CAddUserDlg::OnInitDialog() {
     m_pSex->addItem(QStr(g_langSystemEtc.m_strFemale));
     m_pSex->setCurrentIndex(0);
 
-    const COleDateTime& birth = g_dataManager.m_profile.m_dtBirth;
-    m_pBirth->SetWindowText(platform::Format("%d-%d-%d", birth.GetYear(), birth.GetMonth(), birth.GetDay()));
+    m_pBirth->SetDateFormat(g_dataManager.m_profile.m_nDateFormat);
+    m_pBirth->SetTime(g_dataManager.m_profile.m_dtBirth);
 
     m_background.LoadBitmap(290);
     m_background.SetButtons({m_pAdd, m_pCancel});

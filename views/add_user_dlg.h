@@ -8,7 +8,7 @@
 #include "controls/background_painter.h"
 #include "platform/win_types.h"
 
-class CDateTimeEditCtrl;
+class CDateTimeCtrl;
 class CImageButton;
 class QComboBox;
 class QLineEdit;
@@ -31,7 +31,7 @@ public:
     QLineEdit* IdEdit() const { return m_pId; }
     QLineEdit* NameEdit() const { return m_pName; }
     QComboBox* SexCombo() const { return m_pSex; }
-    CDateTimeEditCtrl* BirthPicker() const { return m_pBirth; }
+    CDateTimeCtrl* BirthPicker() const { return m_pBirth; }
     CImageButton* Button(int id) const;
 
     // Whether an ID may be a user ID: it becomes the base name of the user's
@@ -48,7 +48,7 @@ private:
     QLineEdit* m_pId;
     QLineEdit* m_pName;
     QComboBox* m_pSex;
-    CDateTimeEditCtrl* m_pBirth;
+    CDateTimeCtrl* m_pBirth;
     CImageButton* m_pAdd;
     CImageButton* m_pCancel;
     CBackgroundPainter m_background;

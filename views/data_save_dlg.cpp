@@ -26,7 +26,7 @@ CDataSaveDlg::CDataSaveDlg(QWidget* parent) : QDialog(parent) {
 }
 
 void CDataSaveDlg::OnInitDialog() {
-    setFixedSize(430, 200);
+    setFixedSize(ClientSizeOfWindow(430, 200));
     m_pCombo->setGeometry(45, 85, 350, 30);
     m_pSave->LoadNormalImage(300, "PNG");
     m_pSave->SetDisabled(FALSE);

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "controls/date_time_edit_ctrl.h"
+#include "controls/date_time_ctrl.h"
 #include "controls/image_button.h"
 #include "controls/spin_arrow_ctrl.h"
 #include "core/data_manager.h"
@@ -60,7 +60,7 @@ bool ScanWholeDouble(const CString& raw, double& out) {
 CManualInputDlg::CManualInputDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("CManualInputDlg"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    m_pDate = new CDateTimeEditCtrl(this, IDC_DATE);
+    m_pDate = new CDateTimeCtrl(this);
     m_pDate->setObjectName(QStringLiteral("IDC_DATE"));
     m_pValue = new QLineEdit(this);
     m_pValue->setObjectName(QStringLiteral("IDC_VALUE"));
@@ -88,7 +88,7 @@ CManualInputDlg::CManualInputDlg(QWidget* parent) : QDialog(parent) {
 }
 
 void CManualInputDlg::OnInitDialog() {
-    setFixedSize(526, 200);
+    setFixedSize(ClientSizeOfWindow(526, 200));
     m_pDate->setGeometry(82, 44, 100, 24);
     m_pValue->setGeometry(357, 44, 60, 24);
     m_pSpin->setGeometry(417, 44, 20, 24);
@@ -127,7 +127,8 @@ void CManualInputDlg::OnInitDialog() {
     }
 
     const COleDateTime now = COleDateTime::GetCurrentTime();
-    m_pDate->SetWindowText(platform::Format("%d-%d-%d", now.GetYear(), now.GetMonth(), now.GetDay()));
+    m_pDate->SetDateFormat(g_dataManager.m_profile.m_nDateFormat);
+    m_pDate->SetTime(COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0));
     m_pTime->setDisplayFormat(g_dataManager.m_profile.m_b24Hour ? QStringLiteral("HH:mm")
                                                                  : QStringLiteral("hh:mm AP"));
     m_pTime->setTime(QTime(now.GetHour(), now.GetMinute()));

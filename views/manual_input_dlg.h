@@ -8,7 +8,7 @@
 #include "controls/background_painter.h"
 #include "platform/win_types.h"
 
-class CDateTimeEditCtrl;
+class CDateTimeCtrl;
 class CImageButton;
 class CSpinArrowCtrl;
 class QComboBox;
@@ -37,7 +37,7 @@ public:
     // before "after medicine"; their codes run the other way). -1 for no entry.
     static int MealCodeOfEntry(int entry);
 
-    CDateTimeEditCtrl* DateCtrl() const { return m_pDate; }
+    CDateTimeCtrl* DateCtrl() const { return m_pDate; }
     QTimeEdit* TimeCtrl() const { return m_pTime; }
     QLineEdit* ValueEdit() const { return m_pValue; }
     CSpinArrowCtrl* SpinCtrl() const { return m_pSpin; }
@@ -54,7 +54,7 @@ private:
     // The typed value in mg/dL, or -1 (after the range message) when refused.
     int TakeValue();
 
-    CDateTimeEditCtrl* m_pDate;
+    CDateTimeCtrl* m_pDate;
     QLineEdit* m_pValue;
     CSpinArrowCtrl* m_pSpin;
     QLabel* m_pUnit;

@@ -42,7 +42,7 @@ CMeterDownloadDlg::CMeterDownloadDlg(QWidget* parent) : QDialog(parent) {
 }
 
 void CMeterDownloadDlg::OnInitDialog() {
-    setFixedSize(400, 220);
+    setFixedSize(ClientSizeOfWindow(400, 220));
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect area = screen->availableGeometry();
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);

@@ -17,7 +17,7 @@
 #include <cstring>
 #include <thread>
 
-#include "controls/date_time_edit_ctrl.h"
+#include "controls/date_time_ctrl.h"
 #include "controls/image_button.h"
 #include "controls/spin_arrow_ctrl.h"
 #include "core/app_settings.h"
@@ -38,12 +38,8 @@ namespace {
 
 CString text(const QLineEdit* edit) { return CStr(edit->text()); }
 
-CString dateText(const COleDateTime& date) {
-    return platform::Format("%d-%d-%d", date.GetYear(), date.GetMonth(), date.GetDay());
-}
-
 // A date field's date when it holds one in the years 1700 to 2099.
-bool readYearInRange(const CDateTimeEditCtrl* picker, COleDateTime& date) {
+bool readYearInRange(const CDateTimeCtrl* picker, COleDateTime& date) {
     return picker->GetTime(date) && date.GetYear() >= 1700 && date.GetYear() <= 2099;
 }
 
@@ -87,7 +83,7 @@ CUserSettingsDlg::CUserSettingsDlg(QWidget* parent) : QDialog(parent) {
     m_pUsers->setObjectName(QStringLiteral("IDC_USER_COMBO"));
     m_pSex = new QComboBox(this);
     m_pSex->setObjectName(QStringLiteral("IDC_SEX"));
-    m_pBirth = new CDateTimeEditCtrl(this, IDC_BIRTH);
+    m_pBirth = new CDateTimeCtrl(this);
     m_pBirth->setObjectName(QStringLiteral("IDC_BIRTH"));
     for (QTimeEdit*& edit : m_pMealTime)
         edit = new QTimeEdit(this);
@@ -129,7 +125,7 @@ CUserSettingsDlg::CUserSettingsDlg(QWidget* parent) : QDialog(parent) {
     m_pDiabetes = new QComboBox(this);
     m_pDiabetes->setObjectName(QStringLiteral("IDC_DIABETES_TYPE"));
     m_pDiagnosedLabel = label(this, "IDC_DIAGNOSED_LABEL");
-    m_pDiagnosed = new CDateTimeEditCtrl(this, IDC_DIAGNOSED);
+    m_pDiagnosed = new CDateTimeCtrl(this);
     m_pDiagnosed->setObjectName(QStringLiteral("IDC_DIAGNOSED"));
     m_pComplicationsLabel = label(this, "IDC_COMPLICATIONS_LABEL");
     m_pComplications = new QLineEdit(this);
@@ -172,7 +168,7 @@ void CUserSettingsDlg::OnInitDialog() {
 
     m_background.LoadBitmap(259);
     m_background.SetFillColor(QApplication::palette().color(QPalette::Button));
-    setFixedSize(920, 510);
+    setFixedSize(ClientSizeOfWindow(920, 510));
     m_pName->setGeometry(125, 44, 130, 24);
     m_pUsers->setGeometry(310, 44, 130, 25);
     m_pSex->setGeometry(125, 88, 85, 25);
@@ -315,8 +311,10 @@ void CUserSettingsDlg::FillFromProfile() {
     m_pComplications->setText(
         QStr(CString(p.m_szComplications, strnlen(p.m_szComplications, sizeof p.m_szComplications))));
 
-    m_pDiagnosed->SetWindowText(dateText(p.m_dtDiagnosed));
-    m_pBirth->SetWindowText(dateText(p.m_dtBirth));
+    for (CDateTimeCtrl* picker : {m_pDiagnosed, m_pBirth})
+        picker->SetDateFormat(p.m_nDateFormat);
+    m_pDiagnosed->SetTime(p.m_dtDiagnosed);
+    m_pBirth->SetTime(p.m_dtBirth);
 
     const QString timeFormat = p.m_b24Hour == 1 ? QStringLiteral("HH:mm") : QStringLiteral("hh:mm AP");
     const int mealSlots[3] = {SLOT_AFTER_MEAL_MORNING, SLOT_AFTER_MEAL_AFTERNOON, SLOT_AFTER_MEAL_EVENING};

@@ -8,7 +8,7 @@
 #include "controls/background_painter.h"
 #include "platform/win_types.h"
 
-class CDateTimeEditCtrl;
+class CDateTimeCtrl;
 class CImageButton;
 class CSpinArrowCtrl;
 class QButtonGroup;
@@ -68,8 +68,8 @@ public:
     QLineEdit* NameEdit() const { return m_pName; }
     QComboBox* UserCombo() const { return m_pUsers; }
     QComboBox* SexCombo() const { return m_pSex; }
-    CDateTimeEditCtrl* BirthPicker() const { return m_pBirth; }
-    CDateTimeEditCtrl* DiagnosedPicker() const { return m_pDiagnosed; }
+    CDateTimeCtrl* BirthPicker() const { return m_pBirth; }
+    CDateTimeCtrl* DiagnosedPicker() const { return m_pDiagnosed; }
     // 0 breakfast (IDC_BREAKFAST), 1 lunch, 2 dinner.
     QTimeEdit* MealTimeEdit(int meal) const { return m_pMealTime[meal]; }
     QLineEdit* HighEdit() const { return m_pHigh; }
@@ -101,7 +101,7 @@ private:
     QLineEdit* m_pName;
     QComboBox* m_pUsers;
     QComboBox* m_pSex;
-    CDateTimeEditCtrl* m_pBirth;
+    CDateTimeCtrl* m_pBirth;
     QTimeEdit* m_pMealTime[3];
     QLineEdit* m_pHigh;
     CSpinArrowCtrl* m_pHighSpin;
@@ -130,7 +130,7 @@ private:
     QLineEdit* m_pMailTo;
     QLineEdit* m_pMailFrom;
     QComboBox* m_pDiabetes;
-    CDateTimeEditCtrl* m_pDiagnosed;
+    CDateTimeCtrl* m_pDiagnosed;
     QLineEdit* m_pComplications;
     CImageButton* m_pAddUser;
     CImageButton* m_pDeleteUser;

@@ -2,6 +2,7 @@
 // Qt-backed platform stand-ins.
 
 #include <QFont>
+#include <QSize>
 #include <QString>
 
 #include "platform/win_types.h"
@@ -17,6 +18,13 @@ QString FontFamilyForFace(const char* faceName);
 QFont MakeFont(const char* faceName, int pixelHeight, int weight = 0);
 // A font by face name and size in tenths of a point.
 QFont MakePointFont(const char* faceName, int tenthsOfPoint);
+
+// The client area of a window whose whole size, caption and borders included,
+// was laid out for Windows: 10 pixels of width and 30 of height less (the frame's
+// 1024 x 768 holds a 1014 x 738 client area). The window manager adds its own.
+inline QSize ClientSizeOfWindow(int windowWidth, int windowHeight) {
+    return QSize(windowWidth - 10, windowHeight - 30);
+}
 
 // What both programs set up right after their QApplication: numbers never follow
 // the desktop's locale, the Fusion style and an explicit font, so the fixed pixel

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "controls/date_time_edit_ctrl.h"
+#include "controls/date_time_ctrl.h"
 #include "controls/image_button.h"
 #include "core/data_manager.h"
 #include "core/globals.h"
@@ -46,7 +46,7 @@ protected:
         dlg.IdEdit()->setText(QString::fromUtf8(id));
         dlg.NameEdit()->setText(QString::fromUtf8(name));
         dlg.SexCombo()->setCurrentIndex(sex);
-        dlg.BirthPicker()->SetWindowText(birth);
+        qvtest::TypeDate(dlg.BirthPicker(), birth);
     }
     // The list, the IDs in memory and the user files are as before the dialog.
     void expectNothingWritten() {
@@ -67,8 +67,8 @@ TEST_F(AddUserDlgTest, AddsTheUserToTheListAndCreatesTheNewUsersProfile) {
             return false;
         EXPECT_EQ(dlg->windowTitle().toStdString(), "User add");
         EXPECT_EQ(dlg->SexCombo()->currentIndex(), 0);
-        EXPECT_EQ(dlg->BirthPicker()->GetWindowText(), "1975-1-1"); // the current user's birth date
-        fill(*dlg, "carl", "Carl Berg", 1, "1980-5-6");
+        EXPECT_EQ(dlg->BirthPicker()->GetWindowText(), "1975-01-01"); // the current user's birth date
+        fill(*dlg, "carl", "Carl Berg", 1, "1980-05-06");
         qvtest::ClickLater(dlg->Button(CAddUserDlg::IDC_ADD));
         return true;
     });
@@ -93,10 +93,49 @@ TEST_F(AddUserDlgTest, AddsTheUserToTheListAndCreatesTheNewUsersProfile) {
               (std::vector<std::string>{" 65", "120", "100", "155", " 72", "162"}));
 }
 
+// The birth date is shown and typed in the current profile's date format.
+TEST_F(AddUserDlgTest, BirthDateFollowsTheProfilesDateFormat) {
+    const struct {
+        int format;
+        const char* shown;
+        const char* typed;
+        const char* impossible;
+    } cases[] = {
+        {1, "05/17/1980", "12/24/1979", "02/30/1979"},
+        {2, "17/05/1980", "24/12/1979", "30/02/1979"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        g_dataManager.m_profile.m_nDateFormat = c.format;
+        g_dataManager.m_profile.m_dtBirth.SetDate(1980, 5, 17);
+        qvtest::ModalAnswerer answerer;
+        CAddUserDlg refused;
+        EXPECT_EQ(refused.BirthPicker()->GetWindowText(), c.shown);
+        fill(refused, "carl", "Carl Berg", 0, c.impossible);
+        refused.OnAdd();
+        EXPECT_EQ(answerer.texts().back(), qvtest::ShownQuestionTexts({42, 43}));
+        EXPECT_NE(refused.result(), QDialog::Accepted);
+        expectNothingWritten();
+
+        CAddUserDlg dlg;
+        fill(dlg, "carl", "Carl Berg", 0, c.typed);
+        dlg.OnAdd();
+        ASSERT_EQ(dlg.result(), QDialog::Accepted);
+        const std::vector<std::string> f =
+            qvtest::ProfileFields(qvtest::ReadWholeFile(g_strUserDataDir + "/carl.info"));
+        ASSERT_EQ(f.size(), 50u);
+        EXPECT_EQ(f[2], "1979-12-24");
+        // Back to two users for the next format.
+        platform::RemoveFile(g_strUserDataDir + "/carl.info");
+        qvtest::WriteWholeFile(listPath(), m_listBefore);
+        g_dataManager.LoadUserList();
+    }
+}
+
 TEST_F(AddUserDlgTest, AnIdDifferingOnlyInLetterCaseIsANewUser) {
     qvtest::ModalAnswerer answerer;
     CAddUserDlg dlg;
-    fill(dlg, "Anna", "Anna Two", 0, "1990-1-2");
+    fill(dlg, "Anna", "Anna Two", 0, "1990-01-02");
     dlg.OnAdd();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(listValue("User Set", "no3"), "Anna");
@@ -113,16 +152,16 @@ TEST_F(AddUserDlgTest, RefusalsWriteNothingAndKeepTheTypedValues) {
         const char* birth;
         std::string message;
     } cases[] = {
-        {"", "Carl", "1980-5-6", qvtest::ShownQuestionTexts({7, 8})},
-        {"carl", "", "1980-5-6", qvtest::ShownQuestionTexts({9, 10})},
-        {"anna", "Anna Again", "1980-5-6", qvtest::ShownQuestionTexts({40, 41})},
-        {"../carl", "Carl", "1980-5-6", notAFileName},
-        {"a\\b", "Carl", "1980-5-6", notAFileName},
-        {".carl", "Carl", "1980-5-6", notAFileName},
-        {" carl", "Carl", "1980-5-6", notAFileName},
-        {"carl ", "Carl", "1980-5-6", notAFileName},
+        {"", "Carl", "1980-05-06", qvtest::ShownQuestionTexts({7, 8})},
+        {"carl", "", "1980-05-06", qvtest::ShownQuestionTexts({9, 10})},
+        {"anna", "Anna Again", "1980-05-06", qvtest::ShownQuestionTexts({40, 41})},
+        {"../carl", "Carl", "1980-05-06", notAFileName},
+        {"a\\b", "Carl", "1980-05-06", notAFileName},
+        {".carl", "Carl", "1980-05-06", notAFileName},
+        {" carl", "Carl", "1980-05-06", notAFileName},
+        {"carl ", "Carl", "1980-05-06", notAFileName},
         {"carl", "Carl", "1699-12-31", qvtest::ShownQuestionTexts({42, 43})},
-        {"carl", "Carl", "not a date", qvtest::ShownQuestionTexts({42, 43})},
+        {"carl", "Carl", "1980-02-30", qvtest::ShownQuestionTexts({42, 43})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("id '") + c.id + "' name '" + c.name + "' birth " + c.birth);
@@ -149,7 +188,7 @@ TEST_F(AddUserDlgTest, NoAndCancelLeaveEverythingUnchanged) {
             return true;
         });
         CAddUserDlg dlg;
-        fill(dlg, "carl", "Carl", 0, "1980-5-6");
+        fill(dlg, "carl", "Carl", 0, "1980-05-06");
         dlg.OnAdd();
         EXPECT_NE(dlg.result(), QDialog::Accepted);
         expectNothingWritten();
@@ -158,7 +197,7 @@ TEST_F(AddUserDlgTest, NoAndCancelLeaveEverythingUnchanged) {
         auto* dlg = qobject_cast<CAddUserDlg*>(w);
         if (!dlg)
             return false;
-        fill(*dlg, "carl", "Carl", 0, "1980-5-6");
+        fill(*dlg, "carl", "Carl", 0, "1980-05-06");
         qvtest::ClickLater(dlg->Button(CAddUserDlg::IDC_CANCEL));
         return true;
     });
@@ -175,7 +214,7 @@ TEST_F(AddUserDlgTest, AFailedWriteIsReportedAndLeavesNoHalfAddedUser) {
         ASSERT_EQ(mkdir((g_strUserDataDir + "/carl.info").c_str(), 0700), 0); // the profile cannot be written
         qvtest::ModalAnswerer answerer;
         CAddUserDlg dlg;
-        fill(dlg, "carl", "Carl", 0, "1980-5-6");
+        fill(dlg, "carl", "Carl", 0, "1980-05-06");
         dlg.OnAdd();
         EXPECT_EQ(answerer.texts(), (std::vector<std::string>{qvtest::ShownQuestionTexts({39}), failed}));
         EXPECT_NE(dlg.result(), QDialog::Accepted);
@@ -188,7 +227,7 @@ TEST_F(AddUserDlgTest, AFailedWriteIsReportedAndLeavesNoHalfAddedUser) {
     ASSERT_EQ(mkdir(listPath().c_str(), 0700), 0);
     qvtest::ModalAnswerer answerer;
     CAddUserDlg dlg;
-    fill(dlg, "carl", "Carl", 0, "1980-5-6");
+    fill(dlg, "carl", "Carl", 0, "1980-05-06");
     dlg.OnAdd();
     EXPECT_EQ(answerer.texts(), (std::vector<std::string>{qvtest::ShownQuestionTexts({39}), failed}));
     EXPECT_NE(dlg.result(), QDialog::Accepted);
@@ -200,7 +239,7 @@ TEST_F(AddUserDlgTest, LayoutAndBackground) {
     CAddUserDlg dlg;
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-    EXPECT_EQ(dlg.size(), QSize(526, 210));
+    EXPECT_EQ(dlg.size(), QSize(516, 180)); // the 526 x 210 window less caption and borders
     EXPECT_EQ(dlg.IdEdit()->geometry(), QRect(113, 44, 115, 24));
     EXPECT_EQ(dlg.BirthPicker()->geometry(), QRect(372, 88, 115, 24));
     EXPECT_EQ(dlg.Button(CAddUserDlg::IDC_ADD)->geometry(), QRect(254, 137, 130, 30));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -12,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/date_time_edit_ctrl.h"
+#include "controls/date_time_ctrl.h"
 #include "controls/image_button.h"
 #include "controls/spin_arrow_ctrl.h"
 #include "core/data_manager.h"
@@ -23,6 +24,7 @@
 #include "core/user_profile.h"
 #include "platform/file_io.h"
 #include "platform/ole_date_time.h"
+#include "platform/qt/platform_qt.h"
 #include "tests/test_support.h"
 #include "tests/ui/ui_test_support.h"
 #include "views/manual_input_dlg.h"
@@ -66,6 +68,7 @@ protected:
         g_dataManager.m_profile = UserProfile();
         g_dataManager.m_profile.m_bMmol = 0;
         g_dataManager.m_profile.m_b24Hour = 1;
+        g_dataManager.m_profile.m_nDateFormat = 0; // the dates below are typed year-month-day
         g_dataManager.m_vecReadings.clear();
         g_strCurrentUser = "anna";
         SetFrameLink(&m_link);
@@ -82,7 +85,7 @@ protected:
     // (or No) and every later box with OK; returns the texts of the boxes.
     std::vector<std::string> add(CManualInputDlg& dlg, const char* date, QTime time, const char* value, int meal,
                                  bool yes = true) {
-        dlg.DateCtrl()->SetWindowText(date);
+        qvtest::TypeDate(dlg.DateCtrl(), date);
         dlg.TimeCtrl()->setTime(time);
         dlg.ValueEdit()->setText(QString::fromUtf8(value));
         dlg.MealCombo()->setCurrentIndex(meal);
@@ -128,7 +131,7 @@ TEST_F(ManualInputDlgTest, StartsWithTheProfileUnitTodayAndTheMealList) {
         dlg.SpinCtrl()->GetRange(lo, hi);
         EXPECT_EQ(lo, c.lo);
         EXPECT_EQ(hi, c.hi);
-        EXPECT_EQ(dlg.size(), QSize(526, 200));
+        EXPECT_EQ(dlg.size(), QSize(516, 170)); // the 526 x 200 window less caption and borders
         EXPECT_EQ(dlg.windowTitle().toStdString(), "User input values");
 
         COleDateTime date;
@@ -172,19 +175,19 @@ TEST_F(ManualInputDlgTest, AddWritesTheRecordOfTheTypedReading) {
         int meal;
         const char* record;
     } cases[] = {
-        {0, "2011-3-5", QTime(7, 30), "98", 1, "1211201103050730098100"},
-        {0, "2011-3-5", QTime(23, 59), "10", 0, "1210201103052359010100"},
-        {0, "2011-3-5", QTime(0, 0), "600", 2, "1212201103050000600100"},
-        {0, "2011-3-5", QTime(12, 5), " 99 ", 5, "1215201103051205099100"},
-        {0, "1700-1-1", QTime(8, 0), "120", 0, "1210170001010800120100"},
+        {0, "2011-03-05", QTime(7, 30), "98", 1, "1211201103050730098100"},
+        {0, "2011-03-05", QTime(23, 59), "10", 0, "1210201103052359010100"},
+        {0, "2011-03-05", QTime(0, 0), "600", 2, "1212201103050000600100"},
+        {0, "2011-03-05", QTime(12, 5), " 99 ", 5, "1215201103051205099100"},
+        {0, "1700-01-01", QTime(8, 0), "120", 0, "1210170001010800120100"},
         {0, "2099-12-31", QTime(8, 0), "120", 0, "1210209912310800120100"},
         // The list shows "after exercise" before "after medicine"; their codes run the other way.
-        {0, "2011-3-5", QTime(9, 0), "150", 3, "1214201103050900150100"},
-        {0, "2011-3-5", QTime(9, 0), "150", 4, "1213201103050900150100"},
-        {1, "2011-3-5", QTime(9, 0), "1.0", 0, "1210201103050900018100"},
-        {1, "2011-3-5", QTime(9, 0), "5.5", 0, "1210201103050900099100"},
-        {1, "2011-3-5", QTime(9, 0), "33.3", 0, "1210201103050900600100"},
-        {1, "2011-3-5", QTime(9, 0), "6.5", 1, "1211201103050900117100"},
+        {0, "2011-03-05", QTime(9, 0), "150", 3, "1214201103050900150100"},
+        {0, "2011-03-05", QTime(9, 0), "150", 4, "1213201103050900150100"},
+        {1, "2011-03-05", QTime(9, 0), "1.0", 0, "1210201103050900018100"},
+        {1, "2011-03-05", QTime(9, 0), "5.5", 0, "1210201103050900099100"},
+        {1, "2011-03-05", QTime(9, 0), "33.3", 0, "1210201103050900600100"},
+        {1, "2011-03-05", QTime(9, 0), "6.5", 1, "1211201103050900117100"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.value) + " " + c.date);
@@ -214,7 +217,7 @@ TEST_F(ManualInputDlgTest, AnOlderReadingIsSortedIntoPlaceAndThePeriodStillEndsA
     ASSERT_EQ(g_dataManager.m_vecReadings.size(), 3u);
 
     CManualInputDlg dlg;
-    add(dlg, "2011-3-5", QTime(7, 30), "98", 1);
+    add(dlg, "2011-03-05", QTime(7, 30), "98", 1);
 
     EXPECT_EQ(qvtest::ReadWholeFile(readingsFile()),
               "1211201103100800120100"
@@ -239,11 +242,11 @@ TEST_F(ManualInputDlgTest, OutOfRangeInputIsRefused) {
         const char* value;
         const std::string& message;
     } cases[] = {
-        {0, "2011-3-5", "9", mgdlMsg},     {0, "2011-3-5", "601", mgdlMsg}, {0, "2011-3-5", "", mgdlMsg},
-        {0, "2011-3-5", "abc", mgdlMsg},   {0, "2011-3-5", "12o", mgdlMsg}, {0, "2011-3-5", "-120", mgdlMsg},
-        {1, "2011-3-5", "0.9", mmolMsg},   {1, "2011-3-5", "33.4", mmolMsg}, {1, "2011-3-5", "nan", mmolMsg},
-        {1, "2011-3-5", "6,5", mmolMsg},   {0, "1699-12-31", "120", dateMsg}, {0, "2100-1-1", "120", dateMsg},
-        {0, "2011-2-30", "120", dateMsg},  {0, "", "120", dateMsg},
+        {0, "2011-03-05", "9", mgdlMsg},     {0, "2011-03-05", "601", mgdlMsg}, {0, "2011-03-05", "", mgdlMsg},
+        {0, "2011-03-05", "abc", mgdlMsg},   {0, "2011-03-05", "12o", mgdlMsg}, {0, "2011-03-05", "-120", mgdlMsg},
+        {1, "2011-03-05", "0.9", mmolMsg},   {1, "2011-03-05", "33.4", mmolMsg}, {1, "2011-03-05", "nan", mmolMsg},
+        {1, "2011-03-05", "6,5", mmolMsg},   {0, "1699-12-31", "120", dateMsg}, {0, "2100-01-01", "120", dateMsg},
+        {0, "2011-02-30", "120", dateMsg},  {0, "2011-02-29", "120", dateMsg},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.value) + " " + c.date);
@@ -259,9 +262,47 @@ TEST_F(ManualInputDlgTest, OutOfRangeInputIsRefused) {
     EXPECT_TRUE(m_link.m_sent.empty());
 }
 
+// The date is shown and typed in the profile's date format; a day that does
+// not exist gets the date message, whatever the format.
+TEST_F(ManualInputDlgTest, DateFollowsTheProfilesDateFormat) {
+    const QDate today = QDate::currentDate();
+    const QString dd = QString::number(today.day()).rightJustified(2, QLatin1Char('0'));
+    const QString mm = QString::number(today.month()).rightJustified(2, QLatin1Char('0'));
+    const QString yyyy = QString::number(today.year());
+    const struct {
+        int format;
+        QString today;
+        const char* typed;
+        const char* impossible;
+    } cases[] = {
+        {0, yyyy + "-" + mm + "-" + dd, "2011-03-05", "2011-02-30"},
+        {1, mm + "/" + dd + "/" + yyyy, "03/05/2011", "02/30/2011"},
+        {2, dd + "/" + mm + "/" + yyyy, "05/03/2011", "30/02/2011"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        g_dataManager.m_profile.m_nDateFormat = c.format;
+        g_dataManager.m_vecReadings.clear();
+        platform::RemoveFile(readingsFile());
+        {
+            CManualInputDlg dlg;
+            EXPECT_EQ(QStr(dlg.DateCtrl()->GetWindowText()), c.today);
+            EXPECT_TRUE(dlg.DateCtrl()->calendarPopup());
+            EXPECT_EQ(add(dlg, c.impossible, QTime(7, 30), "98", 1),
+                      (std::vector<std::string>{Key(11), Key(42) + Key(43)}));
+            EXPECT_TRUE(g_dataManager.m_vecReadings.empty());
+        }
+        CManualInputDlg dlg;
+        add(dlg, c.typed, QTime(7, 30), "98", 1);
+        ASSERT_EQ(dlg.result(), QDialog::Accepted);
+        ASSERT_EQ(g_dataManager.m_vecReadings.size(), 1u);
+        EXPECT_EQ(qvtest::ReadWholeFile(readingsFile()), "1211201103050730098100");
+    }
+}
+
 TEST_F(ManualInputDlgTest, NoInTheConfirmationAddsNothing) {
     CManualInputDlg dlg;
-    const std::vector<std::string> texts = add(dlg, "2011-3-5", QTime(7, 30), "98", 1, /*yes=*/false);
+    const std::vector<std::string> texts = add(dlg, "2011-03-05", QTime(7, 30), "98", 1, /*yes=*/false);
     EXPECT_EQ(texts, (std::vector<std::string>{Key(11) + " [No]"}));
     EXPECT_FALSE(qvtest::FileExists(readingsFile()));
     EXPECT_TRUE(g_dataManager.m_vecReadings.empty());
@@ -296,7 +337,7 @@ TEST_F(ManualInputDlgTest, AReadingThatCannotBeSavedIsReportedNotConfirmed) {
         m_link.m_sent.clear();
 
         CManualInputDlg dlg;
-        const std::vector<std::string> texts = add(dlg, "2011-3-5", QTime(7, 30), "98", 1);
+        const std::vector<std::string> texts = add(dlg, "2011-03-05", QTime(7, 30), "98", 1);
         EXPECT_EQ(texts, (std::vector<std::string>{Key(11), kSaveFailed}));
         ASSERT_EQ(g_dataManager.m_vecReadings.size(), 1u);
         EXPECT_EQ(g_dataManager.m_vecReadings[0].m_strDateTime, "201103100800");
@@ -323,7 +364,7 @@ TEST_F(ManualInputDlgTest, RunsModallyAndEndsWithOkAfterAnAdd) {
         if (w != &dlg || pressed)
             return false;
         pressed = true;
-        dlg.DateCtrl()->SetWindowText("2011-3-5");
+        qvtest::TypeDate(dlg.DateCtrl(), "2011-03-05");
         dlg.TimeCtrl()->setTime(QTime(7, 30));
         dlg.ValueEdit()->setText(QStringLiteral("98"));
         dlg.MealCombo()->setCurrentIndex(1);

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "controls/date_time_edit_ctrl.h"
+#include "controls/date_time_ctrl.h"
 #include "controls/image_button.h"
 #include "controls/spin_arrow_ctrl.h"
 #include "core/data_manager.h"
@@ -123,8 +123,8 @@ TEST_F(UserSettingsDlgTest, OpensWithTheCurrentUsersProfile) {
     EXPECT_TRUE(dlg.Radio(CUserSettingsDlg::IDC_12_HOURS)->isChecked());
     EXPECT_EQ(dlg.MealTimeEdit(0)->time(), QTime(7, 0));
     EXPECT_EQ(dlg.MealTimeEdit(2)->time(), QTime(19, 0));
-    EXPECT_EQ(dlg.BirthPicker()->GetWindowText(), "1975-1-1");
-    EXPECT_EQ(dlg.DiagnosedPicker()->GetWindowText(), "2011-1-1");
+    EXPECT_EQ(dlg.BirthPicker()->GetWindowText(), "1975-01-01");
+    EXPECT_EQ(dlg.DiagnosedPicker()->GetWindowText(), "2011-01-01");
     EXPECT_EQ(dlg.DiabetesCombo()->count(), 5);
 }
 
@@ -235,11 +235,11 @@ TEST_F(UserSettingsDlgTest, DatesOutsideTheYearsAreRefusedAfterTheNameIsTaken) {
         const char* diagnosed;
         std::string message;
     } cases[] = {
-        {"1699-12-31", "2011-1-1", qvtest::ShownQuestionTexts({42, 43})},
-        {"2100-1-1", "2011-1-1", qvtest::ShownQuestionTexts({42, 43})},
-        {"1980-2-30", "2011-1-1", qvtest::ShownQuestionTexts({42, 43})},
-        {"1980-2-3", "1699-1-1", qvtest::ShownQuestionTexts({52, 53})},
-        {"1980-2-3", "2100-1-1", qvtest::ShownQuestionTexts({52, 53})},
+        {"1699-12-31", "2011-01-01", qvtest::ShownQuestionTexts({42, 43})},
+        {"2100-01-01", "2011-01-01", qvtest::ShownQuestionTexts({42, 43})},
+        {"1980-02-30", "2011-01-01", qvtest::ShownQuestionTexts({42, 43})},
+        {"1980-02-03", "1699-01-01", qvtest::ShownQuestionTexts({52, 53})},
+        {"1980-02-03", "2100-01-01", qvtest::ShownQuestionTexts({52, 53})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.birth) + " " + c.diagnosed);
@@ -248,13 +248,58 @@ TEST_F(UserSettingsDlgTest, DatesOutsideTheYearsAreRefusedAfterTheNameIsTaken) {
         qvtest::ModalAnswerer answerer;
         CUserSettingsDlg dlg;
         dlg.NameEdit()->setText("Anna Lind");
-        dlg.BirthPicker()->SetWindowText(c.birth);
-        dlg.DiagnosedPicker()->SetWindowText(c.diagnosed);
+        qvtest::TypeDate(dlg.BirthPicker(), c.birth);
+        qvtest::TypeDate(dlg.DiagnosedPicker(), c.diagnosed);
         dlg.OnSave();
         EXPECT_EQ(answerer.texts(), (std::vector<std::string>{qvtest::ShownQuestionTexts({13}), c.message}));
         EXPECT_NE(dlg.result(), QDialog::Accepted);
         EXPECT_STREQ(g_dataManager.m_profile.m_szName, "Anna Lind"); // in memory only
         EXPECT_EQ(qvtest::ReadWholeFile(g_strUserDataDir + "/anna.info"), before);
+    }
+}
+
+// Both dates are shown and typed in the profile's date format; a day that does
+// not exist gets the message of its field, not a range message.
+TEST_F(UserSettingsDlgTest, DatesFollowTheProfilesDateFormat) {
+    const struct {
+        int format;
+        const char* birthShown;
+        const char* diagnosedShown;
+        const char* birthTyped;
+        const char* diagnosedTyped;
+        const char* impossibleDiagnosed;
+    } cases[] = {
+        {1, "05/17/1980", "01/02/2011", "12/24/1979", "06/07/2015", "02/29/2015"},
+        {2, "17/05/1980", "02/01/2011", "24/12/1979", "07/06/2015", "31/04/2015"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        UserProfile& p = g_dataManager.m_profile;
+        p.m_nDateFormat = c.format;
+        p.m_dtBirth.SetDate(1980, 5, 17);
+        p.m_dtDiagnosed.SetDate(2011, 1, 2);
+        ASSERT_TRUE(g_dataManager.SaveUserInfo());
+        qvtest::ModalAnswerer answerer;
+        CUserSettingsDlg dlg;
+        EXPECT_EQ(dlg.BirthPicker()->GetWindowText(), c.birthShown);
+        EXPECT_EQ(dlg.DiagnosedPicker()->GetWindowText(), c.diagnosedShown);
+        EXPECT_TRUE(dlg.BirthPicker()->calendarPopup());
+        EXPECT_TRUE(dlg.Radio(CUserSettingsDlg::IDC_YMD + c.format)->isChecked());
+
+        qvtest::TypeDate(dlg.BirthPicker(), c.birthTyped);
+        qvtest::TypeDate(dlg.DiagnosedPicker(), c.impossibleDiagnosed);
+        dlg.OnSave();
+        EXPECT_EQ(answerer.texts().back(), qvtest::ShownQuestionTexts({52, 53}));
+        EXPECT_NE(dlg.result(), QDialog::Accepted);
+
+        qvtest::TypeDate(dlg.DiagnosedPicker(), c.diagnosedTyped);
+        dlg.OnSave();
+        ASSERT_EQ(dlg.result(), QDialog::Accepted);
+        const std::vector<std::string> f = annaFields();
+        ASSERT_EQ(f.size(), 50u);
+        EXPECT_EQ(f[2], "1979-12-24");
+        EXPECT_EQ(f[21], "2015-06-07");
+        EXPECT_EQ(f[31], std::to_string(c.format));
     }
 }
 
@@ -270,8 +315,8 @@ TEST_F(UserSettingsDlgTest, SaveWritesEveryFieldClearsTheFirstRunMarkAndRefreshe
     dlg.LowEdit()->setText("70");
     dlg.NameEdit()->setText("Anna Lind");
     dlg.SexCombo()->setCurrentIndex(1);
-    dlg.BirthPicker()->SetWindowText("1980-2-3");
-    dlg.DiagnosedPicker()->SetWindowText("2015-6-7");
+    qvtest::TypeDate(dlg.BirthPicker(), "1980-02-03");
+    qvtest::TypeDate(dlg.DiagnosedPicker(), "2015-06-07");
     dlg.DiabetesCombo()->setCurrentIndex(2);
     dlg.ComplicationsEdit()->setText("none");
     dlg.MailToEdit()->setText("doc@example.org");
@@ -426,7 +471,7 @@ TEST_F(UserSettingsDlgTest, LayoutAndBackground) {
     CUserSettingsDlg dlg;
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-    EXPECT_EQ(dlg.size(), QSize(920, 510));
+    EXPECT_EQ(dlg.size(), QSize(910, 480)); // the 920 x 510 window less caption and borders
     EXPECT_EQ(dlg.NameEdit()->geometry(), QRect(125, 44, 130, 24));
     EXPECT_EQ(dlg.HighSpin()->geometry(), QRect(422, 183, 18, 25));
     EXPECT_EQ(dlg.Radio(CUserSettingsDlg::IDC_DMY)->geometry(), QRect(709, 132, 130, 22));

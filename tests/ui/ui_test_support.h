@@ -4,8 +4,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateEdit>
 #include <QDialog>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -100,6 +102,15 @@ inline void WriteFirstRunMark(const char* value) {
 
 // Points the program's folders and the single-instance lock at the test's
 // environment; the language files are the ones the build copied beside the tests.
+// Enters a whole date text into a date field as a user's paste over its
+// selected text does: the field's validator takes or refuses it as it would a
+// typed text.
+inline void TypeDate(QDateEdit* field, const char* text) {
+    QLineEdit* edit = field->findChild<QLineEdit*>();
+    edit->selectAll();
+    edit->insert(QString::fromUtf8(text));
+}
+
 inline void UseTestFolders(const IsolatedEnvironment& env) {
     setenv("XDG_RUNTIME_DIR", env.root().c_str(), 1);
     g_strUserDataDir = env.userDataDir();

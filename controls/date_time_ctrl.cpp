@@ -1,0 +1,106 @@
+#include "controls/date_time_ctrl.h"
+
+#include <QCalendarWidget>
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+#include "platform/qt/platform_qt.h"
+
+CDateTimeCtrl::CDateTimeCtrl(QWidget* parent) : QDateEdit(parent) {
+    setCalendarPopup(true);
+    // Wide enough for every year a user may type: the hosts refuse those outside
+    // their own range with their own message, not the control by clamping.
+    setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
+    setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    SetDateFormat(0);
+}
+
+QString CDateTimeCtrl::DisplayFormat(int nDateFormat) {
+    switch (nDateFormat) {
+    case 1: return QStringLiteral("MM/dd/yyyy");
+    case 2: return QStringLiteral("dd/MM/yyyy");
+    default: return QStringLiteral("yyyy-MM-dd");
+    }
+}
+
+void CDateTimeCtrl::SetDateFormat(int nDateFormat) { setDisplayFormat(DisplayFormat(nDateFormat)); }
+
+BOOL CDateTimeCtrl::SetTime(const COleDateTime& time) {
+    if (time.GetStatus() != COleDateTime::valid)
+        return FALSE;
+    const QDate d(time.GetYear(), time.GetMonth(), time.GetDay());
+    if (!d.isValid())
+        return FALSE;
+    setDate(d);
+    return TRUE;
+}
+
+BOOL CDateTimeCtrl::GetTime(COleDateTime& timeDest) const {
+    // The text, not date(): while the user types, the text may name a day that
+    // the control has not taken (or cannot take).
+    const QDate d = WholeDate(lineEdit()->text());
+    if (!d.isValid()) {
+        timeDest = COleDateTime();
+        timeDest.SetStatus(COleDateTime::invalid);
+        return FALSE;
+    }
+    timeDest.SetDate(d.year(), d.month(), d.day());
+    return TRUE;
+}
+
+CString CDateTimeCtrl::GetWindowText() const { return CStr(lineEdit()->text()); }
+
+bool CDateTimeCtrl::IsImpossibleDate(const QString& text) const {
+    // The year, month and day fields in the order of the display format.
+    static const QRegularExpression fields(QStringLiteral("^\\s*(\\d{1,4})[-/](\\d{1,2})[-/](\\d{1,4})\\s*$"));
+    const QRegularExpressionMatch m = fields.match(text);
+    if (!m.hasMatch())
+        return false;
+    const QString f = displayFormat();
+    int year = 0, month = 0, day = 0;
+    if (f.startsWith(QLatin1String("yyyy"))) {
+        year = m.captured(1).toInt();
+        month = m.captured(2).toInt();
+        day = m.captured(3).toInt();
+    } else if (f.startsWith(QLatin1String("MM"))) {
+        month = m.captured(1).toInt();
+        day = m.captured(2).toInt();
+        year = m.captured(3).toInt();
+    } else {
+        day = m.captured(1).toInt();
+        month = m.captured(2).toInt();
+        year = m.captured(3).toInt();
+    }
+    return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= 31 && !QDate(year, month, day).isValid();
+}
+
+QDate CDateTimeCtrl::WholeDate(const QString& text) const {
+    return QDate::fromString(text.trimmed(), displayFormat());
+}
+
+QValidator::State CDateTimeCtrl::validate(QString& input, int& pos) const {
+    if (IsImpossibleDate(input))
+        return QValidator::Intermediate;
+    const QDate d = WholeDate(input);
+    if (d.isValid() && d >= minimumDate() && d <= maximumDate())
+        return QValidator::Acceptable;
+    return QDateEdit::validate(input, pos);
+}
+
+QDateTime CDateTimeCtrl::dateTimeFromText(const QString& text) const {
+    const QDate d = WholeDate(text);
+    if (d.isValid())
+        return QDateTime(d, QTime(0, 0));
+    return QDateEdit::dateTimeFromText(text);
+}
+
+void CDateTimeCtrl::focusOutEvent(QFocusEvent* event) {
+    const QString typed = lineEdit()->text();
+    QDateEdit::focusOutEvent(event);
+    if (IsImpossibleDate(typed) && lineEdit()->text() != typed)
+        lineEdit()->setText(typed);
+}
