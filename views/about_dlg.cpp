@@ -1,6 +1,7 @@
 #include "views/about_dlg.h"
 
 #include <QDesktopServices>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -20,9 +21,11 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     auto* icon = new QLabel(this);
     icon->setPixmap(QPixmap(ResourcePath("ICON", 128)));
     auto* name = new QLabel(QStringLiteral("Dayvella"), this);
+    // The program's fonts are set in pixels (pointSize() is -1): enlarge the
+    // size the font really has.
     QFont big = name->font();
     big.setBold(true);
-    big.setPointSize(big.pointSize() + 4);
+    big.setPixelSize(QFontInfo(big).pixelSize() * 3 / 2);
     name->setFont(big);
     auto* version = new QLabel(QStringLiteral("Version  1.00.01"), this);
     auto* maker = new QLabel(QStringLiteral("VelmoraSoft, Velmora Glucose Management Applications"), this);
