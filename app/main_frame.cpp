@@ -239,7 +239,9 @@ void CMainFrame::OnStartup() {
 void CMainFrame::CreateProcessDialog() {
     if (g_pProcessDlg)
         return;
-    g_pProcessDlg = new CProcessDlg(nullptr);
+    // Owned by the frame (a dialog with the frame as its transient parent), so the
+    // window manager keeps it in front of the frame after clicks and message boxes.
+    g_pProcessDlg = new CProcessDlg(this);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect area = screen->availableGeometry();
         g_pProcessDlg->move(area.x() + (area.width() - g_pProcessDlg->width()) / 2,

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdlib>
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/frame_messages.h"
 #include "core/globals.h"
 #include "app/main_frame.h"
+#include "views/process_dlg.h"
 #include "views/user_settings_dlg.h"
 #include "views/pane_view.h"
 #include "app/quorvane_app.h"
@@ -211,6 +213,32 @@ TEST_F(FrameCommands, ShowingTheShownSlotDoesNothing) {
     command(FRAME_COMMAND_KEY, FC_SHOW_MAIN);
     command(FRAME_COMMAND_KEY, FC_REFRESH_VIEW); // the start page has no refresh
     EXPECT_EQ(counted->refreshes, 1);
+}
+
+// The Process window is the frame's own: the window manager keeps an owned
+// dialog in front of its owner, after a click in the frame or a message box.
+TEST_F(FrameCommands, ProcessWindowIsOwnedByTheFrame) {
+    ASSERT_NE(g_pProcessDlg, nullptr);
+    EXPECT_EQ(g_pProcessDlg->parentWidget(), m_frame.get());
+    EXPECT_TRUE(g_pProcessDlg->isWindow());
+    EXPECT_EQ(g_pProcessDlg->windowType(), Qt::Dialog);
+    EXPECT_FALSE(g_pProcessDlg->isVisible()); // created hidden
+    m_frame->show();
+    m_frame->SetProcessText("Searching the port");
+    ASSERT_TRUE(g_pProcessDlg->isVisible());
+    ASSERT_NE(g_pProcessDlg->windowHandle(), nullptr);
+    EXPECT_EQ(g_pProcessDlg->windowHandle()->transientParent(), m_frame->windowHandle());
+    {
+        ModalAnswerer answerer;
+        m_frame->ShowMessage("Cannot open the port", "Quorvane");
+        EXPECT_EQ(answerer.texts().size(), 1u);
+    }
+    // Still shown and still owned after the box; a new text keeps it so.
+    EXPECT_TRUE(g_pProcessDlg->isVisible());
+    m_frame->SetProcessText("Download complete");
+    EXPECT_TRUE(g_pProcessDlg->isVisible());
+    EXPECT_EQ(g_pProcessDlg->windowHandle()->transientParent(), m_frame->windowHandle());
+    EXPECT_EQ(g_pProcessDlg->Message(), "Download complete");
 }
 
 TEST_F(FrameCommands, ManualInputWithoutUsersShowsTheMessage) {
