@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QStringList>
 #include <QSystemTrayIcon>
@@ -21,6 +23,9 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/globals.h"
 #include "app/quorvane_app.h"
@@ -43,6 +48,8 @@ using namespace platform;
 const char* const kInstallKey = "Software\\VelmoraSoft\\DuzaravSW\\";
 const char* const kComponentsKey = "Software\\VelmoraSoft\\DuzaravSW\\Components";
 const char* const kCompleted = "Program unregistration has been completed.";
+const char* const kNotWritten =
+    "The installation settings (InstDll) could not be written.\r\nPlease run Kestrix with administrator rights.";
 const char* const kAlreadyRunning = "프로그램이 이미 실행중입니다.";
 
 struct Component {
@@ -207,12 +214,13 @@ INSTANTIATE_TEST_SUITE_P(Kestrix, KestrixSequence,
                                            SequenceCase{"NotDetected", 0, false}),
                          [](const ::testing::TestParamInfo<SequenceCase>& info) { return std::string(info.param.name); });
 
-TEST_F(KestrixEnv, MissingInstallKeyAndUnstartableHelpersStillEndWithTheMessage) {
+TEST_F(KestrixEnv, MissingInstallKeyAndUnstartableHelpersEndWithTheNotWrittenMessage) {
     m_starterResult = -1;
     qvtest::ModalAnswerer answerer;
     RunApp(20);
     EXPECT_EQ(m_started.size(), 4u);
-    EXPECT_EQ(answerer.texts(), std::vector<std::string>{kCompleted});
+    // InstDll could not be written: the run does not claim to have completed.
+    EXPECT_EQ(answerer.texts(), std::vector<std::string>{kNotWritten});
     // The key is not created for the value.
     HKEY key = nullptr;
     EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, kInstallKey, 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
@@ -400,6 +408,49 @@ TEST(KestrixWindow, CaptionPictureAndHideButton) {
     // The picture is painted as it is.
     EXPECT_EQ(dlg.Picture()->grab().toImage().convertToFormat(QImage::Format_RGB32),
               picture.toImage().convertToFormat(QImage::Format_RGB32));
+}
+
+// A normal user cannot write the machine store: the real program, run as such a
+// user, ends with the not-written message and leaves InstDll as it was.
+TEST_F(KestrixEnv, ReadOnlyMachineStoreIsReportedNotCompleted) {
+    ASSERT_TRUE(qvtest::FileExists(QV_BIN_DIR "/Kestrix"));
+    qvtest::UseTestFolders(m_env);
+    Put(kInstallKey, "InstSW", REG_SZ, std::string("1", 2));
+    const std::string store = m_env.registryDir();
+    QStringList command{QString::fromStdString(BinDir() + "/Kestrix")};
+    if (::geteuid() == 0) {
+        // Root writes whatever the permissions say: run as nobody instead.
+        command = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                              QStringLiteral("--clear-groups")} +
+                  command;
+        command.prepend(QStringLiteral("setpriv"));
+    }
+    // Readable by everyone, writable by nobody but the owner; the lock and
+    // runtime folder stays writable.
+    ASSERT_EQ(::chmod(m_env.root().c_str(), 0755), 0);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(store))
+        ::chmod(entry.path().c_str(), entry.is_directory() ? 0555 : 0444);
+    ASSERT_EQ(::chmod(store.c_str(), 0555), 0);
+    const std::string runtime = m_env.root() + "/runtime";
+    ASSERT_EQ(::mkdir(runtime.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(runtime.c_str(), 0777), 0);
+
+    QProcess kestrix;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QUORVANE_REGISTRY"), QString::fromStdString(store));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime));
+    env.insert(QStringLiteral("HOME"), QString::fromStdString(runtime));
+    env.insert(QStringLiteral("KESTRIX_TEST_TICK_MS"), QStringLiteral("10"));
+    kestrix.setProcessEnvironment(env);
+    const QString program = command.takeFirst();
+    kestrix.start(program, command);
+    ASSERT_TRUE(kestrix.waitForFinished(30000));
+    const QString err = QString::fromUtf8(kestrix.readAllStandardError());
+    ::chmod(store.c_str(), 0755);
+    EXPECT_TRUE(err.contains(QString::fromUtf8(kNotWritten))) << err.toStdString();
+    EXPECT_FALSE(err.contains(QString::fromUtf8(kCompleted))) << err.toStdString();
+    EXPECT_FALSE(InstDll());
 }
 
 // Quorvane with InstDll = 1 starts the Kestrix beside it, which starts the helper
