@@ -348,8 +348,10 @@ int PrintReport(CPrintLayout& layout, platform::IPrintDevice* pDevice, int nKind
                 bool bCloseJob) {
     if (layout.Open(pDevice) != 0)
         return -1;
-    if (layout.StartDoc(kReportDocumentName) != 0)
+    if (layout.StartDoc(kReportDocumentName) != 0) {
+        layout.AbortDoc();
         return -1;
+    }
     layout.AddFontSet("SYSTEM", 8, 8);
     layout.AddFontSet("SYSTEM", 8, 12);
     layout.SetMargins(50, 50, 50, 50);

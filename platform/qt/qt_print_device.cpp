@@ -57,19 +57,23 @@ bool CQtPrintDevice::StartDoc(const std::string& documentName) {
     m_pageHeight = static_cast<int>(std::floor(deviceHeight / m_scale));
     m_painter.scale(m_scale, m_scale);
     m_pagesStarted = 0;
+    m_bStarted = true;
     return !Failed();
 }
 
 bool CQtPrintDevice::EndDoc() {
     if (!m_painter.isActive())
         return false;
+    m_bStarted = false;
     const bool ended = m_painter.end();
     return ended && !Failed();
 }
 
 void CQtPrintDevice::AbortDoc() {
-    if (m_printer == nullptr)
+    // A job that never started wrote nothing: a file already there stays.
+    if (m_printer == nullptr || !m_bStarted)
         return;
+    m_bStarted = false;
     m_printer->abort();
     if (m_painter.isActive())
         m_painter.end();

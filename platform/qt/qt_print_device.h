@@ -63,6 +63,7 @@ private:
     int m_pageWidth = 0;
     int m_pageHeight = 0;
     int m_pagesStarted = 0;
+    bool m_bStarted = false;
     std::vector<QFont> m_fonts;
     int m_font = -1;
     COLORREF m_textColor = RGB(0, 0, 0);

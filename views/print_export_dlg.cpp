@@ -1,0 +1,380 @@
+#include "views/print_export_dlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrintDialog>
+
+#include "controls/date_time_edit_ctrl.h"
+#include "controls/header_ctrl_ext.h"
+#include "controls/image_button.h"
+#include "controls/list_compare.h"
+#include "controls/list_ctrl_ext.h"
+#include "core/data_manager.h"
+#include "core/globals.h"
+#include "core/language_tables.h"
+#include "core/statistics_tables.h"
+#include "platform/qt/message_box.h"
+#include "platform/qt/platform_qt.h"
+#include "platform/qt/qt_print_device.h"
+#include "platform/text_format.h"
+#include "res/res_init.h"
+#include "res/resource_ids.h"
+#include "views/period_selection.h"
+#include "views/printed_report.h"
+
+using platform::Format;
+
+namespace {
+
+constexpr COLORREF kGrey = RGB(192, 192, 192);
+constexpr COLORREF kHighText = RGB(255, 69, 0);
+constexpr COLORREF kLowText = RGB(0, 0, 255);
+constexpr COLORREF kTargetEvenText = RGB(34, 139, 34);
+constexpr COLORREF kTargetOddText = RGB(154, 205, 50);
+
+// Readings in the period at which the report asks before listing them all.
+constexpr size_t kManyReadings = 100;
+
+// The check boxes in order: the two report kinds, then the three charts.
+constexpr int kCheckIds[5] = {CPrintExportDlg::IDC_TOTAL_DATA, CPrintExportDlg::IDC_SUMMARY_DATA,
+                              CPrintExportDlg::IDC_BY_DATE, CPrintExportDlg::IDC_BY_TIME,
+                              CPrintExportDlg::IDC_BY_MEAL};
+
+bool Mmol() { return g_dataManager.m_profile.m_bMmol == 1; }
+CString Mmol1(int mgdl) { return Format("%2.1f", CDataManager::MgdlToMmol(mgdl)); }
+
+CString DayValueText(int v) {
+    if (v == 0)
+        return CString();
+    if (v == 600)
+        return "Hi";
+    if (v == 10)
+        return "Lo";
+    return Mmol() ? Mmol1(v) : Format("%3d", v);
+}
+
+} // namespace
+
+CPrintExportDlg::CPrintExportDlg(QWidget* parent) : QDialog(parent), m_printer(QPrinter::HighResolution) {
+    setObjectName(QStringLiteral("CPrintExportDlg"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    for (int i = 0; i < 5; ++i) {
+        m_pChecks[i] = new QCheckBox(this);
+        m_pChecks[i]->setObjectName(QStringLiteral("IDC_CHECK_%1").arg(kCheckIds[i]));
+    }
+    m_pPeriodLabel = new QLabel(this);
+    m_pPeriod = new QComboBox(this);
+    m_pPeriod->setObjectName(QStringLiteral("IDC_PERIOD"));
+    m_pStart = new CDateTimeEditCtrl(this, IDC_START);
+    m_pStart->setObjectName(QStringLiteral("IDC_START"));
+    m_pTilde = new QLabel(this);
+    m_pEnd = new CDateTimeEditCtrl(this, IDC_END);
+    m_pEnd->setObjectName(QStringLiteral("IDC_END"));
+    m_pSearch = new CImageButton(this);
+    m_pSearch->setObjectName(QStringLiteral("IDC_SEARCH"));
+    m_pSearch->setAccessibleName(QStringLiteral("Search"));
+    m_pPrint = new CImageButton(this);
+    m_pPrint->setObjectName(QStringLiteral("IDC_PRINT"));
+    m_pPrint->setAccessibleName(QStringLiteral("Print"));
+    m_pClose = new CImageButton(this);
+    m_pClose->setObjectName(QStringLiteral("IDC_CLOSE"));
+    m_pClose->setAccessibleName(QStringLiteral("Close"));
+    m_pDailyList = new CListCtrlExt(this);
+    m_pDailyList->setObjectName(QStringLiteral("IDC_DAILY_LIST"));
+    m_pDailyList->SetDlgCtrlID(IDC_DAILY_LIST);
+    m_pSummaryList = new CListCtrlExt(this);
+    m_pSummaryList->setObjectName(QStringLiteral("IDC_SUMMARY_LIST"));
+    m_pSummaryList->SetDlgCtrlID(IDC_SUMMARY_LIST);
+
+    CPeriodSelection::Options options;
+    options.refill = [this] { Refill(); };
+    options.maxDays = CPeriodSelection::kViewDayLimit;
+    options.resetRefillsUsers = false;
+    m_pSelection = new CPeriodSelection(this, m_pPeriod, m_pStart, m_pEnd, nullptr, nullptr, options);
+
+    connect(m_pPeriod, qOverload<int>(&QComboBox::activated), this, [this] { OnPeriodChanged(); });
+    connect(m_pSearch, &QAbstractButton::clicked, this, &CPrintExportDlg::OnSearch);
+    connect(m_pPrint, &QAbstractButton::clicked, this, &CPrintExportDlg::OnPrint);
+    connect(m_pClose, &QAbstractButton::clicked, this, &QDialog::reject);
+    OnInitDialog();
+}
+
+CPrintExportDlg::~CPrintExportDlg() {
+    g_dataManager.m_vecPeriodDates.clear();
+    g_dataManager.m_vecPeriodReadings.clear();
+    m_layout.FreeFontSets();
+    m_layout.FreeColumnArrays();
+}
+
+QCheckBox* CPrintExportDlg::CheckBox(int nId) const {
+    for (int i = 0; i < 5; ++i)
+        if (kCheckIds[i] == nId)
+            return m_pChecks[i];
+    return nullptr;
+}
+
+void CPrintExportDlg::OnInitDialog() {
+    setWindowTitle(QStringLiteral("Print & Export"));
+    // The background picture is the whole window; the client area is that less
+    // the caption and borders.
+    setFixedSize(1058, 742);
+
+    const CLangTotalPrint& tp = g_langTotalPrint;
+    const CString* labels[5] = {&tp.m_strTotalData, &tp.m_strSummaryData, &tp.m_strByDate, &tp.m_strByTime,
+                                &tp.m_strBeforeAfterMeal};
+    for (int i = 0; i < 5; ++i) {
+        m_pChecks[i]->setText(QStr(*labels[i]));
+        m_pChecks[i]->setGeometry(10 + 170 * i, 1, 160, 20);
+    }
+    m_pChecks[0]->setChecked(true);
+
+    m_pSummaryList->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_GRIDLINES);
+    m_pSummaryList->m_bReport = TRUE;
+    const CLangSummarySet& ss = g_langSummarySet;
+    m_pSummaryList->InsertColumn(0, g_langByDateSet.m_strItem, LVCFMT_CENTER, 100);
+    const CString* slotTexts[8] = {&ss.m_strEarlyMorning,       &ss.m_strBeforeMealMorning, &ss.m_strAfterMealMorning,
+                               &ss.m_strBeforeMealAfternoon, &ss.m_strAfterMealAfternoon, &ss.m_strBeforeMealEvening,
+                               &ss.m_strAfterMealEvening,   &ss.m_strBeforeSleep};
+    for (int k = 0; k < 8; ++k)
+        m_pSummaryList->InsertColumn(k + 1, *slotTexts[k], LVCFMT_CENTER, k == 0 || k == 7 ? 60 : 80);
+    for (int c = 0; c < 9; ++c)
+        m_pSummaryList->SetColumnSort(c, LCE_SORT_TOGGLE, LCE_CMP_INT);
+    m_pSummaryList->GetHeaderCtrl()->SetColumnHideable(0, FALSE);
+    m_pSummaryList->LoadColumnState();
+
+    m_pDailyList->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_GRIDLINES);
+    m_pDailyList->m_bReport = TRUE;
+    const CLangTotalSet& ts = g_langTotalSet;
+    const CString* days[10] = {&ts.m_strDate,           &ts.m_strEarlyMorning,       &ts.m_strBeforeMealMorning,
+                               &ts.m_strAfterMealMorning, &ts.m_strBeforeMealAfternoon, &ts.m_strAfterMealAfternoon,
+                               &ts.m_strBeforeMealEvening, &ts.m_strAfterMealEvening, &ts.m_strBeforeSleep,
+                               &ts.m_strAverage};
+    static const int kDailyWidths[10] = {80, 70, 100, 100, 100, 100, 100, 100, 80, 70};
+    m_pDailyList->InsertColumn(0, "No", LVCFMT_CENTER, 70);
+    for (int c = 0; c < 10; ++c)
+        m_pDailyList->InsertColumn(c + 1, *days[c], LVCFMT_CENTER, kDailyWidths[c]);
+    m_pDailyList->GetHeaderCtrl()->SetColumnHideable(0, FALSE);
+    m_pDailyList->LoadColumnState();
+
+    m_pSelection->FillPeriodCombo();
+    m_pPeriod->setCurrentIndex(CPeriodSelection::kDefaultPeriodIndex);
+    m_pSelection->ResetRange();
+    // The dialog's own period: the default one, whatever the opening screen showed.
+    m_pSelection->ShowDefaultPeriod();
+
+    m_background.LoadBitmap(IDB_PRINT_EXPORT_DIALOG_BG);
+    m_background.SetButtons({m_pSearch, m_pPrint, m_pClose});
+
+    m_pPeriodLabel->setPixmap(QPixmap(ResourcePath("BITMAP", IDB_PERIOD_LABEL)));
+    m_pPeriodLabel->setGeometry(10, 25, 147, 23);
+    m_pPeriod->setGeometry(183, 28, 120, 24);
+    m_pStart->setGeometry(313, 28, 90, 24);
+    m_pTilde->setPixmap(QPixmap(ResourcePath("BITMAP", IDB_RANGE_TILDE)));
+    m_pTilde->setGeometry(406, 28, 21, 22);
+    m_pEnd->setGeometry(433, 28, 90, 24);
+    m_pSearch->LoadNormalImage(IDP_BTN_SEARCH, "PNG");
+    m_pSearch->SetDisabled(FALSE);
+    m_pSearch->setGeometry(533, 24, 40, 30);
+    m_pPrint->LoadNormalImage(IDP_BTN_PRINT, "PNG");
+    m_pPrint->SetDisabled(FALSE);
+    m_pPrint->setGeometry(580, 24, 40, 30);
+    m_pClose->LoadNormalImage(IDP_BTN_CLOSE, "PNG");
+    m_pClose->SetDisabled(FALSE);
+    m_pClose->setGeometry(891, 8, 105, 30);
+    // The lists keep their places of the dialog template.
+    m_pDailyList->setGeometry(567, 401, 489, 189);
+    m_pSummaryList->setGeometry(567, 596, 489, 135);
+    update();
+}
+
+void CPrintExportDlg::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    m_background.OnEraseBkgnd(&painter, rect());
+}
+
+void CPrintExportDlg::Refill() {
+    CollectPeriodReadings();
+    FillSummaryList();
+    FillDailyList();
+    update();
+}
+
+void CPrintExportDlg::OnPeriodChanged() { m_pSelection->OnPeriodChanged(); }
+
+void CPrintExportDlg::OnSearch() { m_pSelection->OnSearch(); }
+
+void CPrintExportDlg::CollectPeriodReadings() {
+    std::vector<CString>& dates = g_dataManager.m_vecPeriodDates;
+    std::vector<ReadingRecord>& readings = g_dataManager.m_vecPeriodReadings;
+    dates.clear();
+    readings.clear();
+    for (int d = 0; d < PeriodState::m_nDayCount; ++d)
+        dates.push_back((PeriodState::m_dtStart + COleDateTimeSpan(static_cast<double>(d + 1))).Format("%Y%m%d"));
+    if (dates.empty())
+        return;
+    // The day texts run in order without gaps: a reading's day is one of them
+    // exactly when it lies between the first and the last.
+    const CString& first = dates.front();
+    const CString& last = dates.back();
+    for (const ReadingRecord& r : g_dataManager.m_vecReadings) {
+        if (r.m_strDateTime.size() < 8)
+            continue;
+        const CString day = r.m_strDateTime.substr(0, 8);
+        if (day < first || day > last)
+            continue;
+        ReadingRecord copy;
+        copy.m_strDateTime = r.m_strDateTime;
+        copy.m_strCode = r.m_strCode;
+        copy.m_nMealCode = r.m_nMealCode;
+        copy.m_strValue = r.m_strValue;
+        readings.push_back(copy);
+    }
+}
+
+int CPrintExportDlg::FillSummaryList() {
+    m_pSummaryList->DeleteAllItems();
+    const CLangSummarySet& ss = g_langSummarySet;
+    const UserProfile& profile = g_dataManager.m_profile;
+    const int low = profile.m_nLimit[4];
+    const int high = profile.m_nLimit[5];
+    const bool mmol = Mmol();
+    const CString labels[6] = {
+        ss.m_strResultsRange,
+        ss.m_strAverageResult,
+        ss.m_strMeasuringTimes,
+        ss.m_strExcessTarget + (mmol ? Format(" (>%s) ", Mmol1(high).c_str()) : Format(" (>%d) ", high)),
+        ss.m_strTarget + (mmol ? Format(" (%s~%s) ", Mmol1(low).c_str(), Mmol1(high).c_str())
+                               : Format(" (%d~%d) ", low, high)),
+        ss.m_strBelowTarget + (mmol ? Format(" (<%s) ", Mmol1(low).c_str()) : Format(" (<%d) ", low))};
+    for (int row = 0; row < 6; ++row) {
+        m_pSummaryList->InsertItem(row, labels[row]);
+        for (int k = 0; k < STAT_SLOTS; ++k) {
+            const SlotStats& s = g_slotStats[k];
+            CString cell;
+            switch (row) {
+            case 0:
+                cell = mmol ? Format("( %s ~ %s )", Mmol1(s.m_nMax).c_str(), Mmol1(s.m_nMin).c_str())
+                            : Format("( %d ~ %d )", s.m_nMax, s.m_nMin);
+                break;
+            case 1: cell = mmol ? Mmol1(s.m_nMean) : Format("%d", s.m_nMean); break;
+            case 2: cell = Format("%d", s.m_nCount); break;
+            case 3: cell = Format("%d", s.m_excess.m_nCount); break;
+            case 4: cell = Format("%d", s.m_target.m_nCount); break;
+            default: cell = Format("%d", s.m_below.m_nCount); break;
+            }
+            m_pSummaryList->SetItemText(row, k + 1, cell);
+        }
+    }
+    for (int c : {0, 2, 3, 6, 7})
+        m_pSummaryList->SetColumnColor(c, kGrey, LCE_NO_COLOR);
+    return 1;
+}
+
+int CPrintExportDlg::FillDailyList() {
+    m_pDailyList->DeleteAllItems();
+    const UserProfile& profile = g_dataManager.m_profile;
+    static const char* const kDateFormats[] = {"%Y-%m-%d", "%m-%d-%Y", "%d-%m-%Y"};
+    const char* dateFormat = kDateFormats[profile.m_nDateFormat >= 0 && profile.m_nDateFormat <= 2
+                                              ? profile.m_nDateFormat
+                                              : 0];
+    const bool mmol = Mmol();
+    for (int d = 0; d < PeriodState::m_nDayCount && d < STAT_DAYS; ++d) {
+        m_pDailyList->InsertItem(d, Format("%d", d + 1));
+        m_pDailyList->SetItemText(
+            d, 1, (PeriodState::m_dtStart + COleDateTimeSpan(static_cast<double>(d + 1))).Format(dateFormat));
+        for (int k = 0; k < STAT_SLOTS; ++k)
+            m_pDailyList->SetItemText(d, k + 2, DayValueText(g_slotDayStats[k][d].m_nMean));
+        const int mean = g_dayStats[d].m_nMean;
+        m_pDailyList->SetItemText(d, 10, DayValueText(mean));
+
+        const bool even = d % 2 == 0;
+        if (even)
+            m_pDailyList->SetItemColor(d, kGrey, LCE_NO_COLOR);
+        // Compared in the unit shown.
+        double value = mean, lowLimit = profile.m_nLimit[4], highLimit = profile.m_nLimit[5];
+        if (mmol) {
+            value = CDataManager::MgdlToMmol(mean);
+            lowLimit = CDataManager::MgdlToMmol(profile.m_nLimit[4]);
+            highLimit = CDataManager::MgdlToMmol(profile.m_nLimit[5]);
+        }
+        const COLORREF text = value >= highLimit  ? kHighText
+                              : value <= lowLimit ? kLowText
+                              : even              ? kTargetEvenText
+                                                  : kTargetOddText;
+        m_pDailyList->SetSubItemColor(d, 10, even ? kGrey : LCE_NO_COLOR, text);
+    }
+    return 1;
+}
+
+int CPrintExportDlg::PrintReport(int nKind, platform::IPrintDevice* pDevice, bool bCloseJob) {
+    return ::PrintReport(m_layout, pDevice, nKind, m_bPrintReadingList, bCloseJob);
+}
+
+void CPrintExportDlg::OnPrint() {
+    // PDF output to a file is always offered: on this system it is how a report
+    // is kept.
+    QPrintDialog dialog(&m_printer, this);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    PrintTo(m_printer);
+}
+
+void CPrintExportDlg::ShowPrintFailure() {
+    if (!m_layout.JobStarted())
+        QvMessageBox(kFailedInitializingText, "", MB_OK, this);
+    else
+        AfxMessageBox(kPrintFailedText, MB_OK | MB_ICONEXCLAMATION, this);
+}
+
+int CPrintExportDlg::PrintTo(QPrinter& printer) {
+    m_bPrintReadingList = 0;
+    const bool total = m_pChecks[0]->isChecked();
+    const bool summary = m_pChecks[1]->isChecked();
+    bool anyChart = false;
+    for (int i = 2; i < 5; ++i)
+        anyChart = anyChart || m_pChecks[i]->isChecked();
+    // Nothing ticked: no job, and no empty file.
+    if (!total && !summary && !anyChart)
+        return 0;
+    if (!printer.isValid()) {
+        QvMessageBox(kFailedInitializingText, "", MB_OK, this);
+        return -1;
+    }
+
+    const size_t n = g_dataManager.m_vecPeriodReadings.size();
+    int kind = 0;
+    if (total) {
+        if (n >= kManyReadings)
+            m_bPrintReadingList = AfxMessageBox(QuestionText(37) + QuestionText(38), MB_YESNO, this) == IDYES;
+        else
+            m_bPrintReadingList = 1;
+        kind = summary ? REPORT_BOTH : REPORT_TOTAL;
+    } else if (summary) {
+        if (n >= 1)
+            m_bPrintReadingList = AfxMessageBox(QuestionText(38), MB_YESNO, this) == IDYES;
+        kind = REPORT_SUMMARY;
+    }
+
+    CQtPrintDevice device(&printer, kReportMinimumWidth);
+    int result = 1;
+    if (kind != 0) {
+        result = PrintReport(kind, &device, false);
+    } else if (m_layout.Open(&device) != 0 || m_layout.StartDoc(kReportDocumentName) != 0) {
+        m_layout.AbortDoc();
+        result = -1;
+    }
+    if (result == 1 && m_layout.EndDoc() != 0)
+        result = -1;
+    if (result != 1) {
+        ShowPrintFailure();
+        return -1;
+    }
+    return 1;
+}

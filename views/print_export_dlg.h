@@ -1,0 +1,107 @@
+#pragma once
+// The modal "Print & Export" dialog: the current user's statistics for a period
+// of its own, as a summary list, a per-day list and three charts, and printing
+// of the text report and of the ticked charts.
+//
+// One print job holds everything: the report's pages, then one page per ticked
+// chart, on the printer or PDF file chosen in the print dialog.
+
+#include <QDialog>
+#include <QPrinter>
+
+#include "controls/background_painter.h"
+#include "platform/win_types.h"
+#include "printing/print_layout.h"
+
+class CDateTimeEditCtrl;
+class CImageButton;
+class CListCtrlExt;
+class CPeriodSelection;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+
+namespace platform {
+class IPrintDevice;
+}
+
+class CPrintExportDlg : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int IDC_TOTAL_DATA = 1181;
+    static constexpr int IDC_SUMMARY_DATA = 1182;
+    static constexpr int IDC_BY_DATE = 1183;
+    static constexpr int IDC_BY_TIME = 1184;
+    static constexpr int IDC_BY_MEAL = 1185;
+    static constexpr int IDC_PERIOD = 1095;
+    static constexpr int IDC_START = 1086;
+    static constexpr int IDC_END = 1087;
+    static constexpr int IDC_SEARCH = 1060;
+    static constexpr int IDC_PRINT = 1167;
+    static constexpr int IDC_CLOSE = 1168;
+    static constexpr int IDC_DAILY_LIST = 1179;
+    static constexpr int IDC_SUMMARY_LIST = 1180;
+
+    static constexpr const char* kFailedInitializingText = "Failed Initializing Printer";
+    // A job that started and then failed: what was printed is not the whole report.
+    static constexpr const char* kPrintFailedText =
+        "Printing failed: the printer stopped taking pages. The printout is incomplete.";
+
+    explicit CPrintExportDlg(QWidget* parent = nullptr);
+    ~CPrintExportDlg() override;
+
+    void OnPeriodChanged();
+    void OnSearch();
+    // The print dialog, then the print job on the printer chosen there.
+    void OnPrint();
+    // The print job on printer, as the check boxes ask: returns 1 when it was
+    // printed, 0 when nothing was to be printed, -1 after a failure (told to the user).
+    int PrintTo(QPrinter& printer);
+
+    int FillSummaryList();
+    int FillDailyList();
+    // The days of the computed period and the current user's readings of them.
+    void CollectPeriodReadings();
+
+    // The report on a device, as PrintReport of the printed report does it, with
+    // this dialog's engine and reading-list choice.
+    int PrintReport(int nKind, platform::IPrintDevice* pDevice, bool bCloseJob = true);
+
+    QPrinter& Printer() { return m_printer; }
+    QCheckBox* CheckBox(int nId) const;
+    QComboBox* PeriodCombo() const { return m_pPeriod; }
+    CDateTimeEditCtrl* StartPicker() const { return m_pStart; }
+    CDateTimeEditCtrl* EndPicker() const { return m_pEnd; }
+    CImageButton* SearchButton() const { return m_pSearch; }
+    CImageButton* PrintButton() const { return m_pPrint; }
+    CImageButton* CloseButton() const { return m_pClose; }
+    CListCtrlExt* SummaryList() const { return m_pSummaryList; }
+    CListCtrlExt* DailyList() const { return m_pDailyList; }
+    CPrintLayout& Layout() { return m_layout; }
+
+    int m_bPrintReadingList = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void OnInitDialog();
+    void Refill();
+    void ShowPrintFailure();
+
+    QCheckBox* m_pChecks[5];
+    QLabel* m_pPeriodLabel;
+    QComboBox* m_pPeriod;
+    CDateTimeEditCtrl* m_pStart;
+    QLabel* m_pTilde;
+    CDateTimeEditCtrl* m_pEnd;
+    CImageButton* m_pSearch;
+    CImageButton* m_pPrint;
+    CImageButton* m_pClose;
+    CListCtrlExt* m_pDailyList;
+    CListCtrlExt* m_pSummaryList;
+    CPeriodSelection* m_pSelection;
+    CBackgroundPainter m_background;
+    CPrintLayout m_layout;
+    QPrinter m_printer;
+};
