@@ -109,6 +109,15 @@ CPrintExportDlg::~CPrintExportDlg() {
     m_layout.FreeColumnArrays();
 }
 
+void CPrintExportDlg::RunFor(QWidget* screen, CPeriodSelection* screenSelection) {
+    {
+        CPrintExportDlg dialog(screen != nullptr ? screen->window() : nullptr);
+        dialog.exec();
+    }
+    if (screenSelection != nullptr)
+        screenSelection->RecomputeShownPeriod();
+}
+
 QCheckBox* CPrintExportDlg::CheckBox(int nId) const {
     for (int i = 0; i < 5; ++i)
         if (kCheckIds[i] == nId)

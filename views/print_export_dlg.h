@@ -50,6 +50,10 @@ public:
     explicit CPrintExportDlg(QWidget* parent = nullptr);
     ~CPrintExportDlg() override;
 
+    // What a screen's Print button does: the dialog, modal; when it has closed,
+    // the screen computes its own period again (the dialog computed another).
+    static void RunFor(QWidget* screen, CPeriodSelection* screenSelection);
+
     void OnPeriodChanged();
     void OnSearch();
     // The print dialog, then the print job on the printer chosen there.

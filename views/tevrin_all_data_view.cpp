@@ -25,6 +25,7 @@
 #include "views/csv_report.h"
 #include "views/mail_report.h"
 #include "views/period_selection.h"
+#include "views/print_export_dlg.h"
 
 namespace {
 
@@ -268,4 +269,4 @@ void CTevrinAllDataView::OnExportCsv() { ExportCsvReport(window()); }
 
 void CTevrinAllDataView::OnMailReport() { SendMailReport(window()); }
 
-void CTevrinAllDataView::OnPrint() {}
+void CTevrinAllDataView::OnPrint() { CPrintExportDlg::RunFor(this, m_pSelection); }

@@ -25,6 +25,7 @@
 #include "views/csv_report.h"
 #include "views/mail_report.h"
 #include "views/period_selection.h"
+#include "views/print_export_dlg.h"
 
 namespace {
 
@@ -320,4 +321,4 @@ void CTevrinSummaryView::OnExportCsv() { ExportCsvReport(window()); }
 
 void CTevrinSummaryView::OnMailReport() { SendMailReport(window()); }
 
-void CTevrinSummaryView::OnPrint() {}
+void CTevrinSummaryView::OnPrint() { CPrintExportDlg::RunFor(this, m_pSelection); }

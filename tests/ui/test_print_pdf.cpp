@@ -7,8 +7,6 @@
 #include <QPrinter>
 
 #include <algorithm>
-#include <cstdio>
-#include <memory>
 #include <string>
 
 #include "core/data_manager.h"
@@ -18,35 +16,13 @@
 #include "platform/qt/qt_print_device.h"
 #include "printing/print_layout.h"
 #include "tests/test_support.h"
+#include "tests/ui/test_print_tools.h"
 #include "views/printed_report.h"
 
 namespace {
 
-std::string RunTool(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-
-int PdfPages(const std::string& pdf) {
-    const std::string info = RunTool("pdfinfo '" + pdf + "' 2>/dev/null");
-    const size_t at = info.find("Pages:");
-    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
-}
-
-// Page n rendered at 100 dots per inch.
-QImage PdfPage(const qvtest::TempDir& dir, const std::string& pdf, int page) {
-    const std::string base = dir.file("page");
-    RunTool("pdftoppm -r 100 -png -f " + std::to_string(page) + " -l " + std::to_string(page) + " -singlefile '" +
-        pdf + "' '" + base + "'");
-    return QImage(QString::fromStdString(base + ".png"));
-}
+using qvtest::PdfPage;
+using qvtest::PdfPages;
 
 void SetUpPrinter(QPrinter& printer, const std::string& file) {
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -89,7 +65,7 @@ private:
 } // namespace
 
 TEST(PrintPdf, ReportTextsPagesAndRulesInThePdf) {
-    if (RunTool("command -v pdfinfo pdftotext pdftoppm").empty())
+    if (!qvtest::HavePopplerTools())
         GTEST_SKIP() << "poppler-utils are not installed";
     qvtest::TempDir dir;
     const std::string pdf = dir.file("report.pdf");
@@ -101,7 +77,7 @@ TEST(PrintPdf, ReportTextsPagesAndRulesInThePdf) {
     ASSERT_EQ(PrintReport(layout, &device, REPORT_TOTAL, 0), 1);
 
     EXPECT_EQ(PdfPages(pdf), 3);
-    const std::string text = RunTool("pdftotext -layout '" + pdf + "' -");
+    const std::string text = qvtest::PdfText(pdf);
     for (const char* s : {"Blood Glucose Report", "(Term : 2011-03-02 ~ 2011-05-30 )", "B(morning)", "2011-05-30",
                           "Hi", "345"})
         EXPECT_NE(text.find(s), std::string::npos) << s;
@@ -133,7 +109,7 @@ TEST(PrintPdf, ReportTextsPagesAndRulesInThePdf) {
 }
 
 TEST(PrintPdf, ANarrowPrintableAreaScalesThePageDownInsteadOfCuttingTheTable) {
-    if (RunTool("command -v pdftoppm").empty())
+    if (!qvtest::HavePopplerTools())
         GTEST_SKIP() << "poppler-utils are not installed";
     qvtest::TempDir dir;
     const std::string pdf = dir.file("narrow.pdf");

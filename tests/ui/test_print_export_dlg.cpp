@@ -1,0 +1,270 @@
+// The Print & Export dialog: its own default period on opening, the lists, the
+// reading-list question, and print jobs to PDF files through the print dialog.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QPrintDialog>
+
+#include <string>
+#include <vector>
+
+#include "controls/date_time_edit_ctrl.h"
+#include "controls/image_button.h"
+#include "controls/list_ctrl_ext.h"
+#include "core/data_manager.h"
+#include "core/globals.h"
+#include "core/language_tables.h"
+#include "core/statistics_tables.h"
+#include "platform/text_format.h"
+#include "tests/test_support.h"
+#include "tests/ui/test_print_tools.h"
+#include "tests/ui/ui_test_support.h"
+#include "views/period_selection.h"
+#include "views/print_export_dlg.h"
+#include "views/tevrin_all_data_view.h"
+#include "views/tevrin_summary_view.h"
+
+namespace {
+
+ReadingRecord Reading(const COleDateTime& day, int hour, int value) {
+    ReadingRecord r;
+    r.m_strCode = "001";
+    r.m_strDateTime = day.Format("%Y%m%d") + platform::Format("%02d00", hour);
+    r.m_nMealCode = 1;
+    r.m_strValue = platform::Format("%03d", value);
+    return r;
+}
+
+class PrintExportDlgTest : public ::testing::Test {
+protected:
+    PrintExportDlgTest() : m_lang(g_nCurrentLang), m_tp(g_langTotalPrint), m_ss(g_langSummarySet) {
+        qvtest::UseTestFolders(m_env);
+        g_nCurrentLang = 1;
+        g_langTotalPrint = CLangTotalPrint();
+        g_langSummarySet = CLangSummarySet();
+        g_dataManager.m_profile = UserProfile();
+        g_dataManager.m_profile.m_nDateFormat = 0;
+        g_dataManager.m_profile.m_bMmol = 0;
+        g_dataManager.m_profile.m_nLimit[4] = 70;
+        g_dataManager.m_profile.m_nLimit[5] = 180;
+        g_strCurrentUser = "anna";
+    }
+    ~PrintExportDlgTest() override {
+        g_nCurrentLang = m_lang;
+        g_langTotalPrint = m_tp;
+        g_langSummarySet = m_ss;
+    }
+
+    // n readings (at most 113) in the default period that ends on 31 March 2011:
+    // one 600 on the 31st, the others from the 30th back, four a day at 20, 16, 12
+    // and 8 o'clock; then one on 2 March, outside it, and one 200 days earlier.
+    void SetReadings(int n) {
+        std::vector<ReadingRecord>& all = g_dataManager.m_vecReadings;
+        all.clear();
+        const COleDateTime last(2011, 3, 31, 0, 0, 0);
+        all.push_back(Reading(last, 8, 600));
+        for (int i = 1; i < n; ++i) {
+            const COleDateTime day = last - COleDateTimeSpan(static_cast<double>(1 + (i - 1) / 4));
+            all.push_back(Reading(day, 20 - 4 * ((i - 1) % 4), 120));
+        }
+        all.push_back(Reading(COleDateTime(2011, 3, 2, 0, 0, 0), 12, 150));
+        all.push_back(Reading(last - COleDateTimeSpan(200.0), 12, 150));
+    }
+
+    qvtest::IsolatedEnvironment m_env;
+    qvtest::ReportGlobals m_globals;
+    qvtest::TempDir m_dir;
+
+private:
+    int m_lang;
+    CLangTotalPrint m_tp;
+    CLangSummarySet m_ss;
+};
+
+void OnlyTicked(CPrintExportDlg& dlg, std::initializer_list<int> ids) {
+    for (int id : {CPrintExportDlg::IDC_TOTAL_DATA, CPrintExportDlg::IDC_SUMMARY_DATA, CPrintExportDlg::IDC_BY_DATE,
+                   CPrintExportDlg::IDC_BY_TIME, CPrintExportDlg::IDC_BY_MEAL})
+        dlg.CheckBox(id)->setChecked(std::find(ids.begin(), ids.end(), id) != ids.end());
+}
+
+void ToPdf(CPrintExportDlg& dlg, const std::string& file) {
+    dlg.Printer().setOutputFormat(QPrinter::PdfFormat);
+    dlg.Printer().setOutputFileName(QString::fromStdString(file));
+}
+
+} // namespace
+
+TEST_F(PrintExportDlgTest, OpensOnTheDefaultPeriodWhateverTheScreenShowed) {
+    SetReadings(99);
+    // The opening screen showed a year.
+    PeriodState::m_nFromYear = 2010, PeriodState::m_nFromMonth = 3, PeriodState::m_nFromDay = 31;
+    PeriodState::m_nToYear = 2011, PeriodState::m_nToMonth = 3, PeriodState::m_nToDay = 31;
+    PeriodState::m_bExplicit = 1;
+    g_dataManager.CalcStatistics();
+    ASSERT_EQ(PeriodState::m_nDayCount, 365);
+
+    CPrintExportDlg dlg;
+    EXPECT_EQ(dlg.PeriodCombo()->currentIndex(), 1);
+    EXPECT_EQ(dlg.PeriodCombo()->currentText().toStdString(), "4 weeks");
+    EXPECT_EQ(dlg.PeriodCombo()->count(), 7);
+    EXPECT_EQ(dlg.StartPicker()->GetWindowText(), "2011-3-3");
+    EXPECT_EQ(dlg.EndPicker()->GetWindowText(), "2011-3-31");
+    EXPECT_TRUE(dlg.CheckBox(CPrintExportDlg::IDC_TOTAL_DATA)->isChecked());
+    EXPECT_FALSE(dlg.CheckBox(CPrintExportDlg::IDC_SUMMARY_DATA)->isChecked());
+    EXPECT_EQ(dlg.CheckBox(CPrintExportDlg::IDC_BY_MEAL)->text().toStdString(), " before/after meal");
+
+    EXPECT_EQ(PeriodState::m_nDayCount, 29);
+    const auto& dates = g_dataManager.m_vecPeriodDates;
+    ASSERT_EQ(dates.size(), 29u);
+    EXPECT_EQ(dates.front(), "20110303");
+    EXPECT_EQ(dates.back(), "20110331");
+    EXPECT_EQ(g_dataManager.m_vecPeriodReadings.size(), 99u);
+    EXPECT_EQ(g_dataManager.m_vecPeriodReadings.front().m_strDateTime, "201103310800");
+
+    // The per-day list: 29 rows, the 31st's mean of 600 as "Hi", a day without
+    // readings empty.
+    CListCtrlExt* daily = dlg.DailyList();
+    ASSERT_EQ(daily->GetItemCount(), 29);
+    EXPECT_EQ(daily->GetItemText(0, 0), "1");
+    EXPECT_EQ(daily->GetItemText(0, 1), "2011-03-03");
+    EXPECT_EQ(daily->GetItemText(28, 1), "2011-03-31");
+    EXPECT_EQ(daily->GetItemText(28, 10), "Hi");
+    EXPECT_EQ(daily->GetItemText(27, 10), "120");
+    CListCtrlExt* summary = dlg.SummaryList();
+    ASSERT_EQ(summary->GetItemCount(), 6);
+    EXPECT_EQ(summary->GetItemText(3, 0), "Excess (>180) ");
+    EXPECT_EQ(summary->GetItemText(4, 0), "target (70~180) ");
+    EXPECT_EQ(summary->GetItemText(5, 0), "Below (<70) ");
+
+    // "1 year": the readings of that year, the one 200 days back among them.
+    dlg.PeriodCombo()->setCurrentIndex(4);
+    dlg.OnPeriodChanged();
+    EXPECT_EQ(PeriodState::m_nDayCount, 365);
+    EXPECT_EQ(g_dataManager.m_vecPeriodReadings.size(), 101u);
+    EXPECT_EQ(dlg.StartPicker()->GetWindowText(), "2011-3-3"); // the pickers keep their texts
+}
+
+TEST_F(PrintExportDlgTest, ReadingListQuestionByCountAndKind) {
+    if (!qvtest::HavePopplerTools())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    const std::string listTitle = "Blood Glucose data(total)";
+    const struct {
+        int readings;
+        std::initializer_list<int> ticked;
+        std::string question; // empty: none asked
+        bool answerYes;
+        bool listed;
+    } cases[] = {
+        {99, {CPrintExportDlg::IDC_TOTAL_DATA, CPrintExportDlg::IDC_SUMMARY_DATA}, "", true, true},
+        {100, {CPrintExportDlg::IDC_TOTAL_DATA, CPrintExportDlg::IDC_SUMMARY_DATA},
+         qvtest::ShownQuestionTexts({37, 38}), false, false},
+        {100, {CPrintExportDlg::IDC_TOTAL_DATA}, qvtest::ShownQuestionTexts({37, 38}), true, true},
+        {3, {CPrintExportDlg::IDC_SUMMARY_DATA}, qvtest::ShownQuestionTexts({38}), true, true},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SetReadings(c.readings);
+        CPrintExportDlg dlg;
+        OnlyTicked(dlg, c.ticked);
+        const std::string pdf = m_dir.file("report" + std::to_string(++run) + ".pdf");
+        ToPdf(dlg, pdf);
+        std::vector<std::string> asked;
+        qvtest::ModalAnswerer answerer([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box)
+                return false;
+            asked.push_back(box->text().toStdString());
+            box->button(c.answerYes ? QMessageBox::Yes : QMessageBox::No)->click();
+            return true;
+        });
+        EXPECT_EQ(dlg.PrintTo(dlg.Printer()), 1) << run;
+        EXPECT_EQ(asked, c.question.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.question})
+            << run;
+        const std::string text = qvtest::PdfText(pdf);
+        EXPECT_EQ(text.find(listTitle) != std::string::npos, c.listed) << run;
+        EXPECT_NE(text.find("Blood Glucose Report"), std::string::npos) << run;
+    }
+}
+
+TEST_F(PrintExportDlgTest, NothingTickedIsNoJobAndNoFile) {
+    SetReadings(10);
+    CPrintExportDlg dlg;
+    OnlyTicked(dlg, {});
+    const std::string pdf = m_dir.file("none.pdf");
+    ToPdf(dlg, pdf);
+    EXPECT_EQ(dlg.PrintTo(dlg.Printer()), 0);
+    EXPECT_FALSE(qvtest::FileExists(pdf));
+}
+
+TEST_F(PrintExportDlgTest, APrinterThatCannotStartIsToldAndLeavesNoFile) {
+    SetReadings(10);
+    CPrintExportDlg dlg;
+    ToPdf(dlg, "/nonexistent-folder/report.pdf");
+    qvtest::ModalAnswerer answerer;
+    EXPECT_EQ(dlg.PrintTo(dlg.Printer()), -1);
+    EXPECT_EQ(answerer.texts(), std::vector<std::string>{"Failed Initializing Printer"});
+    EXPECT_FALSE(qvtest::FileExists("/nonexistent-folder/report.pdf"));
+}
+
+TEST_F(PrintExportDlgTest, PrintGoesThroughTheStandardPrintDialogToAPdfFile) {
+    if (!qvtest::HavePopplerTools())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    SetReadings(10);
+    CPrintExportDlg dlg;
+    const std::string pdf = m_dir.file("chosen.pdf");
+    ToPdf(dlg, pdf);
+    bool sawPrintDialog = false;
+    qvtest::ModalAnswerer answerer([&](QWidget* w) {
+        auto* print = qobject_cast<QPrintDialog*>(w);
+        if (!print)
+            return false;
+        sawPrintDialog = true;
+        print->accept();
+        return true;
+    });
+    dlg.OnPrint();
+    EXPECT_TRUE(sawPrintDialog);
+    // The 29 days' table does not fit the first page below the particulars and
+    // legends (25 rows do); the rest and the reading list go on page 2.
+    EXPECT_EQ(qvtest::PdfPages(pdf), 2);
+    EXPECT_NE(qvtest::PdfText(pdf).find("(Term : 2011-03-03 ~ 2011-03-31 )"), std::string::npos);
+}
+
+namespace {
+
+// Print on a screen that shows a year: the dialog opens on its own 29 days, and
+// once it has closed the screen shows its year again.
+template <class View>
+void PrintFromScreen() {
+    View view;
+    view.OnInitialUpdate();
+    view.PeriodCombo()->setCurrentIndex(4);
+    view.Selection()->OnPeriodChanged();
+    ASSERT_EQ(PeriodState::m_nDayCount, 365);
+    int daysInDialog = -1;
+    qvtest::ModalAnswerer answerer([&](QWidget* w) {
+        auto* dialog = qobject_cast<CPrintExportDlg*>(w);
+        if (!dialog)
+            return false;
+        daysInDialog = PeriodState::m_nDayCount;
+        QTest::mouseClick(dialog->CloseButton(), Qt::LeftButton);
+        return true;
+    });
+    QTest::mouseClick(view.Button(View::IDC_PRINT), Qt::LeftButton);
+    EXPECT_EQ(daysInDialog, 29);
+    EXPECT_EQ(PeriodState::m_nDayCount, 365);
+    EXPECT_TRUE(g_dataManager.m_vecPeriodReadings.empty()); // emptied when the dialog went
+}
+
+} // namespace
+
+TEST_F(PrintExportDlgTest, PrintOnTheDailyTableAndTheSummaryOpensTheDialog) {
+    SetReadings(20);
+    g_dataManager.m_vecUserIds = {"anna"};
+    PrintFromScreen<CTevrinAllDataView>();
+    PrintFromScreen<CTevrinSummaryView>();
+    g_dataManager.m_vecUserIds.clear();
+}
