@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QStringList>
 #include <QWidget>
 
 #include <utility>
@@ -17,6 +18,7 @@
 #include "platform/qt/message_box.h"
 #include "platform/qt/platform_qt.h"
 #include "platform/text_format.h"
+#include "views/text_fit.h"
 
 int GetPeriodDays(int nIndex) {
     if (nIndex <= 0)
@@ -57,8 +59,14 @@ void CPeriodSelection::FillPeriodCombo() {
                               &g_langSystemEtc.m_str1Year,  &g_langSystemEtc.m_str2Years,
                               &g_langSystemEtc.m_str3Years};
     m_pPeriod->clear();
-    for (const CString* item : items)
-        m_pPeriod->addItem(QStr(*item));
+    QStringList texts;
+    for (const CString* item : items) {
+        texts << QStr(*item);
+        m_pPeriod->addItem(texts.back());
+    }
+    // The longest entry shows whole: a smaller font where a language's text is long.
+    constexpr int kArrowRoom = 24;
+    m_pPeriod->setFont(FontToFit(m_pPeriod->font(), texts, m_pPeriod->width() - kArrowRoom));
 }
 
 void CPeriodSelection::FillUserCombo() {

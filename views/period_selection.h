@@ -11,7 +11,7 @@
 //   opt.refill = [this] { FillDailyTable(); };   // shows the tables just computed
 //   m_pSelection = new CPeriodSelection(this, periodCombo, startPicker, endPicker,
 //                                       searchButton, userCombo, opt);
-//   m_pSelection->FillPeriodCombo();             // once, when the screen is built
+//   m_pSelection->FillPeriodCombo();             // once, after placing the combo box
 //   ...
 //   // activation and refresh: selectors back to their defaults, default period
 //   m_pSelection->ResetRange();
@@ -57,7 +57,9 @@ public:
     CPeriodSelection(QWidget* owner, QComboBox* period, CDateTimeEditCtrl* start, CDateTimeEditCtrl* end,
                      QAbstractButton* search, QComboBox* user, Options options);
 
-    // Empties the period combo box and adds its seven entries.
+    // Empties the period combo box and adds its seven entries; the combo box is
+    // placed and given its font before, since its font is made smaller where
+    // an entry would not fit.
     void FillPeriodCombo();
     // Empties the user combo box, adds every user ID in list order and selects
     // the (last) one equal to the current user, else entry 0.

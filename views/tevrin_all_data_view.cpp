@@ -1,6 +1,7 @@
 #include "views/tevrin_all_data_view.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -23,6 +24,7 @@
 #include "platform/text_format.h"
 #include "res/res_init.h"
 #include "views/csv_report.h"
+#include "views/text_fit.h"
 #include "views/mail_report.h"
 #include "views/period_selection.h"
 #include "views/print_export_dlg.h"
@@ -137,11 +139,11 @@ void CTevrinAllDataView::OnInitialUpdate() {
     m_bListReady = true;
 
     m_pPeriod->setGeometry(222, 130, 90, 30);
-    m_pSelection->FillPeriodCombo();
     m_pUser->setGeometry(100, 65, 128, 24);
     QFont comboFont = MakePointFont("SYSTEM", 100);
     m_pPeriod->setFont(comboFont);
     m_pUser->setFont(comboFont);
+    m_pSelection->FillPeriodCombo();
 
     m_pList->SetSmallImageSize(1, 32); // 32-pixel rows
     QFont font = MakeFont("SYSTEM", 14, 400);
@@ -163,9 +165,14 @@ void CTevrinAllDataView::OnInitialUpdate() {
                    {&g_langTotalSet.m_strAfterMealEvening, 100},
                    {&g_langTotalSet.m_strBeforeSleep, 80},
                    {&g_langTotalSet.m_strAverage, 70}};
+    // Headings are wrapped into their columns, and a column is widened where a
+    // word of its heading is longer than the column is wide.
+    const QFontMetrics metrics(font);
     int c = 0;
     for (const auto& column : columns) {
-        m_pList->InsertColumn(c, column.heading ? *column.heading : CString("No"), LVCFMT_CENTER, column.width);
+        QString heading = WrapHeading(QStr(column.heading ? *column.heading : CString("No")), metrics, column.width);
+        int width = std::max(column.width, WidthNeeded({heading}, metrics));
+        m_pList->InsertColumn(c, CStr(heading), LVCFMT_CENTER, width);
         ++c;
     }
     FillDailyTable();

@@ -1,6 +1,8 @@
 #include "views/tevrin_summary_view.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QStringList>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -23,6 +25,7 @@
 #include "platform/text_format.h"
 #include "res/res_init.h"
 #include "views/csv_report.h"
+#include "views/text_fit.h"
 #include "views/mail_report.h"
 #include "views/period_selection.h"
 #include "views/print_export_dlg.h"
@@ -73,6 +76,22 @@ const TextSpec kTexts[CTevrinSummaryView::kTextCount] = {
 constexpr COLORREF kStripeBack = 0xC0C0C0; // RGB(192, 192, 192)
 
 CString Mmol(int mgdl) { return platform::Format("%2.1f", CDataManager::MgdlToMmol(mgdl)); }
+
+// The table's row labels: the language text followed by a formatted suffix.
+std::vector<CString> RowLabels(bool mmol) {
+    const UserProfile& profile = g_dataManager.m_profile;
+    const int low = profile.m_nLimit[4];
+    const int high = profile.m_nLimit[5];
+    return {
+        g_langSummarySet.m_strResultsRange,
+        g_langSummarySet.m_strAverageResult,
+        g_langSummarySet.m_strMeasuringTimes,
+        g_langSummarySet.m_strExcessTarget + (mmol ? " (>" + Mmol(high) + ") " : platform::Format(" (>%d) ", high)),
+        g_langSummarySet.m_strTarget +
+            (mmol ? " (" + Mmol(low) + "~" + Mmol(high) + ") " : platform::Format(" (%d~%d) ", low, high)),
+        g_langSummarySet.m_strBelowTarget + (mmol ? " (<" + Mmol(low) + ") " : platform::Format(" (<%d) ", low)),
+    };
+}
 
 } // namespace
 
@@ -151,7 +170,6 @@ void CTevrinSummaryView::OnInitialUpdate() {
 
     m_pUser->setGeometry(100, 65, 128, 24);
     m_pPeriod->setGeometry(222, 130, 90, 24);
-    m_pSelection->FillPeriodCombo();
     QFont textFont = MakePointFont("SYSTEM", 100);
     for (int i = 0; i < kTextCount; ++i) {
         m_pTexts[i]->setGeometry(kTexts[i].x, kTexts[i].y, kTexts[i].w, 24);
@@ -160,10 +178,8 @@ void CTevrinSummaryView::OnInitialUpdate() {
     m_pList->setGeometry(55, 437, 770, 200);
     m_pPeriod->setFont(textFont);
     m_pUser->setFont(textFont);
+    m_pSelection->FillPeriodCombo();
 
-    QFont font = MakeFont("SYSTEM", 21, 400);
-    m_pList->setFont(font);
-    m_pList->GetHeaderCtrl()->setFont(font);
     m_pList->SetSmallImageSize(1, 25); // 25-pixel rows
     m_pList->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_GRIDLINES);
     m_pList->m_bReport = TRUE;
@@ -178,8 +194,37 @@ void CTevrinSummaryView::OnInitialUpdate() {
         &g_langSummarySet.m_strAfterMealEvening,
         &g_langSummarySet.m_strBeforeSleep,
     };
+    // The table's own font, made smaller until the headings, the row labels and
+    // the widest cells ("( 33.3 ~ 33.3 )") fit the table's width; the columns
+    // are at least as wide as their first widths of 80 and 60.
+    QStringList labels;
+    for (int mmol = 0; mmol < 2; ++mmol)
+        for (const CString& label : RowLabels(mmol != 0))
+            labels << QStr(label);
+    const QStringList cells = {QStringLiteral("( 600 ~ 600 )"), QStringLiteral("( 33.3 ~ 33.3 )")};
+    const int room = 770 - 4;
+    QFont font;
+    QString wrapped[1 + STAT_SLOTS];
+    int widths[1 + STAT_SLOTS] = {};
+    for (int height = 21; height >= 12; --height) {
+        font = MakeFont("SYSTEM", height, 400);
+        const QFontMetrics metrics(font);
+        widths[0] = std::max(80, WidthNeeded(labels, metrics));
+        const int slotWidth = std::max({60, WidthNeeded(cells, metrics), (room - widths[0]) / STAT_SLOTS});
+        int total = 0;
+        for (int c = 0; c <= STAT_SLOTS; ++c) {
+            int width = c == 0 ? widths[0] : slotWidth;
+            wrapped[c] = WrapHeading(QStr(*headings[c]), metrics, width);
+            widths[c] = std::max(width, WidthNeeded({wrapped[c]}, metrics));
+            total += widths[c];
+        }
+        if (total <= room)
+            break;
+    }
+    m_pList->setFont(font);
+    m_pList->GetHeaderCtrl()->setFont(font);
     for (int c = 0; c <= STAT_SLOTS; ++c) {
-        m_pList->InsertColumn(c, *headings[c], LVCFMT_CENTER, c == 0 ? 80 : 60);
+        m_pList->InsertColumn(c, CStr(wrapped[c]), LVCFMT_CENTER, widths[c]);
         m_pList->SetColumnSort(c, LCE_SORT_TOGGLE, LCE_CMP_INT);
     }
     FillSummaryList();
@@ -225,19 +270,7 @@ BOOL CTevrinSummaryView::FillSummaryList() {
     m_pList->DeleteAllItems();
     const UserProfile& profile = g_dataManager.m_profile;
     const bool mmol = profile.m_bMmol != 0;
-    const int low = profile.m_nLimit[4];
-    const int high = profile.m_nLimit[5];
-    // Labels are the language text followed by a formatted suffix.
-    const CString labels[6] = {
-        g_langSummarySet.m_strResultsRange,
-        g_langSummarySet.m_strAverageResult,
-        g_langSummarySet.m_strMeasuringTimes,
-        g_langSummarySet.m_strExcessTarget +
-            (mmol ? " (>" + Mmol(high) + ") " : platform::Format(" (>%d) ", high)),
-        g_langSummarySet.m_strTarget +
-            (mmol ? " (" + Mmol(low) + "~" + Mmol(high) + ") " : platform::Format(" (%d~%d) ", low, high)),
-        g_langSummarySet.m_strBelowTarget + (mmol ? " (<" + Mmol(low) + ") " : platform::Format(" (<%d) ", low)),
-    };
+    const std::vector<CString> labels = RowLabels(mmol);
     for (int row = 0; row < 6; ++row) {
         m_pList->InsertItem(row, labels[row]);
         for (int k = 0; k < STAT_SLOTS; ++k) {
@@ -277,12 +310,18 @@ void CTevrinSummaryView::UpdateSummaryTexts() {
     const int low = profile.m_nLimit[4];
     const int high = profile.m_nLimit[5];
     auto set = [this](int id, const CString& text) { Text(id)->setText(QStr(text)); };
+    // The distribution labels are as long as the language and the unit make them.
+    auto setLabel = [this](int id, const CString& text) {
+        QLabel* label = Text(id);
+        label->setFont(FontToFit(MakePointFont("SYSTEM", 100), {QStr(text)}, label->width() - 4));
+        label->setText(QStr(text));
+    };
 
-    set(IDC_LABEL_BELOW, g_langSummarySet.m_strBelowTarget +
+    setLabel(IDC_LABEL_BELOW, g_langSummarySet.m_strBelowTarget +
                              (mmol ? " ( < " + Mmol(low) + " ) " : platform::Format(" ( < %d ) ", low)));
-    set(IDC_LABEL_WITHIN, g_langSummarySet.m_strTarget + (mmol ? " ( " + Mmol(low) + " ~ " + Mmol(high) + " ) "
+    setLabel(IDC_LABEL_WITHIN, g_langSummarySet.m_strTarget + (mmol ? " ( " + Mmol(low) + " ~ " + Mmol(high) + " ) "
                                                                : platform::Format(" ( %d ~ %d ) ", low, high)));
-    set(IDC_LABEL_ABOVE, g_langSummarySet.m_strExcessTarget +
+    setLabel(IDC_LABEL_ABOVE, g_langSummarySet.m_strExcessTarget +
                              (mmol ? " ( > " + Mmol(high) + " ) " : platform::Format(" ( > %d ) ", high)));
 
     const int total = PeriodTotals::m_all.m_nCount;
