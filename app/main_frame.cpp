@@ -25,6 +25,9 @@
 #include "core/statistics_tables.h"
 #include "views/tevrin_all_data_view.h"
 #include "views/tevrin_down_data_view.h"
+#include "views/tevrin_graph1_view.h"
+#include "views/tevrin_graph2_view.h"
+#include "views/tevrin_graph3_view.h"
 #include "views/tevrin_main_view.h"
 #include "views/tevrin_summary_view.h"
 #include "views/manual_input_dlg.h"
@@ -200,6 +203,12 @@ CPaneView* CMainFrame::CreateSlotView(int slot) {
     }
     if (slot == 3)
         view = new CTevrinAllDataView(this);
+    if (slot == 4)
+        view = new CTevrinGraph1View(this);
+    if (slot == 5)
+        view = new CTevrinGraph2View(this);
+    if (slot == 6)
+        view = new CTevrinGraph3View(this);
     if (slot == 7)
         view = new CTevrinSummaryView(this);
     if (!view)

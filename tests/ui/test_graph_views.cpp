@@ -1,0 +1,207 @@
+// The three graph screens inside the frame: reached from the tabs, charting the
+// current user's period, redrawn by the period combo, the date search, the user
+// combo and the mealtime filter.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QImage>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/main_frame.h"
+#include "charts/chart_ctrl.h"
+#include "controls/date_time_edit_ctrl.h"
+#include "controls/image_button.h"
+#include "core/data_manager.h"
+#include "core/frame_messages.h"
+#include "core/globals.h"
+#include "core/language_tables.h"
+#include "core/statistics_tables.h"
+#include "tests/test_support.h"
+#include "tests/ui/ui_test_support.h"
+#include "views/graph_chart_builders.h"
+#include "views/period_selection.h"
+#include "views/tevrin_all_data_view.h"
+#include "views/tevrin_graph1_view.h"
+#include "views/tevrin_graph2_view.h"
+#include "views/tevrin_graph3_view.h"
+
+namespace {
+
+// Slot starts 00, 05, 07, 11, 12, 15, 19, 21 o'clock; limits 65 and 155.
+// 31 March 2011: before breakfast 80, after breakfast 120, after dinner 150, bedtime 200.
+// 30 March: early morning 60. 2 March lies before the default period (3 to 31 March).
+const char* const kRecords[] = {
+    "0101201103310600080000", "0102201103310800120000", "0102201103312000150000",
+    "0101201103312200200000", "0101201103300300060000", "0101201103020900090000",
+};
+
+class GraphFrame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qvtest::UseTestFolders(m_env);
+        qvtest::WriteFirstRunMark("0");
+        g_langByDateSet = CLangByDateSet();
+        g_langByTimeSet = CLangByTimeSet();
+        g_langByMealtimeSet = CLangByMealtimeSet();
+        g_langSystemEtc = CLangSystemEtc();
+        g_strCurrentUser = "anna";
+        g_dataManager.m_profile.SetMissingFileDefaults();
+        ASSERT_TRUE(g_dataManager.SaveUserInfo());
+        g_strCurrentUser = "bob";
+        ASSERT_TRUE(g_dataManager.SaveUserInfo());
+        g_strCurrentUser = "anna";
+        qvtest::WriteWholeFile(m_env.userDataDir() + "/user_info.ini",
+                               "[User Count]\r\ncnt=2\r\ncurrent_user=anna\r\n[User Set]\r\nno1=bob\r\nno2=anna\r\n");
+        std::string records;
+        for (const char* r : kRecords)
+            records += r;
+        qvtest::WriteWholeFile(m_env.userDataDir() + "/anna.vxr", records);
+        m_frame = std::make_unique<CMainFrame>();
+        m_frame->SendMessage(WM_FRAME_STARTUP, 0, 0);
+        m_frame->show();
+    }
+    void TearDown() override {
+        m_frame.reset();
+        g_dataManager.m_vecReadings.clear();
+        g_dataManager.m_vecUserIds.clear();
+        g_dataManager.m_profile = UserProfile();
+        PeriodState::m_bExplicit = 0;
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    CTevrinGraphView* graph(int slot) const { return qobject_cast<CTevrinGraphView*>(m_frame->View(slot)); }
+    CTevrinGraph3View* meal() const { return qobject_cast<CTevrinGraph3View*>(m_frame->View(6)); }
+    const CChartModel& chart(int slot) const { return graph(slot)->Chart()->Model(); }
+    void show(int slot) { m_frame->SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, slot); }
+    static void choose(QComboBox* combo, int index) {
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+
+    qvtest::IsolatedEnvironment m_env;
+    std::unique_ptr<CMainFrame> m_frame;
+};
+
+bool HasColour(const QImage& img, QRgb c) {
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) == c)
+                return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(GraphFrame, ByDateTabShowsTheDrawnChartOfTheDefaultPeriod) {
+    show(FC_SHOW_ALL_DATA);
+    auto* allData = qobject_cast<CTevrinAllDataView*>(m_frame->View(3));
+    ASSERT_NE(allData, nullptr);
+    QTest::mouseClick(allData->Button(CTevrinAllDataView::IDC_BY_DATE_TAB), Qt::LeftButton);
+    ASSERT_EQ(m_frame->ShownSlot(), 4);
+    CTevrinGraphView* view = graph(4);
+    EXPECT_EQ(view->PeriodCombo()->currentIndex(), 1);
+    EXPECT_EQ(view->StartPicker()->GetWindowText(), "2011-3-3");
+    EXPECT_EQ(view->EndPicker()->GetWindowText(), "2011-3-31");
+    EXPECT_EQ(view->UserCombo()->currentText(), "anna");
+
+    const CChartModel& c = chart(4);
+    ASSERT_EQ(c.PointCount(), 29);
+    EXPECT_EQ(c.Label(0), "2011-03-03");
+    EXPECT_EQ(c.Label(28), "2011-03-31");
+    EXPECT_EQ(c.Value(0, 27), 60);  // 30 March, low
+    EXPECT_EQ(c.Value(1, 28), 116); // 31 March, (80 + 120 + 150) / 3
+    EXPECT_EQ(c.Value(2, 28), 200);
+    EXPECT_EQ(c.Value(2, 27), 0);
+    EXPECT_EQ(c.AxisOf(CChartModel::AXIS_Y).max, 350);
+
+    // What the user sees: the three series, the band and both border colours.
+    const QImage img = view->Chart()->grab().toImage();
+    EXPECT_EQ(img.size(), QSize(776, 495));
+    for (QRgb colour : {qRgb(0, 0, 255), qRgb(34, 139, 34), qRgb(255, 69, 0), qRgb(210, 210, 255),
+                        qRgb(169, 169, 169), qRgb(47, 79, 79)})
+        EXPECT_TRUE(HasColour(img, colour)) << std::hex << colour;
+
+    // The other graph tabs reach their screens, each with its chart drawn.
+    QTest::mouseClick(view->Button(1148), Qt::LeftButton);
+    ASSERT_EQ(m_frame->ShownSlot(), 5);
+    EXPECT_EQ(chart(5).PointCount(), 8);
+    EXPECT_EQ(chart(5).Value(1, 2), 120);
+    EXPECT_EQ(chart(5).Value(2, 7), 200);
+    QTest::mouseClick(graph(5)->Button(1156), Qt::LeftButton);
+    ASSERT_EQ(m_frame->ShownSlot(), 6);
+    EXPECT_EQ(chart(6).SeriesCount(), 4);
+    EXPECT_EQ(chart(6).Value(1, 28), 80);
+    EXPECT_EQ(chart(6).Value(2, 28), 135); // after meal: (120 + 150) / 2, the empty slot left out
+    EXPECT_EQ(chart(6).Value(3, 28), 200);
+    QTest::mouseClick(graph(6)->Button(1159), Qt::LeftButton);
+    EXPECT_EQ(m_frame->ShownSlot(), 4);
+    QTest::mouseClick(graph(4)->Button(1147), Qt::LeftButton);
+    EXPECT_EQ(m_frame->ShownSlot(), 7);
+}
+
+TEST_F(GraphFrame, PeriodComboAndSearchRedrawWithoutTouchingThePickers) {
+    show(FC_SHOW_GRAPH_BY_DATE);
+    CTevrinGraphView* view = graph(4);
+    choose(view->PeriodCombo(), 0); // 1 week: 25 to 31 March
+    EXPECT_EQ(chart(4).PointCount(), 7);
+    EXPECT_EQ(chart(4).Label(0), "2011-03-25");
+    EXPECT_EQ(view->StartPicker()->GetWindowText(), "2011-3-3");
+    choose(view->PeriodCombo(), 6); // 3 years
+    EXPECT_EQ(chart(4).PointCount(), 1095);
+
+    view->StartPicker()->SetWindowText("2011-3-2");
+    view->EndPicker()->SetWindowText("2011-3-2");
+    QTest::mouseClick(view->Button(CTevrinGraphView::IDC_SEARCH), Qt::LeftButton);
+    ASSERT_EQ(chart(4).PointCount(), 1);
+    EXPECT_EQ(chart(4).Value(1, 0), 90);
+    EXPECT_EQ(chart(4).AxisOf(CChartModel::AXIS_X).title, "Date ( 2011-03-02 ~  )");
+
+    // A refresh goes back to "4 weeks" and the default period; the pickers stay.
+    m_frame->SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, FC_REFRESH_VIEW);
+    EXPECT_EQ(view->PeriodCombo()->currentIndex(), 1);
+    EXPECT_EQ(chart(4).PointCount(), 29);
+    EXPECT_EQ(view->StartPicker()->GetWindowText(), "2011-3-2");
+    EXPECT_EQ(view->EndPicker()->GetWindowText(), "2011-3-2");
+}
+
+TEST_F(GraphFrame, MealtimeFilterSwitchesChartsAndAPeriodChangeKeepsIt) {
+    show(FC_SHOW_GRAPH_BY_MEALTIME);
+    CTevrinGraph3View* view = meal();
+    ASSERT_EQ(view->FilterCombo()->count(), 5);
+    EXPECT_EQ(view->FilterCombo()->currentIndex(), 0);
+    choose(view->FilterCombo(), GROUP_AFTER_MEAL);
+    ASSERT_EQ(chart(6).SeriesCount(), 1);
+    EXPECT_EQ(chart(6).Legend(0), "after meal");
+    EXPECT_EQ(chart(6).Value(0, 28), 135);
+    // A new period draws the chosen group's chart for it.
+    choose(view->PeriodCombo(), 0);
+    ASSERT_EQ(chart(6).SeriesCount(), 1);
+    EXPECT_EQ(chart(6).PointCount(), 7);
+    EXPECT_EQ(chart(6).Value(0, 6), 135);
+    choose(view->FilterCombo(), GROUP_TOTAL);
+    EXPECT_EQ(chart(6).SeriesCount(), 4);
+    EXPECT_EQ(chart(6).PointCount(), 7); // the period in force, not computed again
+    // Refresh and activation put the filter back to "total".
+    choose(view->FilterCombo(), GROUP_BEDTIME);
+    m_frame->SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, FC_REFRESH_VIEW);
+    EXPECT_EQ(view->FilterCombo()->currentIndex(), 0);
+    EXPECT_EQ(chart(6).SeriesCount(), 4);
+    EXPECT_EQ(chart(6).PointCount(), 29);
+}
+
+TEST_F(GraphFrame, UserComboSwitchesUserAndRedrawsTheDefaultPeriod) {
+    show(FC_SHOW_GRAPH_BY_TIME);
+    CTevrinGraphView* view = graph(5);
+    ASSERT_EQ(view->UserCombo()->count(), 2);
+    choose(view->PeriodCombo(), 0);
+    choose(view->UserCombo(), 0); // bob, who has no readings
+    EXPECT_EQ(g_strCurrentUser, "bob");
+    EXPECT_EQ(view->UserCombo()->currentText(), "bob");
+    EXPECT_EQ(view->PeriodCombo()->currentIndex(), 1);
+    EXPECT_EQ(chart(5).PointCount(), 8);
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(chart(5).Value(1, k), 0) << k;
+    EXPECT_EQ(chart(5).AxisOf(CChartModel::AXIS_Y).max, 350);
+}

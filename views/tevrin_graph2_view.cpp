@@ -1,0 +1,20 @@
+#include "views/tevrin_graph2_view.h"
+
+#include "charts/chart_ctrl.h"
+#include "views/graph_chart_builders.h"
+
+namespace {
+
+const CTevrinGraphView::Layout kLayout = {
+    1035, 1036, 1031, 1037, 1038, {1152, 1153, 1154, 0, 1156}, 3, 1017, 250, 1198, 1199, 1064, 604, 264,
+};
+
+} // namespace
+
+CTevrinGraph2View::CTevrinGraph2View(QWidget* parent) : CTevrinGraphView(kLayout, parent) {}
+
+int CTevrinGraph2View::FillTimeSlotChart() {
+    RefillUserCombo();
+    BuildTimeSlotChart(Chart()->Model());
+    return 1;
+}

@@ -1,0 +1,62 @@
+#include "views/tevrin_graph3_view.h"
+
+#include <QComboBox>
+
+#include "charts/chart_ctrl.h"
+#include "core/language_tables.h"
+#include "platform/qt/platform_qt.h"
+#include "views/graph_chart_builders.h"
+
+namespace {
+
+const CTevrinGraphView::Layout kLayout = {
+    1043, 1044, 1039, 1045, 1046, {1161, 1160, 1159, 1158, 0}, 4, 1018, 251, 1202, 1203, 1169, 734, 267,
+};
+
+} // namespace
+
+CTevrinGraph3View::CTevrinGraph3View(QWidget* parent) : CTevrinGraphView(kLayout, parent) {
+    m_pFilter = new QComboBox(this);
+    m_pFilter->setObjectName(QStringLiteral("IDC_FILTER"));
+    m_pFilter->setEditable(true);
+    m_pFilter->setInsertPolicy(QComboBox::NoInsert);
+    connect(m_pFilter, QOverload<int>::of(&QComboBox::activated), this, [this] { OnMealtimeFilterChanged(); });
+}
+
+void CTevrinGraph3View::OnInitialUpdate() {
+    CTevrinGraphView::OnInitialUpdate();
+    m_pFilter->setGeometry(609, 130, 120, 30);
+    for (const CString* entry : {&g_langByMealtimeSet.m_strTotal, &g_langByMealtimeSet.m_strFasting,
+                                 &g_langByMealtimeSet.m_strBeforeMeal, &g_langByMealtimeSet.m_strAfterMeal,
+                                 &g_langByMealtimeSet.m_strBedtime})
+        m_pFilter->addItem(QStr(*entry));
+    m_pFilter->setFont(ComboFont());
+}
+
+void CTevrinGraph3View::ResetSelectors() {
+    m_pFilter->setCurrentIndex(GROUP_TOTAL);
+}
+
+int CTevrinGraph3View::FillMealtimeChart() {
+    RefillUserCombo();
+    BuildMealtimeChart(Chart()->Model());
+    return 1;
+}
+
+void CTevrinGraph3View::DrawChart() {
+    const int group = m_pFilter->currentIndex();
+    if (group >= GROUP_FASTING && group <= GROUP_BEDTIME) {
+        RefillUserCombo();
+        BuildMealtimeGroupChart(Chart()->Model(), group);
+    } else {
+        FillMealtimeChart();
+    }
+}
+
+void CTevrinGraph3View::OnMealtimeFilterChanged() {
+    const int group = m_pFilter->currentIndex();
+    if (group < GROUP_TOTAL || group > GROUP_BEDTIME)
+        return;
+    DrawChart();
+    Chart()->update();
+}

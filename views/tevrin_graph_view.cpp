@@ -1,0 +1,163 @@
+#include "views/tevrin_graph_view.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+
+#include <vector>
+
+#include "charts/chart_ctrl.h"
+#include "controls/date_time_edit_ctrl.h"
+#include "controls/image_button.h"
+#include "core/frame_messages.h"
+#include "platform/qt/platform_qt.h"
+#include "res/res_init.h"
+#include "views/period_selection.h"
+
+namespace {
+
+// The eleven buttons in the order of the layout; the picture pairs and commands
+// are the same on every graph screen.
+struct ButtonSpec {
+    int x, y, w, h;
+    unsigned picture, alternate;
+    int command; // 0: a button of this screen
+    bool background;
+};
+enum { B_START, B_DOWNLOAD, B_ALL_DATA, B_MANUAL, B_SETTINGS, B_TAB_ALL, B_TAB_SUMMARY, B_TAB_DATE, B_TAB_TIME,
+       B_TAB_MEAL, B_SEARCH, B_PRINT = 11 };
+const ButtonSpec kButtons[] = {
+    {863, 136, 88, 88, 213, 214, FC_SHOW_MAIN, true},
+    {863, 241, 88, 88, 215, 0, FC_SHOW_DOWNLOAD, true},
+    {863, 346, 88, 88, 218, 0, FC_SHOW_ALL_DATA, true},
+    {863, 451, 88, 88, 219, 220, FC_MANUAL_INPUT, true},
+    {863, 556, 88, 88, 221, 222, FC_USER_SETTINGS, true},
+    // The all-data tab and the search button take the background at their first paint.
+    {249, 55, 105, 35, 231, 232, FC_SHOW_ALL_DATA, false},
+    {359, 55, 105, 35, 229, 230, FC_SHOW_SUMMARY, true},
+    {469, 55, 105, 35, 223, 226, FC_SHOW_GRAPH_BY_DATE, true},
+    {579, 55, 105, 35, 224, 227, FC_SHOW_GRAPH_BY_TIME, true},
+    {689, 55, 152, 35, 225, 228, FC_SHOW_GRAPH_BY_MEALTIME, true},
+    {554, 125, 40, 30, 273, 0, 0, false},
+    {604, 125, 40, 30, 272, 0, 0, true},
+};
+constexpr int kSpecCount = sizeof kButtons / sizeof kButtons[0];
+
+} // namespace
+
+CTevrinGraphView::CTevrinGraphView(const Layout& layout, QWidget* parent)
+    : CPaneView(layout.background, parent), m_layout(layout) {
+    // Ten of the twelve places hold a button; this screen's own tab is a picture.
+    int made = 0;
+    const int ids[kSpecCount] = {layout.startPage, layout.download, layout.allData, layout.manualInput,
+                                 layout.userSettings, layout.tabs[0], layout.tabs[1], layout.tabs[2],
+                                 layout.tabs[3], layout.tabs[4], IDC_SEARCH, IDC_PRINT};
+    for (int i = 0; i < kSpecCount; ++i) {
+        if (i == B_TAB_ALL + layout.ownTab)
+            continue;
+        CImageButton* b = new CImageButton(this);
+        b->setObjectName(QStringLiteral("IDC_%1").arg(ids[i]));
+        b->setProperty("spec", i);
+        if (int command = kButtons[i].command)
+            connect(b, &QAbstractButton::clicked, this, [command] { SendFrameCommand(command); });
+        m_pButtons[made++] = b;
+    }
+    connect(Button(IDC_PRINT), &QAbstractButton::clicked, this, [this] { OnPrint(); });
+    m_pOwnTab = new QLabel(this);
+    m_pOwnTab->setObjectName(QStringLiteral("IDC_%1").arg(layout.ownTabStatic));
+    m_pPeriod = new QComboBox(this);
+    m_pPeriod->setObjectName(QStringLiteral("IDC_PERIOD"));
+    m_pUser = new QComboBox(this);
+    m_pUser->setObjectName(QStringLiteral("IDC_USER"));
+    m_pStart = new CDateTimeEditCtrl(this, layout.startPicker);
+    m_pStart->setObjectName(QStringLiteral("IDC_%1").arg(layout.startPicker));
+    m_pEnd = new CDateTimeEditCtrl(this, layout.endPicker);
+    m_pEnd->setObjectName(QStringLiteral("IDC_%1").arg(layout.endPicker));
+    m_pChart = new CChartCtrl(this);
+    m_pChart->setObjectName(QStringLiteral("IDC_%1").arg(layout.chart));
+
+    CPeriodSelection::Options options;
+    options.refill = [this] { ShowChart(); };
+    // The chart's own first step refills the user combo.
+    options.resetRefillsUsers = false;
+    m_pSelection = new CPeriodSelection(this, m_pPeriod, m_pStart, m_pEnd, Button(IDC_SEARCH), m_pUser, options);
+}
+
+CTevrinGraphView::~CTevrinGraphView() = default;
+
+CImageButton* CTevrinGraphView::Button(int id) const {
+    const QString name = QStringLiteral("IDC_%1").arg(id);
+    for (CImageButton* b : m_pButtons)
+        if (b->objectName() == name)
+            return b;
+    return nullptr;
+}
+
+QFont CTevrinGraphView::ComboFont() const {
+    return MakePointFont("SYSTEM", 100);
+}
+
+void CTevrinGraphView::OnInitialUpdate() {
+    std::vector<CImageButton*> background;
+    for (CImageButton* b : m_pButtons) {
+        const ButtonSpec& spec = kButtons[b->property("spec").toInt()];
+        b->LoadNormalImage(spec.picture, "PNG");
+        if (spec.alternate)
+            b->LoadAlternateImage(spec.alternate, "PNG");
+        b->SetDisabled(FALSE);
+        const int x = b == Button(IDC_PRINT) ? m_layout.printX : spec.x;
+        b->setGeometry(x, spec.y, spec.w, spec.h);
+        b->show();
+        if (spec.background)
+            background.push_back(b);
+    }
+    const ButtonSpec& own = kButtons[B_TAB_ALL + m_layout.ownTab];
+    m_pOwnTab->setPixmap(QPixmap(ResourcePath("BITMAP", m_layout.ownTabBitmap)));
+    m_pOwnTab->setGeometry(own.x, own.y, own.w, own.h);
+    m_pStart->setGeometry(326, 125, 96, 30);
+    m_pEnd->setGeometry(448, 125, 96, 30);
+    m_pUser->setGeometry(100, 65, 128, 24);
+    m_pPeriod->setGeometry(222, 130, 90, 30);
+    m_pSelection->FillPeriodCombo();
+    m_pChart->setGeometry(50, 182, 776, 495);
+    m_pChart->Model().AddSetting("chart", 0);
+    const QFont font = ComboFont();
+    m_pPeriod->setFont(font);
+    m_pUser->setFont(font);
+    LoadBackground();
+    m_painter.SetBitmap(m_background);
+    m_painter.SetButtons(background);
+}
+
+void CTevrinGraphView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    m_painter.OnEraseBkgnd(&p, rect());
+}
+
+void CTevrinGraphView::OnActivateView(BOOL activate, CPaneView* activated, CPaneView* deactivated) {
+    if (!activate || activated == deactivated)
+        return;
+    ResetSelectors();
+    m_pSelection->ResetRange();
+    m_pSelection->ShowDefaultPeriod();
+    update();
+}
+
+// Unlike an activation, the pickers keep what they show.
+void CTevrinGraphView::Refresh() {
+    m_pPeriod->setCurrentIndex(CPeriodSelection::kDefaultPeriodIndex);
+    ResetSelectors();
+    m_pSelection->ShowDefaultPeriod();
+}
+
+void CTevrinGraphView::RefillUserCombo() {
+    m_pSelection->FillUserCombo();
+}
+
+void CTevrinGraphView::ShowChart() {
+    DrawChart();
+    m_pChart->update();
+}
+
+void CTevrinGraphView::OnPrint() {}
