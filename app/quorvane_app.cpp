@@ -70,6 +70,9 @@ BOOL CQuorvaneApp::InitInstance() {
     platform::EnsureFolder(g_strProgramDataDir);
     g_strUserDataDir = platform::UserDataFolder();
     platform::EnsureFolder(g_strUserDataDir);
+    // This copy holds the folder's lock: a temporary file there is what a killed
+    // save left behind, never a save under way.
+    platform::RemoveLeftoverTempFiles(g_strUserDataDir);
 
     DetectWindowsVersion();
     ReadInstallationValues();

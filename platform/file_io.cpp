@@ -28,16 +28,24 @@ ReadResult ReadFileBounded(const std::string& path, std::size_t maxBytes, std::s
     std::size_t want = tooLarge ? maxBytes : static_cast<std::size_t>(st.st_size);
     out.resize(want);
     std::size_t got = 0;
+    bool failed = false;
     while (got < want) {
         ssize_t n = ::read(fd, out.data() + got, want - got);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        // A failed read, or a file that shrank under us, is not the whole file:
+        // a caller that took it for the file would rewrite the file with less.
+        if (n <= 0) {
+            failed = true;
             break;
+        }
         got += static_cast<std::size_t>(n);
     }
-    out.resize(got);
     ::close(fd);
+    if (failed) {
+        out.clear();
+        return ReadResult::Unreadable;
+    }
     return tooLarge ? ReadResult::TooLarge : ReadResult::Ok;
 }
 
@@ -77,6 +85,42 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
     if (!ok)
         ::unlink(tmpl.c_str());
     return ok;
+}
+
+namespace {
+
+// The name mkstemp makes from "<name>.tmp-XXXXXX".
+bool isAtomicWriteTemp(const std::string& name) {
+    const std::string mark = ".tmp-";
+    constexpr std::size_t kSuffix = 6;
+    if (name.size() <= mark.size() + kSuffix)
+        return false;
+    const std::size_t at = name.size() - kSuffix - mark.size();
+    if (name.compare(at, mark.size(), mark) != 0)
+        return false;
+    for (std::size_t i = name.size() - kSuffix; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int RemoveLeftoverTempFiles(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec), end;
+    int removed = 0;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code typeEc;
+        if (!isAtomicWriteTemp(name) || !it->is_regular_file(typeEc) || it->is_symlink(typeEc))
+            continue;
+        if (::unlink(it->path().c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 bool FileExists(const std::string& path) {

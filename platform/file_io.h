@@ -11,12 +11,19 @@ namespace platform {
 enum class ReadResult { Ok, Missing, Unreadable, TooLarge };
 
 // Reads at most maxBytes; a larger file gives TooLarge and its first maxBytes in out.
+// A read that fails part way gives Unreadable and nothing in out, never a part
+// of the file that looks like all of it.
 ReadResult ReadFileBounded(const std::string& path, std::size_t maxBytes, std::string& out);
 
 // Replaces (or creates) path with bytes. Returns false, leaving the old file as it
 // was, when the folder is missing, the file exists but may not be written, or any
 // write, flush or rename fails.
 bool WriteFileAtomic(const std::string& path, const std::string& bytes);
+
+// Removes the temporary files that WriteFileAtomic leaves behind when the process
+// dies before its rename ("<name>.tmp-XXXXXX" directly in folder). Only for a
+// folder no other process writes to. Returns the number removed.
+int RemoveLeftoverTempFiles(const std::string& folder);
 
 bool FileExists(const std::string& path);
 bool IsDirectory(const std::string& path);

@@ -54,7 +54,6 @@ std::string ProgramDataFolder() { return ExecutableFolder() + "/DATA"; }
 
 std::string ConfigHome() { return stripSlash(envOr("XDG_CONFIG_HOME", HomeFolder() + "/.config")); }
 
-std::string RuntimeFolder() { return stripSlash(envOr("XDG_RUNTIME_DIR", "/tmp")); }
 
 bool IsSafeFileComponent(const std::string& id) {
     if (id.empty() || id.size() > 64 || id[0] == '.')

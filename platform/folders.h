@@ -15,8 +15,6 @@ std::string UserDataFolder();
 std::string ProgramDataFolder();
 // $XDG_CONFIG_HOME, default ~/.config.
 std::string ConfigHome();
-// $XDG_RUNTIME_DIR, default /tmp.
-std::string RuntimeFolder();
 std::string HomeFolder();
 
 // A user ID may become part of a file name: not empty, at most 64 bytes, no '/',

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/file_io.h"
+#include "platform/single_instance.h"
+#include "tests/core/read_fault.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -165,6 +167,69 @@ TEST_F(FileIo, FolderAndFileHelpers) {
     EXPECT_TRUE(platform::RemoveFile(deep + "/g"));
     EXPECT_FALSE(platform::RemoveFile(deep + "/g"));
     EXPECT_FALSE(platform::RenameFile(deep + "/g", deep + "/h"));
+}
+
+TEST_F(FileIo, AFailedReadIsNotAnEmptyFile) {
+    const std::string file = m_dir.file("anna.vxr");
+    qvtest::WriteWholeFile(file, std::string(45000, '1'));
+    qvtest::ReadFailure failing(file);
+    std::string out = "stale";
+    EXPECT_EQ(ReadFileBounded(file, 1000000, out), ReadResult::Unreadable);
+    EXPECT_EQ(out, "");
+    // Bounded reads fail the same way.
+    EXPECT_EQ(ReadFileBounded(file, 10, out), ReadResult::Unreadable);
+}
+
+TEST_F(FileIo, LeftoverTempFilesOfAtomicWritesAreRemoved) {
+    struct Case {
+        const char* name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"anna.vxr.tmp-a1B2c3", true},
+        {"user_info.ini.tmp-Zz0099", true},
+        {"gr_data.dat.tmp-XXXXXX", true},
+        {"anna.vxr", false},
+        {"notes.tmp-abcde", false},   // five characters: not mkstemp's six
+        {"notes.tmp-abcdefg", false}, // seven
+        {"notes.tmp-ab_def", false},
+        {"anna.tmp-abcdef.vxr", false},
+        {".tmp-abcdef", false},       // no file name before it
+    };
+    for (const Case& c : cases)
+        qvtest::WriteWholeFile(m_dir.file(c.name), "x");
+    ASSERT_TRUE(platform::EnsureFolder(m_dir.file("folder.tmp-abcdef")));
+    EXPECT_EQ(platform::RemoveLeftoverTempFiles(m_dir.path()), 3);
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::FileExists(m_dir.file(c.name)), !c.removed) << c.name;
+    EXPECT_TRUE(platform::IsDirectory(m_dir.file("folder.tmp-abcdef")));
+    EXPECT_EQ(platform::RemoveLeftoverTempFiles(m_dir.file("missing")), 0);
+}
+
+TEST(SingleInstance, OneCopyPerUserDataFolderWhateverTheSession) {
+    qvtest::IsolatedEnvironment env;
+    qvtest::TempDir sessionA, sessionB, other;
+    ::setenv("XDG_RUNTIME_DIR", sessionA.path().c_str(), 1);
+    platform::CSingleInstanceLock first("Quorvane");
+    ASSERT_TRUE(first.Acquired());
+    EXPECT_TRUE(platform::FileExists(env.userDataDir() + "/Quorvane.lock"));
+    // A second copy started from another session works on the same data.
+    ::setenv("XDG_RUNTIME_DIR", sessionB.path().c_str(), 1);
+    EXPECT_FALSE(platform::CSingleInstanceLock("Quorvane").Acquired());
+    ::unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_FALSE(platform::CSingleInstanceLock("Quorvane").Acquired());
+    // The other program, and the same program on another data folder, are apart.
+    EXPECT_TRUE(platform::CSingleInstanceLock("Kestrix").Acquired());
+    EXPECT_TRUE(platform::CSingleInstanceLock("Quorvane", other.path()).Acquired());
+}
+
+TEST(SingleInstance, ALockComesFreeWithItsHolder) {
+    qvtest::TempDir dir;
+    {
+        platform::CSingleInstanceLock held("Quorvane", dir.path() + "/Dayvella");
+        ASSERT_TRUE(held.Acquired());
+    }
+    EXPECT_TRUE(platform::CSingleInstanceLock("Quorvane", dir.path() + "/Dayvella").Acquired());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/profile_ini.h"
+#include "tests/core/read_fault.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -232,6 +233,41 @@ TEST_F(ProfileIni, ReadOnlyFileIsLeftUnchanged) {
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
     EXPECT_FALSE(WritePrivateProfileString("S", "a", "2", file.c_str()));
     EXPECT_EQ(qvtest::ReadWholeFile(file), "[S]\r\na=1\r\n");
+}
+
+TEST_F(ProfileIni, WritesKeepABlankLastLine) {
+    const std::string file = Path();
+    struct Case {
+        const char* before;
+        const char* section;
+        const char* key;
+        const char* value;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"[S]\r\na=1\r\n\r\n", "S", "a", "2", "[S]\r\na=2\r\n\r\n"},
+        {"[S]\r\na=1\r\n\r\n", "S", "b", "2", "[S]\r\na=1\r\nb=2\r\n\r\n"},
+        {"[S]\r\na=1\r\n\r\n\r\n", "T", "c", "3", "[S]\r\na=1\r\n\r\n\r\n[T]\r\nc=3\r\n"},
+        {"[S]\r\na=1\r\n", "S", "a", "2", "[S]\r\na=2\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        qvtest::WriteWholeFile(file, c.before);
+        EXPECT_TRUE(WritePrivateProfileString(c.section, c.key, c.value, file.c_str()));
+        EXPECT_EQ(qvtest::ReadWholeFile(file), c.after);
+    }
+}
+
+TEST_F(ProfileIni, AFileWhoseReadFailsIsNotRewritten) {
+    const std::string file = Path();
+    const std::string original = "[User Count]\r\ncnt=2\r\ncurrent_user=anna\r\n[User Set]\r\nno1=anna\r\nno2=ben\r\n";
+    qvtest::WriteWholeFile(file, original);
+    {
+        qvtest::ReadFailure failing(file);
+        EXPECT_FALSE(WritePrivateProfileString("User Count", "current_user", "ben", file.c_str()));
+        EXPECT_EQ(Read(file, "User Count", "cnt", "0"), "0");
+    }
+    EXPECT_EQ(qvtest::ReadWholeFile(file), original);
 }
 
 } // namespace
