@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/frame_messages.h"
+#include "core/language_tables.h"
 #include "platform/text_format.h"
 
 CDataManager g_dataManager;
@@ -19,6 +21,23 @@ CDataManager::~CDataManager() {
     m_vecPeriodReadings.clear();
     m_vecLanguages.clear();
 }
+
+void CDataManager::NoteLoad(const CString& path, LoadProblem problem) {
+    if (problem == LoadProblem::None) {
+        m_setUnloadedFiles.erase(path);
+        return;
+    }
+    m_setUnloadedFiles.insert(path);
+    const char* what = problem == LoadProblem::TooLarge ? "is too large to be read"
+                       : problem == LoadProblem::Damaged ? "holds data that is not in the file's format"
+                                                         : "could not be read";
+    ShowFrameMessage(platform::Format("The file %s %s.\r\nIt is kept as it is: nothing is saved to it "
+                                      "until it can be read.",
+                                      path.c_str(), what),
+                     QuestionText(34));
+}
+
+bool CDataManager::MayRewrite(const CString& path) const { return m_setUnloadedFiles.count(path) == 0; }
 
 namespace {
 

@@ -10,6 +10,8 @@
 //   data_manager_ports.cpp     DetectPorts
 //   data_manager_download.cpp  CheckReceivedData, MergeDownloadedReadings
 
+#include <set>
+#include <string>
 #include <vector>
 
 #include "core/reading_record.h"
@@ -27,14 +29,21 @@ public:
     static int MmolToMgdl(double x);
     static double MgdlToMmol(int a);
 
-    // Readings file <ID>.vxr of the current user.
+    // Readings file <ID>.vxr of the current user. A file that cannot be read
+    // whole or is over the size ceiling loads as no readings; one that holds what
+    // no record can hold loads as it reads. Either is reported and refused to
+    // every writer until it loads cleanly.
     void LoadReadings();
     // Returns false when nothing was written (file read-only, folder missing, bad
-    // ID); the caller reports it.
+    // ID, file not loaded cleanly); the caller reports it.
     bool SaveReadings();
 
-    // User list user_info.ini.
+    // User list user_info.ini, read once and written once per operation. A list
+    // that cannot be read whole is reported and never rewritten until it can.
     void LoadUserList();
+    // An ID that can be listed and name files: a plain file name, without blanks
+    // or a pair of quotes around it (the list's reader would strip them).
+    static bool IsStorableUserId(const CString& id);
     // Appends a user to the list and the file; false when the file was not written.
     bool AddUserToList(const CString& id);
     // Removes the current user, makes the first remaining one current and
@@ -43,7 +52,10 @@ public:
     // Writes "current_user" (on closing the main window); false when not written.
     bool WriteCurrentUser();
 
-    // Profile <ID>.info. The save and create report false when nothing was written.
+    // Profile <ID>.info. The save and create report false when nothing was written;
+    // a profile that could not be read whole is reported and not saved over.
+    // Creating the profile of an unlisted ID first moves that ID's old files
+    // aside, so a new user never inherits a deleted user's readings.
     void LoadUserInfo();
     bool SaveUserInfo();
     bool CreateUserInfo(const char* userId);
@@ -61,6 +73,7 @@ public:
 
     // Meter download.
     void DetectPorts();
+    // The check keeps the readings it converted; the merge takes exactly those.
     int CheckReceivedData();
     int MergeDownloadedReadings();
 
@@ -73,6 +86,17 @@ public:
     std::vector<CString> m_vecUserIds;
     std::vector<ReadingRecord> m_vecPeriodReadings;
     std::vector<CString> m_vecLanguages;
+
+private:
+    enum class LoadProblem { None, Unreadable, TooLarge, Damaged };
+    // Records how a file loaded; a problem is reported to the user, naming the file.
+    void NoteLoad(const CString& path, LoadProblem problem);
+    // False for a file whose last load failed: writing it would lose what it holds.
+    bool MayRewrite(const CString& path) const;
+
+    std::set<CString> m_setUnloadedFiles;
+    // The converted records of the last download that passed the check.
+    std::string m_strCheckedDownload;
 };
 
 extern CDataManager g_dataManager;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/data_manager.h"
 #include "core/frame_messages.h"
@@ -17,6 +18,7 @@
 #include "core/reading_file_format.h"
 #include "core/work_buffers.h"
 #include "platform/file_io.h"
+#include "platform/text_format.h"
 
 namespace {
 
@@ -32,6 +34,12 @@ bool writeTransferFile(const char* name, const std::string& bytes) {
 } // namespace
 
 bool MeterRecordPasses(const char* record) {
+    // Date, time and value must be digits: a blank, a letter or a NUL there would
+    // pass the check bytes (they only add digit values) and become a reading no
+    // screen can read.
+    for (int i = 4; i < 17; ++i)
+        if (record[i] < '0' || record[i] > '9')
+            return false;
     unsigned char s = 0;
     for (int i = 0; i < 20; ++i)
         s = static_cast<unsigned char>(s + static_cast<unsigned char>(record[i] - 48));
@@ -59,6 +67,7 @@ std::string ConvertMeterRecord(const char* record) {
 }
 
 int CDataManager::CheckReceivedData() {
+    m_strCheckedDownload.clear();
     boost::shared_ptr<CWixlaAllocCtrl> work = boost::make_shared<CWixlaAllocCtrl>();
     if (!work->m_bValid) {
         SendFrameMessage(WM_EXCHANGE_STEP, 0, XS_NO_BUFFERS);
@@ -69,7 +78,9 @@ int CDataManager::CheckReceivedData() {
     // Only whole records that actually arrived are read.
     std::size_t payload = g_strPayload.size() < WORK_BUFFER_SIZE ? g_strPayload.size() : WORK_BUFFER_SIZE;
     std::memcpy(work->m_pRaw, g_strPayload.data(), payload);
-    writeTransferFile("gr_lowdata.dat", std::string(work->m_pRaw, payload));
+    std::vector<const char*> unwritten;
+    if (!writeTransferFile("gr_lowdata.dat", std::string(work->m_pRaw, payload)))
+        unwritten.push_back("gr_lowdata.dat");
     std::memcpy(work->m_pSource, g_strPayload.data(), payload);
 
     int count = g_nRecordCount;
@@ -89,7 +100,20 @@ int CDataManager::CheckReceivedData() {
         converted += ConvertMeterRecord(rec);
     }
     std::memcpy(work->m_pConverted, converted.data(), converted.size());
-    writeTransferFile("gr_data.dat", converted);
+    if (!writeTransferFile("gr_data.dat", converted))
+        unwritten.push_back("gr_data.dat");
+    if (!unwritten.empty()) {
+        // The readings go on to the merge all the same: they are in hand.
+        CString names;
+        for (const char* name : unwritten)
+            names += (names.empty() ? "" : ", ") + g_strUserDataDir + "/" + name;
+        ShowFrameMessage(platform::Format("The downloaded data could not be written to %s.\r\nPlease check "
+                                          "the user data folder.",
+                                          names.c_str()),
+                         QuestionText(34));
+    }
+    // The merge takes these, never what a transfer file happens to hold.
+    m_strCheckedDownload = converted;
     SetProcessMessageText(QuestionText(30));
     SendFrameMessage(WM_EXCHANGE_STEP, 0, XS_DATA_SAVE);
     return 1;
@@ -199,11 +223,14 @@ void MergeSortedReadings(std::vector<ReadingRecord>& readings, const std::vector
 
 int CDataManager::MergeDownloadedReadings() {
     boost::shared_ptr<CCalcResultCtrl> work = boost::make_shared<CCalcResultCtrl>();
-    if (!work->m_bValid)
+    if (!work->m_bValid) {
+        SetProcessMessageText(READINGS_NOT_SAVED_TEXT);
+        ShowFrameMessage(READINGS_NOT_SAVED_TEXT, QuestionText(34));
         return -1;
-    std::string text;
-    platform::ReadResult rr = platform::ReadFileBounded(g_strUserDataDir + "/gr_data.dat", WORK_BUFFER_SIZE, text);
-    if (rr != platform::ReadResult::Ok || text.empty())
+    }
+    // The readings of the download that was just checked; none when no check passed.
+    const std::string& text = m_strCheckedDownload;
+    if (text.empty())
         return -1;
     work->Fill(text);
     std::size_t count = text.size() / kRecord;

@@ -1,6 +1,7 @@
 // The profile file <ID>.info: 50 text fields in a fixed order, one NUL after each
 // but the last.
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -192,17 +193,20 @@ void CDataManager::LoadUserInfo() {
     std::string bytes;
     switch (platform::ReadFileBounded(path, kMaxProfileBytes, bytes)) {
     case platform::ReadResult::Missing:
+        NoteLoad(path, LoadProblem::None);
         m_profile.SetMissingFileDefaults();
         SaveUserInfo();
         return;
     case platform::ReadResult::Unreadable:
+    case platform::ReadResult::TooLarge:
         // It exists: defaults in memory, but the file is not replaced by them.
         m_profile.SetMissingFileDefaults();
+        NoteLoad(path, LoadProblem::Unreadable);
         return;
     case platform::ReadResult::Ok:
-    case platform::ReadResult::TooLarge:
         break;
     }
+    NoteLoad(path, LoadProblem::None);
     // A file that ends early gives the missing-file defaults for the fields it lacks,
     // never values left over from the previous user.
     UserProfile loaded;
@@ -213,6 +217,9 @@ void CDataManager::LoadUserInfo() {
 
 bool CDataManager::SaveUserInfo() {
     platform::EnsureFolder(g_strUserDataDir);
+    const CString path = profilePath(g_strCurrentUser);
+    if (!MayRewrite(path))
+        return false;
     return writeProfile(g_strCurrentUser, m_profile);
 }
 
@@ -221,5 +228,19 @@ bool CDataManager::CreateUserInfo(const char* userId) {
     m_newProfile.SetNewUserDefaults();
     if (!userId)
         return false;
-    return writeProfile(userId, m_newProfile);
+    const CString id = userId;
+    // Files of an ID that is not listed belong to a user whose deletion was cut
+    // short: they are kept, under another name, and the new user starts afresh.
+    if (std::find(m_vecUserIds.begin(), m_vecUserIds.end(), id) == m_vecUserIds.end()) {
+        for (const char* extension : {".info", ".vxr"}) {
+            const CString old = UserFilePath(id, extension);
+            // Only files: anything else in the way makes the write below fail, as before.
+            if (old.empty() || !platform::FileExists(old) || platform::IsDirectory(old))
+                continue;
+            if (!platform::MoveAside(old))
+                return false;
+            m_setUnloadedFiles.erase(old);
+        }
+    }
+    return writeProfile(id, m_newProfile);
 }

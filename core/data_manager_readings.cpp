@@ -35,10 +35,26 @@ void CDataManager::LoadReadings() {
     m_vecReadings.clear();
     const CString path = readingsPath();
     if (!path.empty()) {
-        // A missing, unreadable or oversized file gives no readings; nothing is created.
+        // A missing file gives no readings and nothing is created. One that cannot
+        // be taken whole gives none either; it is reported and kept from every writer.
         std::string bytes;
-        if (platform::ReadFileBounded(path, kMaxReadingsFileBytes, bytes) == platform::ReadResult::Ok)
+        switch (platform::ReadFileBounded(path, kMaxReadingsFileBytes, bytes)) {
+        case platform::ReadResult::Missing:
+            NoteLoad(path, LoadProblem::None);
+            break;
+        case platform::ReadResult::Unreadable:
+            NoteLoad(path, LoadProblem::Unreadable);
+            break;
+        case platform::ReadResult::TooLarge:
+            NoteLoad(path, LoadProblem::TooLarge);
+            break;
+        case platform::ReadResult::Ok:
+            // A file with bytes no record holds (CR LF line ends, say) is shown as
+            // it reads, but a save would scramble it for good.
+            NoteLoad(path, HoldsOnlyRecordCharacters(bytes) ? LoadProblem::None : LoadProblem::Damaged);
             ParseReadingRecords(bytes, m_vecReadings);
+            break;
+        }
     }
     // A file as SaveReadings leaves it is in order already; checking costs one pass.
     if (!std::is_sorted(m_vecReadings.begin(), m_vecReadings.end(), ReadingGreater))
@@ -62,7 +78,7 @@ bool CDataManager::SaveReadings() {
     work->m_nRecords = static_cast<int>(m_vecReadings.size());
 
     const CString path = readingsPath();
-    if (path.empty())
+    if (path.empty() || !MayRewrite(path))
         return false;
     // Refuses a file that may not be written, and one too large to have been loaded.
     std::error_code ec;

@@ -9,6 +9,7 @@
 #include "core/globals.h"
 #include "platform/file_io.h"
 #include "platform/folders.h"
+#include "platform/profile_document.h"
 #include "platform/profile_ini.h"
 #include "platform/text_format.h"
 
@@ -42,29 +43,38 @@ int decimalValue(const CString& text) {
     return v;
 }
 
-int storedCount(const CString& file, const char* defaultValue) {
-    return decimalValue(platform::GetProfileText(kUserCount, "cnt", defaultValue, file, kMaxValueChars));
+// A value as the profile functions read it: at most kMaxValueChars characters.
+CString valueOf(const platform::CProfileDocument& doc, const char* section, const CString& key,
+                const char* defaultValue, bool* found = nullptr) {
+    std::string v;
+    const bool has = doc.Find(section, key, v);
+    if (found)
+        *found = has;
+    if (!has)
+        v = defaultValue;
+    if (v.size() > kMaxValueChars)
+        v.resize(kMaxValueChars);
+    return v;
+}
+
+int storedCount(const platform::CProfileDocument& doc, const char* defaultValue) {
+    return decimalValue(valueOf(doc, kUserCount, "cnt", defaultValue));
 }
 
 CString userKey(std::size_t i) {
     return platform::Format("no%zu", i);
 }
 
-bool write(const char* section, const CString& key, const char* value, const CString& file) {
-    return platform::WritePrivateProfileString(section, key.c_str(), value, file.c_str()) != FALSE;
-}
-
-// Writes the list's values into file; keys past the remaining IDs are deleted.
-bool writeList(const CString& file, int count, const CString& current, const std::vector<CString>& ids,
-               std::size_t oldKeys) {
-    bool ok = write(kUserCount, "cnt", platform::Format("%d", count).c_str(), file) &&
-              write(kUserCount, "current_user", current.c_str(), file);
+// Sets the list's values; keys past the remaining IDs are deleted.
+void setList(platform::CProfileDocument& doc, int count, const CString& current, const std::vector<CString>& ids,
+             std::size_t oldKeys) {
+    doc.Set(kUserCount, "cnt", platform::Format("%d", count).c_str());
+    doc.Set(kUserCount, "current_user", current.c_str());
     const std::size_t keys = count > 0 ? std::min(static_cast<std::size_t>(count), ids.size()) : 0;
-    for (std::size_t i = 1; ok && i <= keys; ++i)
-        ok = write(kUserSet, userKey(i), ids[i - 1].c_str(), file);
-    for (std::size_t i = keys + 1; ok && i <= oldKeys; ++i)
-        ok = write(kUserSet, userKey(i), nullptr, file);
-    return ok;
+    for (std::size_t i = 1; i <= keys; ++i)
+        doc.Set(kUserSet, userKey(i).c_str(), ids[i - 1].c_str());
+    for (std::size_t i = keys + 1; i <= oldKeys; ++i)
+        doc.Set(kUserSet, userKey(i).c_str(), nullptr);
 }
 
 void pause200ms() {
@@ -73,35 +83,63 @@ void pause200ms() {
 
 } // namespace
 
+bool CDataManager::IsStorableUserId(const CString& id) {
+    if (!platform::IsSafeFileComponent(id) || platform::Trim(id) != id)
+        return false;
+    const char q = id.front();
+    return !(id.size() >= 2 && (q == '"' || q == '\'') && id.back() == q);
+}
+
 void CDataManager::LoadUserList() {
     const CString path = listPath();
+    m_vecUserIds.clear();
+    platform::CProfileDocument doc;
+    if (!path.empty() && !doc.Load(path)) {
+        // No user is known: no user's files are read or made.
+        g_strCurrentUser.clear();
+        NoteLoad(path, LoadProblem::Unreadable);
+        return;
+    }
+    NoteLoad(path, LoadProblem::None);
     if (!path.empty() && !platform::FileExists(path)) {
-        write(kUserCount, "current_user", "USER", path);
-        write(kUserCount, "cnt", "1", path);
-        write(kUserSet, "no1", "USER", path);
+        doc.Set(kUserCount, "current_user", "USER");
+        doc.Set(kUserCount, "cnt", "1");
+        doc.Set(kUserSet, "no1", "USER");
+        doc.Save(path);
     }
 
-    m_vecUserIds.clear();
-    int n = storedCount(path, "0");
-    g_strCurrentUser = platform::GetProfileText(kUserCount, "current_user", "-1", path, kMaxValueChars);
+    int n = storedCount(doc, "0");
+    g_strCurrentUser = valueOf(doc, kUserCount, "current_user", "-1");
     if (n <= 0)
         return;
     n = std::min(n, kMaxUsers);
-    for (int i = 1; i <= n; ++i)
-        m_vecUserIds.push_back(platform::GetProfileText(kUserSet, userKey(static_cast<std::size_t>(i)), "-1",
-                                                        path, kMaxValueChars));
+    for (int i = 1; i <= n; ++i) {
+        // A missing key is a hole in the list, not a user called "-1".
+        bool found = false;
+        CString id = valueOf(doc, kUserSet, userKey(static_cast<std::size_t>(i)), "-1", &found);
+        if (found)
+            m_vecUserIds.push_back(id);
+    }
 }
 
 bool CDataManager::AddUserToList(const CString& id) {
     const CString path = listPath();
-    if (path.empty() || !platform::IsSafeFileComponent(id))
+    if (path.empty() || !IsStorableUserId(id) || !MayRewrite(path) ||
+        m_vecUserIds.size() >= static_cast<std::size_t>(kMaxUsers))
         return false;
-    const int count = storedCount(path, "0");
-    // The key first: should the count fail to follow, the list still reads as before,
-    // never with a phantom "-1" user.
-    if (!write(kUserSet, userKey(m_vecUserIds.size() + 1), id.c_str(), path))
+    platform::CProfileDocument doc;
+    if (!doc.Load(path))
         return false;
-    if (!write(kUserCount, "cnt", platform::Format("%d", count + 1).c_str(), path))
+    // The stored count clamped as the reader clamps it, so that it never overflows.
+    const int count = std::min(std::max(storedCount(doc, "0"), 0), kMaxUsers);
+    // The next number after the listed IDs; past a hole, never over a listed ID.
+    std::size_t key = m_vecUserIds.size() + 1;
+    std::string taken;
+    while (doc.Find(kUserSet, userKey(key), taken))
+        ++key;
+    doc.Set(kUserSet, userKey(key).c_str(), id.c_str());
+    doc.Set(kUserCount, "cnt", platform::Format("%d", std::max(count + 1, static_cast<int>(key))).c_str());
+    if (!doc.Save(path))
         return false;
     m_vecUserIds.push_back(id);
     return true;
@@ -112,23 +150,29 @@ bool CDataManager::DeleteCurrentUserFromList() {
     const CString copyPath = listCopyPath();
     auto it = std::find(m_vecUserIds.begin(), m_vecUserIds.end(), g_strCurrentUser);
     // Someone must be left to become the current user.
-    if (path.empty() || it == m_vecUserIds.end() || m_vecUserIds.size() < 2)
+    if (path.empty() || it == m_vecUserIds.end() || m_vecUserIds.size() < 2 || !MayRewrite(path))
         return false;
     // A rename would replace a list the process may not write: it is left as it is.
     if (platform::IsExistingReadOnly(path))
+        return false;
+    platform::CProfileDocument list;
+    if (!list.Load(path))
         return false;
 
     std::vector<CString> remaining(m_vecUserIds.begin(), it);
     remaining.insert(remaining.end(), it + 1, m_vecUserIds.end());
     const CString newCurrent = remaining.front();
-    const int stored = storedCount(path, "-1");
+    const int stored = storedCount(list, "-1");
     const int count = stored - 1;
-    const std::size_t oldKeys = std::max(m_vecUserIds.size(), static_cast<std::size_t>(std::max(stored, 0)));
+    const std::size_t oldKeys =
+        std::max(m_vecUserIds.size(), static_cast<std::size_t>(std::min(std::max(stored, 0), kMaxUsers)));
 
     // The copy is written whole, then renamed over the list: user_info.ini is
     // never missing, and a crash leaves either the old or the new list.
     platform::RemoveFile(copyPath); // a copy left by an interrupted deletion must add no keys
-    if (!writeList(copyPath, count, newCurrent, remaining, 0)) {
+    platform::CProfileDocument copy;
+    setList(copy, count, newCurrent, remaining, 0);
+    if (!copy.Save(copyPath)) {
         platform::RemoveFile(copyPath);
         return false;
     }
@@ -139,7 +183,8 @@ bool CDataManager::DeleteCurrentUserFromList() {
         replaced = platform::RenameFile(copyPath, path);
     }
     if (!replaced) {
-        replaced = writeList(path, count, newCurrent, remaining, oldKeys);
+        setList(list, count, newCurrent, remaining, oldKeys);
+        replaced = list.Save(path);
         pause200ms();
         platform::RemoveFile(copyPath);
     }
@@ -153,7 +198,8 @@ bool CDataManager::DeleteCurrentUserFromList() {
 
 bool CDataManager::WriteCurrentUser() {
     const CString path = listPath();
-    if (path.empty() || !platform::IsSafeFileComponent(g_strCurrentUser))
+    if (path.empty() || !platform::IsSafeFileComponent(g_strCurrentUser) || !MayRewrite(path))
         return false;
-    return write(kUserCount, "current_user", g_strCurrentUser.c_str(), path);
+    return platform::WritePrivateProfileString(kUserCount, "current_user", g_strCurrentUser.c_str(), path.c_str()) !=
+           FALSE;
 }

@@ -6,8 +6,9 @@
 
 inline constexpr int METER_RECORD_LENGTH = 22;
 
-// Check bytes: s is the sum of (byte - 48) over bytes 0..19 modulo 256; byte 20
-// must equal s and byte 21 the whole number 2 x s.
+// A record passes when its date, time and value (bytes 4..16) are digits and its
+// check bytes match: s is the sum of (byte - 48) over bytes 0..19 modulo 256;
+// byte 20 must equal s and byte 21 the whole number 2 x s.
 bool MeterRecordPasses(const char* record);
 
 // The readings-file record of a meter record: "20" before the date, the value

@@ -35,6 +35,13 @@ ReadingRecord ParseReadingRecord(const char* p) {
     return r;
 }
 
+bool HoldsOnlyRecordCharacters(const std::string& bytes) {
+    for (unsigned char c : bytes)
+        if (c <= 0x20 || c >= 0x7F)
+            return false;
+    return true;
+}
+
 void ParseReadingRecords(const std::string& bytes, std::vector<ReadingRecord>& out) {
     const std::size_t n = bytes.size() / READING_RECORD_LENGTH;
     const std::size_t first = out.size();

@@ -16,6 +16,11 @@ inline constexpr std::size_t READING_RECORD_LENGTH = 22;
 // value of the last three characters (leading blanks skipped, a non-digit ends it).
 ReadingRecord ParseReadingRecord(const char* p);
 
+// True when every byte is one a record can hold: a printable character, no blank,
+// no line end, no NUL. A file with anything else (CR LF line ends, a binary file)
+// would put every record after it out of step and is not read as readings.
+bool HoldsOnlyRecordCharacters(const std::string& bytes);
+
 // Appends a reading for every whole record of bytes; a partial record at the end
 // is ignored.
 void ParseReadingRecords(const std::string& bytes, std::vector<ReadingRecord>& out);

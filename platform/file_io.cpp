@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 
 namespace platform {
@@ -154,6 +155,31 @@ bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 bool RenameFile(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool MoveAside(const std::string& path) {
+    if (!FileExists(path))
+        return false;
+    std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = path + ".orphan-" + stamp;
+    for (int n = 1; n < 1000; ++n) {
+        const std::string target = n == 1 ? base : base + "-" + std::to_string(n);
+        // link + unlink: a file already there under the new name is never replaced.
+        if (::link(path.c_str(), target.c_str()) == 0) {
+            if (::unlink(path.c_str()) == 0)
+                return true;
+            ::unlink(target.c_str());
+            return false;
+        }
+        // A file system without hard links: a plain rename to the free name.
+        if (errno != EEXIST)
+            return ::rename(path.c_str(), target.c_str()) == 0 && !FileExists(path);
+    }
+    return false;
 }
 
 } // namespace platform

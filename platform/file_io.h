@@ -34,5 +34,8 @@ bool IsExistingReadOnly(const std::string& path);
 bool EnsureFolder(const std::string& path);
 bool RemoveFile(const std::string& path);
 bool RenameFile(const std::string& from, const std::string& to);
+// Renames the file to "<path>.orphan-YYYYMMDD-hhmmss" (local time, "-2" and on
+// added when taken), never over another file; true when it was moved.
+bool MoveAside(const std::string& path);
 
 } // namespace platform

@@ -14,7 +14,6 @@
 #include "core/language_tables.h"
 #include "platform/qt/message_box.h"
 #include "platform/file_io.h"
-#include "platform/folders.h"
 #include "platform/qt/platform_qt.h"
 #include "platform/text_format.h"
 
@@ -76,7 +75,7 @@ CImageButton* CAddUserDlg::Button(int id) const {
 }
 
 bool CAddUserDlg::IsUsableUserId(const CString& id) {
-    return platform::IsSafeFileComponent(id) && platform::Trim(id) == id;
+    return CDataManager::IsStorableUserId(id);
 }
 
 void CAddUserDlg::OnAdd() {

@@ -104,22 +104,26 @@ TEST_F(CoreReadingsFile, MissingFileGivesNoReadingsAndIsNotCreated) {
 }
 
 // A blank, an "S" or a "Z" inside a record once cut the text there; every record
-// must now come back whole and be written back at its full width.
+// must now come back whole. A record may hold an "S" or a "Z" and is written back
+// at its full width; a blank, a line end or a NUL is nothing a record holds: the
+// file is kept from every writer, byte for byte.
 TEST_F(CoreReadingsFile, OddBytesInsideARecordKeepEveryRecordInStep) {
     const struct {
         const char* what;
         std::string damaged;
+        bool savable;
     } cases[] = {
-        {"blank in the value", record("100", 1, "201101020800", " 98", 5)},
-        {"S in the code", record("S00", 1, "201101020800", "098", 5)},
-        {"Z in the date", record("100", 1, "2011Z1020800", "098", 5)},
-        {"tab in the time", "1001201101020\t00098005"},
-        {"line end in the value", "1001201101020800\n98005"},
+        {"blank in the value", record("100", 1, "201101020800", " 98", 5), false},
+        {"S in the code", record("S00", 1, "201101020800", "098", 5), true},
+        {"Z in the date", record("100", 1, "2011Z1020800", "098", 5), true},
+        {"tab in the time", "1001201101020\t00098005", false},
+        {"line end in the value", "1001201101020800\n98005", false},
         {"NUL in the value", std::string("1001201101020800") +
                                  std::string("0\0"
                                              "8",
                                              3) +
-                                 "005"},
+                                 "005",
+         false},
     };
     const std::string before = record("100", 2, "201101030800", "150", 7);
     const std::string after = record("100", 3, "201101010800", "160", 8);
@@ -140,10 +144,14 @@ TEST_F(CoreReadingsFile, OddBytesInsideARecordKeepEveryRecordInStep) {
         EXPECT_TRUE(found(after)) << c.what;
         EXPECT_TRUE(found(c.damaged)) << c.what;
 
-        ASSERT_TRUE(m_dm.SaveReadings()) << c.what;
+        ASSERT_EQ(m_dm.SaveReadings(), c.savable) << c.what;
         std::string written = qvtest::ReadWholeFile(path());
-        ASSERT_EQ(written.size(), 3 * READING_RECORD_LENGTH) << c.what;
-        EXPECT_NE(written.find(c.damaged), std::string::npos) << c.what;
+        if (c.savable) {
+            ASSERT_EQ(written.size(), 3 * READING_RECORD_LENGTH) << c.what;
+            EXPECT_NE(written.find(c.damaged), std::string::npos) << c.what;
+        } else {
+            EXPECT_EQ(written, before + c.damaged + after) << c.what;
+        }
     }
 }
 

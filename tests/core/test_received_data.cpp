@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,27 +13,10 @@
 #include "core/meter_record.h"
 #include "platform/file_io.h"
 #include "platform/text_format.h"
+#include "tests/core/recording_frame.h"
 #include "tests/test_support.h"
 
 namespace {
-
-// Records what the check and the merge tell the frame.
-class RecordingFrame : public CFrameLink {
-public:
-    LRESULT SendMessage(UINT msg, WPARAM, LPARAM lParam) override {
-        if (msg == WM_EXCHANGE_STEP)
-            steps.push_back(static_cast<int>(lParam));
-        return 0;
-    }
-    void SetProcessText(const CString& text) override { texts.push_back(text); }
-    int ShowMessage(const CString& text, const CString& caption) override {
-        messages.push_back(caption + ": " + text);
-        return 1;
-    }
-    std::vector<int> steps;
-    std::vector<CString> texts;
-    std::vector<CString> messages;
-};
 
 // A meter record from its 20 payload characters, with correct check bytes unless told otherwise.
 std::string meterRecord(const std::string& payload20, int check1 = -1, int check2 = -1) {
@@ -53,9 +37,7 @@ protected:
         g_strCurrentUser = "anna";
         g_dataManager.m_vecReadings.clear();
         g_dataManager.m_vecDownloaded.clear();
-        SetFrameLink(&m_frame);
     }
-    void TearDown() override { SetFrameLink(nullptr); }
 
     void receive(const std::vector<std::string>& records) {
         g_strPayload.clear();
@@ -63,10 +45,16 @@ protected:
             g_strPayload += r;
         g_nRecordCount = static_cast<int>(records.size());
     }
+    // A download that passed the check, as the merge finds it after the Data Save dialog.
+    void checked(const std::vector<std::string>& records) {
+        receive(records);
+        ASSERT_EQ(g_dataManager.CheckReceivedData(), 1);
+        m_frame.Clear();
+    }
     std::string userFile() const { return g_strUserDataDir + "/anna.vxr"; }
 
     qvtest::IsolatedEnvironment m_env;
-    RecordingFrame m_frame;
+    qvtest::RecordingFrame m_frame;
 };
 
 TEST(MeterRecordCheck, CheckBytesAndConversion) {
@@ -137,9 +125,8 @@ TEST_F(ReceivedData, MergeDropsDuplicatesOneForOneAndKeepsTypedInReadings) {
     g_dataManager.LoadReadings();
     ASSERT_EQ(g_dataManager.m_vecReadings.size(), 2u);
     // The meter sends that reading twice (once with another meal code) and a new one.
-    qvtest::WriteWholeFile(g_strUserDataDir + "/gr_data.dat", "0012201103050730098100"
-                                                               "0011201103050730098100"
-                                                               "0011201103060900140100");
+    checked({meterRecord("00121103050730098100"), meterRecord("00111103050730098100"),
+             meterRecord("00111103060900140100")});
     EXPECT_EQ(g_dataManager.MergeDownloadedReadings(), 1);
     // One copy of the repeated reading is new (only one existed); the earliest is dropped.
     ASSERT_EQ(g_dataManager.m_vecDownloaded.size(), 2u);
@@ -157,12 +144,71 @@ TEST_F(ReceivedData, MergeDropsDuplicatesOneForOneAndKeepsTypedInReadings) {
     EXPECT_EQ(g_dataManager.m_vecReadings.size(), 4u);
 }
 
-TEST_F(ReceivedData, MergeWithoutTransferFileDoesNothing) {
+TEST_F(ReceivedData, MergeTakesOnlyTheDownloadJustChecked) {
+    // A download whose check failed leaves nothing to merge, whatever a transfer
+    // file left from an earlier download holds.
+    qvtest::WriteWholeFile(g_strUserDataDir + "/gr_data.dat", "0011201103060900140100");
+    receive({meterRecord("00111103050730098100", 1, 2)});
+    EXPECT_EQ(g_dataManager.CheckReceivedData(), -1);
+    m_frame.messages.clear();
     EXPECT_EQ(g_dataManager.MergeDownloadedReadings(), -1);
-    qvtest::WriteWholeFile(g_strUserDataDir + "/gr_data.dat", "");
-    EXPECT_EQ(g_dataManager.MergeDownloadedReadings(), -1);
+    EXPECT_FALSE(platform::FileExists(userFile()));
     EXPECT_TRUE(m_frame.steps.empty());
-    EXPECT_TRUE(m_frame.texts.empty());
+    EXPECT_TRUE(m_frame.messages.empty());
+}
+
+// A transfer file that cannot be replaced (here a folder in its place, which
+// binds root too) is reported, and the readings just checked are merged.
+TEST_F(ReceivedData, UnwritableTransferFilesAreReportedAndTheReadingsStillMerged) {
+    for (const char* name : {"gr_data.dat", "gr_lowdata.dat"}) {
+        SCOPED_TRACE(name);
+        for (const char* f : {"gr_data.dat", "gr_lowdata.dat"})
+            std::filesystem::remove_all(g_strUserDataDir + "/" + f);
+        const std::string blocked = g_strUserDataDir + "/" + name;
+        ASSERT_TRUE(platform::EnsureFolder(blocked));
+        qvtest::WriteWholeFile(blocked + "/old", "0011201001010800100100");
+        receive({meterRecord("00111103050730098100"), meterRecord("00111103060900140100")});
+        EXPECT_EQ(g_dataManager.CheckReceivedData(), 1);
+        ASSERT_EQ(m_frame.messages.size(), 1u);
+        EXPECT_EQ(m_frame.messages[0], "Error Message: The downloaded data could not be written to " + blocked +
+                                           ".\r\nPlease check the user data folder.");
+        EXPECT_EQ(m_frame.steps, std::vector<int>{XS_DATA_SAVE});
+        EXPECT_EQ(g_dataManager.MergeDownloadedReadings(), 1);
+        EXPECT_EQ(qvtest::ReadWholeFile(userFile()), "0011201103060900140100"
+                                                     "0011201103050730098100");
+        EXPECT_EQ(g_dataManager.m_vecDownloaded.size(), 2u);
+        m_frame.Clear();
+        platform::RemoveFile(userFile());
+        g_dataManager.m_vecReadings.clear();
+    }
+}
+
+TEST_F(ReceivedData, RecordsWithoutDigitsInDateTimeOrValueFailTheCheck) {
+    // The check bytes are worked out for each record as it stands, so only the
+    // field test can refuse them.
+    const struct {
+        const char* what;
+        std::string payload20;
+    } cases[] = {
+        {"blank before the value", "00111103050730 85100"},
+        {"letter after the value", "0011110305073059x100"},
+        {"NUL in the date", std::string("00111\0" "03050730998100", 20)},
+        {"blank in the time", "00111103050 30098100"},
+        {"letter in the month", "001111O3050730098100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(c.payload20.size(), 20u);
+        checked({meterRecord("00111103050730098100")});
+        receive({meterRecord("00111103060900140100"), meterRecord(c.payload20)});
+        EXPECT_EQ(g_dataManager.CheckReceivedData(), -1);
+        ASSERT_EQ(m_frame.messages.size(), 1u);
+        EXPECT_EQ(m_frame.messages[0], "Error Message: Error. Test results data is incorrect data.");
+        EXPECT_TRUE(m_frame.steps.empty());
+        EXPECT_EQ(g_dataManager.MergeDownloadedReadings(), -1);
+        EXPECT_FALSE(platform::FileExists(userFile()));
+        m_frame.messages.clear();
+    }
 }
 
 TEST_F(ReceivedData, UnwritableReadingsFileIsReportedNotCompleted) {
@@ -171,7 +217,7 @@ TEST_F(ReceivedData, UnwritableReadingsFileIsReportedNotCompleted) {
     qvtest::WriteWholeFile(userFile(), "0011201103050730098100");
     chmod(userFile().c_str(), 0444);
     g_dataManager.LoadReadings();
-    qvtest::WriteWholeFile(g_strUserDataDir + "/gr_data.dat", "0011201103060900140100");
+    checked({meterRecord("00111103060900140100")});
     EXPECT_EQ(g_dataManager.MergeDownloadedReadings(), -1);
     EXPECT_EQ(qvtest::ReadWholeFile(userFile()), "0011201103050730098100");
     ASSERT_FALSE(m_frame.texts.empty());
@@ -183,7 +229,7 @@ TEST_F(ReceivedData, UnwritableReadingsFileIsReportedNotCompleted) {
 TEST_F(ReceivedData, UnwritableFolderIsReportedNotCompleted) {
     // Works for root too: the user's file name is refused outright.
     g_strCurrentUser = "../escape";
-    qvtest::WriteWholeFile(g_strUserDataDir + "/gr_data.dat", "0011201103060900140100");
+    checked({meterRecord("00111103060900140100")});
     EXPECT_EQ(g_dataManager.MergeDownloadedReadings(), -1);
     EXPECT_EQ(m_frame.messages.size(), 1u);
     EXPECT_TRUE(m_frame.steps.empty());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -58,9 +60,10 @@ TEST_F(CoreUserList, MissingKeysReadAsTheirDefaults) {
         {"cnt 0", "[User Count]\r\ncnt=0\r\ncurrent_user=bob\r\n[User Set]\r\nno1=bob\r\n", {}, "bob"},
         {"no cnt", "[User Count]\r\ncurrent_user=bob\r\n[User Set]\r\nno1=bob\r\n", {}, "bob"},
         {"no current_user", "[User Count]\r\ncnt=1\r\n[User Set]\r\nno1=bob\r\n", {"bob"}, "-1"},
+        // A missing key is a hole in the list, never a user called "-1".
         {"a key missing",
          "[User Count]\r\ncnt=3\r\ncurrent_user=c\r\n[User Set]\r\nno1=a\r\nno3=c\r\n",
-         {"a", "-1", "c"},
+         {"a", "c"},
          "c"},
         {"negative cnt", "[User Count]\r\ncnt=-2\r\ncurrent_user=a\r\n[User Set]\r\nno1=a\r\n", {}, "a"},
         {"an empty file", "", {}, "-1"},
@@ -193,6 +196,99 @@ TEST_F(CoreUserList, WritersFailWhenTheFolderIsMissing) {
     EXPECT_FALSE(m_dm.DeleteCurrentUserFromList());
     EXPECT_EQ(m_dm.m_vecUserIds, (std::vector<CString>{"alice", "bob"}));
     EXPECT_FALSE(qvtest::FileExists(m_env.root() + "/nowhere"));
+}
+
+TEST_F(CoreUserList, AHugeCountDoesNotOverflowWhenAUserIsAdded) {
+    qvtest::WriteWholeFile(file(),
+                           "[User Count]\r\ncnt=2147483647\r\ncurrent_user=a\r\n[User Set]\r\nno1=a\r\n");
+    m_dm.LoadUserList();
+    ASSERT_EQ(m_dm.m_vecUserIds, std::vector<CString>{"a"});
+    ASSERT_TRUE(m_dm.AddUserToList("b"));
+    // Clamped as the reader clamps it (9999), then one more.
+    EXPECT_EQ(value("User Count", "cnt"), "10000");
+    EXPECT_EQ(value("User Set", "no2"), "b");
+    CDataManager reread;
+    reread.LoadUserList();
+    EXPECT_EQ(reread.m_vecUserIds, (std::vector<CString>{"a", "b"}));
+}
+
+TEST_F(CoreUserList, ADamagedCountWritesNoPlaceholderUsers) {
+    qvtest::WriteWholeFile(file(), "[User Count]\r\ncnt=9999\r\ncurrent_user=a\r\n[User Set]\r\nno1=a\r\nno2=b\r\n"
+                                   "no3=c\r\n");
+    m_dm.LoadUserList();
+    ASSERT_EQ(m_dm.m_vecUserIds, (std::vector<CString>{"a", "b", "c"}));
+    g_strCurrentUser = "a";
+    ASSERT_TRUE(m_dm.DeleteCurrentUserFromList());
+    EXPECT_EQ(g_strCurrentUser, "b");
+    EXPECT_EQ(qvtest::ReadWholeFile(file()),
+              "[User Count]\r\ncnt=9998\r\ncurrent_user=b\r\n[User Set]\r\nno1=b\r\nno2=c\r\n");
+}
+
+TEST_F(CoreUserList, DeletingWritesTheListInItsUsualForm) {
+    writeList({"alice", "bob", "carol"});
+    g_strCurrentUser = "bob";
+    ASSERT_TRUE(m_dm.DeleteCurrentUserFromList());
+    EXPECT_EQ(qvtest::ReadWholeFile(file()),
+              "[User Count]\r\ncnt=2\r\ncurrent_user=alice\r\n[User Set]\r\nno1=alice\r\nno2=carol\r\n");
+}
+
+TEST_F(CoreUserList, AddingPastAHoleNeverOverwritesAListedUser) {
+    qvtest::WriteWholeFile(file(), "[User Count]\r\ncnt=3\r\ncurrent_user=a\r\n[User Set]\r\nno1=a\r\nno3=c\r\n");
+    m_dm.LoadUserList();
+    ASSERT_EQ(m_dm.m_vecUserIds, (std::vector<CString>{"a", "c"}));
+    ASSERT_TRUE(m_dm.AddUserToList("d"));
+    EXPECT_EQ(qvtest::ReadWholeFile(file()),
+              "[User Count]\r\ncnt=4\r\ncurrent_user=a\r\n[User Set]\r\nno1=a\r\nno3=c\r\nno4=d\r\n");
+    CDataManager reread;
+    reread.LoadUserList();
+    EXPECT_EQ(reread.m_vecUserIds, (std::vector<CString>{"a", "c", "d"}));
+}
+
+TEST_F(CoreUserList, IdsTheListCannotKeepAreRefused) {
+    const struct {
+        const char* id;
+        bool storable;
+    } cases[] = {
+        {"'bob'", false},  {"\"carl\"", false}, {"''", false},     {" bob", false},
+        {"bob ", false},   {"'bob", true},      {"bob'", true},    {"o'neil", true},
+        {"'bob\"", true},  {"b", true},         {"\"", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CDataManager::IsStorableUserId(c.id), c.storable) << c.id;
+
+    writeList({"alice"});
+    const std::string before = qvtest::ReadWholeFile(file());
+    EXPECT_FALSE(m_dm.AddUserToList("'bob'"));
+    EXPECT_FALSE(m_dm.AddUserToList("\"carl\""));
+    EXPECT_EQ(qvtest::ReadWholeFile(file()), before);
+}
+
+TEST_F(CoreUserList, ANewUserNeverInheritsADeletedUsersFiles) {
+    writeList({"alice"});
+    // What a deletion cut short leaves behind: the list rewritten, the files not removed.
+    const std::string info = m_env.userDataDir() + "/bob.info";
+    const std::string vxr = m_env.userDataDir() + "/bob.vxr";
+    qvtest::WriteWholeFile(info, "Old Bob");
+    qvtest::WriteWholeFile(vxr, "0011201103050730098100");
+    ASSERT_TRUE(m_dm.CreateUserInfo("bob"));
+    ASSERT_TRUE(m_dm.AddUserToList("bob"));
+    EXPECT_FALSE(qvtest::FileExists(vxr));
+    EXPECT_EQ(m_dm.m_newProfile.m_bMmol, 1);
+    g_strCurrentUser = "bob";
+    m_dm.LoadUserInfo();
+    EXPECT_EQ(std::string(m_dm.m_profile.m_szName), m_dm.m_newProfile.m_szName);
+    m_dm.LoadReadings();
+    EXPECT_TRUE(m_dm.m_vecReadings.empty());
+
+    // The old files are kept under another name.
+    std::vector<std::string> kept;
+    for (const auto& e : std::filesystem::directory_iterator(m_env.userDataDir())) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("bob.", 0) == 0 && name.find(".orphan-") != std::string::npos)
+            kept.push_back(qvtest::ReadWholeFile(e.path().string()));
+    }
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"0011201103050730098100", "Old Bob"}));
 }
 
 } // namespace
