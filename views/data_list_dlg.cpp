@@ -126,11 +126,13 @@ void CDataListDlg::OnInitDialog() {
     m_pList->SetSmallImageSize(1, 25);
     m_pList->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_GRIDLINES);
     m_pList->m_bReport = TRUE;
+    // The five columns fit the list beside its vertical scroll bar, so the meal
+    // names of every language show whole without scrolling sideways.
     m_pList->InsertColumn(0, "No.", LVCFMT_CENTER, 60);
-    m_pList->InsertColumn(1, g_langTotalSet.m_strDate, LVCFMT_CENTER, 150);
-    m_pList->InsertColumn(2, g_langTotalSet.m_strTime, LVCFMT_CENTER, 130);
+    m_pList->InsertColumn(1, g_langTotalSet.m_strDate, LVCFMT_CENTER, 120);
+    m_pList->InsertColumn(2, g_langTotalSet.m_strTime, LVCFMT_CENTER, 110);
     m_pList->InsertColumn(3, g_langTotalSet.m_strResults, LVCFMT_CENTER, 120);
-    m_pList->InsertColumn(4, g_langTotalSet.m_strBeforeAfterMeal, LVCFMT_CENTER, 130);
+    m_pList->InsertColumn(4, g_langTotalSet.m_strBeforeAfterMeal, LVCFMT_CENTER, 145);
     for (int c = 0; c < 5; ++c)
         m_pList->SetColumnSort(c, LCE_SORT_TOGGLE, LCE_CMP_INT);
     m_nListMode = 0;
@@ -145,7 +147,8 @@ void CDataListDlg::OnInitDialog() {
     m_pTilde->setPixmap(QPixmap(ResourcePath("BITMAP", IDB_RANGE_TILDE)));
     m_pTilde->setGeometry(131, 24, 21, 22);
     m_pSearch->setGeometry(260, 20, 40, 30);
-    m_pType->setGeometry(486, 20, 120, 30);
+    // Wide enough for the longest meal name of the four languages.
+    m_pType->setGeometry(443, 20, 164, 30);
     m_pList->setGeometry(33, 59, 574, 548);
     m_pClose->setGeometry(502, 633, 105, 30);
     update();

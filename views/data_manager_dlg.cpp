@@ -25,6 +25,12 @@ void setReadOnlyField(QPlainTextEdit* edit) {
     edit->setWordWrapMode(QTextOption::WrapAnywhere);
 }
 
+// A browse button that works, or one that shows grey and takes no clicks.
+void enableButton(CImageButton* button, bool on) {
+    button->setEnabled(on);
+    button->SetDisabled(on ? FALSE : TRUE);
+}
+
 } // namespace
 
 CDataManagerDlg::CDataManagerDlg(QWidget* parent) : QDialog(parent) {
@@ -67,12 +73,11 @@ void CDataManagerDlg::OnInitDialog() {
     setFixedSize(376, 305);
 
     // The tasks in the user's language (the language files carry them for this
-    // dialog).
+    // dialog), in the dialog's own font so that the longest one shows whole.
     const CLangManager& t = g_langManager;
     for (const CString* text :
          {&t.m_strSendToEmail, &t.m_strFileExport, &t.m_strSelectedFileExport, &t.m_strSelectedFileMerge})
         m_pTask->addItem(QStr(*text));
-    m_pTask->setFont(MakePointFont("SYSTEM", 100));
     m_pTask->setGeometry(15, 15, 346, 28);
 
     for (CImageButton* b : {m_pBrowseSource, m_pBrowseSecond}) {
@@ -116,16 +121,16 @@ CString CDataManagerDlg::ReadSourceFolder() {
 void CDataManagerDlg::OnTypeChanged(int nIndex) {
     switch (nIndex) {
     case TASK_MAIL:
-        m_pBrowseSource->setEnabled(false);
-        m_pBrowseSecond->setEnabled(false);
+        enableButton(m_pBrowseSource, false);
+        enableButton(m_pBrowseSecond, false);
         break;
     case TASK_EXPORT_CSV:
-        m_pBrowseSource->setEnabled(false);
-        m_pBrowseSecond->setEnabled(true);
+        enableButton(m_pBrowseSource, false);
+        enableButton(m_pBrowseSecond, true);
         break;
     case TASK_EXPORT_DATA:
-        m_pBrowseSource->setEnabled(true);
-        m_pBrowseSecond->setEnabled(true);
+        enableButton(m_pBrowseSource, true);
+        enableButton(m_pBrowseSecond, true);
         break;
     default: // merging keeps what the task before it allowed
         break;

@@ -377,9 +377,10 @@ QImage DataListDialogBackground() {
     QImage img = NewImage(640, 700, false);
     QPainter p(&img);
     SetupPainter(p);
-    // Pickers, search and type box stand at y 20 (30 high); the list at 59.
+    // Pickers, search and type box stand at y 20 (30 high); the list at 59. The
+    // type box is wide enough for the longest meal name of the four languages.
     DialogTopBand(p, 640, 700, 56);
-    FieldLabel(p, QRect(486, 20, 120, 30), QStringLiteral("Meal"), 320);
+    FieldLabel(p, QRect(443, 20, 164, 30), QStringLiteral("Meal"), 310);
     Panel(p, QRectF(29.5, 57.5, 581, 553), 6, QColor(kPanel), QColor(kPanel));
     Separator(p, 20, 620, 622);
     return img;
