@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <vector>
@@ -225,7 +226,6 @@ CString CTevrinAllDataView::MeanText(int value, BOOL bMmol) {
 }
 
 BOOL CTevrinAllDataView::FillDailyTable() {
-    m_pList->setUpdatesEnabled(false);
     m_pList->DeleteAllItems();
     const UserProfile& profile = g_dataManager.m_profile;
     const BOOL mmol = profile.m_bMmol != 0 ? TRUE : FALSE;
@@ -234,36 +234,43 @@ BOOL CTevrinAllDataView::FillDailyTable() {
     const int lowTenths = ShownTenths(low);
     const int highTenths = ShownTenths(high);
     const char* dateFormat = DateFormatFor(profile.m_nDateFormat);
-    const int days = PeriodState::m_nDayCount < 0 ? 0 : std::min(PeriodState::m_nDayCount, STAT_DAYS);
-    for (int i = 0; i < days; ++i) {
+    const int days = std::clamp(PeriodState::m_nDayCount, 0, STAT_DAYS);
+    for (int i = 0; i < days; ++i)
         m_pList->InsertItem(i, platform::Format("%d", i + 1));
-        COleDateTime day = PeriodState::m_dtStart + COleDateTimeSpan(i + 1, 0, 0, 0);
-        m_pList->SetItemText(i, 1, day.Format(dateFormat));
-        for (int k = 0; k < STAT_SLOTS; ++k) {
-            const SlotStats& cell = g_slotDayStats[k][i];
-            m_pList->SetItemText(i, 2 + k, cell.m_nCount > 0 ? MeanText(cell.m_nMean, mmol) : CString());
+    {
+        // The rows are in; their cells are written without a change signal
+        // each and shown by one repaint below.
+        const QSignalBlocker quiet(m_pList->GetListModel());
+        for (int i = 0; i < days; ++i) {
+            COleDateTime day = PeriodState::m_dtStart + COleDateTimeSpan(i + 1, 0, 0, 0);
+            m_pList->SetItemText(i, 1, day.Format(dateFormat));
+            for (int k = 0; k < STAT_SLOTS; ++k) {
+                const SlotStats& cell = g_slotDayStats[k][i];
+                if (cell.m_nCount > 0)
+                    m_pList->SetItemText(i, 2 + k, MeanText(cell.m_nMean, mmol));
+            }
+            const SlotStats& whole = g_dayStats[i];
+            const bool even = i % 2 == 0;
+            if (even)
+                m_pList->SetItemColor(i, kEvenRowBack, LCE_NO_COLOR);
+            if (whole.m_nCount == 0)
+                continue; // no readings: an empty average cell
+            const int v = whole.m_nMean;
+            m_pList->SetItemText(i, 10, MeanText(v, mmol));
+            bool isHigh, isLow;
+            if (mmol) {
+                const int tenths = ShownTenths(v);
+                isHigh = tenths >= highTenths;
+                isLow = tenths <= lowTenths;
+            } else {
+                isHigh = v >= high;
+                isLow = v <= low;
+            }
+            const COLORREF text = isHigh ? kHighText : isLow ? kLowText : kTargetText;
+            m_pList->SetSubItemColor(i, 10, even ? kEvenRowBack : LCE_NO_COLOR, text);
         }
-        const SlotStats& whole = g_dayStats[i];
-        const bool even = i % 2 == 0;
-        if (even)
-            m_pList->SetItemColor(i, kEvenRowBack, LCE_NO_COLOR);
-        if (whole.m_nCount == 0)
-            continue; // no readings: an empty average cell
-        const int v = whole.m_nMean;
-        m_pList->SetItemText(i, 10, MeanText(v, mmol));
-        bool isHigh, isLow;
-        if (mmol) {
-            const int tenths = ShownTenths(v);
-            isHigh = tenths >= highTenths;
-            isLow = tenths <= lowTenths;
-        } else {
-            isHigh = v >= high;
-            isLow = v <= low;
-        }
-        const COLORREF text = isHigh ? kHighText : isLow ? kLowText : kTargetText;
-        m_pList->SetSubItemColor(i, 10, even ? kEvenRowBack : LCE_NO_COLOR, text);
     }
-    m_pList->setUpdatesEnabled(true);
+    m_pList->viewport()->update();
     return TRUE;
 }
 

@@ -1,0 +1,91 @@
+// The screens behind Review Data over ten years of readings, ten a day: the fill
+// of the daily table for a 1,096-day period, and the activation of the daily
+// table and of the summary (texts, selectors, statistics of the default period
+// and the fill). Offscreen; pin to one core (taskset -c N) for steady figures.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "core/data_manager.h"
+#include "core/globals.h"
+#include "core/statistics_tables.h"
+#include "platform/ole_date_time.h"
+#include "platform/text_format.h"
+#include "platform/qt/platform_qt.h"
+#include "res/res_init.h"
+#include "views/tevrin_all_data_view.h"
+#include "views/tevrin_summary_view.h"
+
+namespace {
+
+void TenYearsOfReadings() {
+    auto& readings = g_dataManager.m_vecReadings;
+    if (!readings.empty())
+        return;
+    const COleDateTime first(2005, 1, 1, 0, 0, 0);
+    for (int d = 0; d < 3650; ++d) {
+        const std::string date = (first + COleDateTimeSpan(static_cast<double>(d))).Format("%Y%m%d");
+        for (int k = 0; k < 10; ++k) {
+            ReadingRecord r;
+            r.m_strCode = "010";
+            r.m_nMealCode = 1 + k % 4;
+            r.m_strDateTime = date + platform::Format("%02d%02d", 2 * k + 3, (11 * k + d) % 60);
+            r.m_strValue = platform::Format("%03d", 50 + (d * 31 + k * 47) % 350);
+            readings.push_back(r);
+        }
+    }
+    std::sort(readings.begin(), readings.end(), ReadingGreater);
+    g_dataManager.m_profile.SetMissingFileDefaults();
+    g_dataManager.m_vecUserIds = {"anna", "bob"};
+    g_strCurrentUser = "anna";
+}
+
+void BM_FillDailyTable1096Days(benchmark::State& state) {
+    TenYearsOfReadings();
+    CTevrinAllDataView view;
+    view.OnInitialUpdate();
+    PeriodState::m_nFromYear = 2011, PeriodState::m_nFromMonth = 12, PeriodState::m_nFromDay = 31;
+    PeriodState::m_nToYear = 2014, PeriodState::m_nToMonth = 12, PeriodState::m_nToDay = 31;
+    PeriodState::m_bExplicit = 1;
+    g_dataManager.CalcStatistics();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(view.FillDailyTable());
+    state.counters["rows"] = PeriodState::m_nDayCount;
+}
+BENCHMARK(BM_FillDailyTable1096Days)->Unit(benchmark::kMillisecond);
+
+template <typename View>
+void BM_Activate(benchmark::State& state) {
+    TenYearsOfReadings();
+    View view;
+    CPaneView other(0);
+    view.OnInitialUpdate();
+    for (auto _ : state)
+        view.OnActivateView(TRUE, &view, &other);
+    state.counters["days"] = PeriodState::m_nDayCount;
+    state.counters["counted"] = PeriodTotals::m_all.m_nCount;
+}
+BENCHMARK_TEMPLATE(BM_Activate, CTevrinAllDataView)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Activate, CTevrinSummaryView)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    QvInitResources();
+    // The language files the build copies beside the programs.
+    g_strProgramDataDir = CStr(QApplication::applicationDirPath()) + "/DATA";
+    g_nCurrentLang = 1;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
