@@ -290,6 +290,28 @@ TEST_F(DataListDlgTest, SearchListsTheDaysFromStartThroughEnd) {
     EXPECT_EQ(g_dataManager.m_vecPeriodDates.back(), "20240307");
 }
 
+TEST_F(DataListDlgTest, DeletionsFromAQueryTakeTheirRowsReadings) {
+    const std::string a = Rec("001", '1', "202403070700", "104");
+    const std::string b = Rec("001", '1', "202403060700", "103");
+    const std::string c = Rec("001", '1', "202403050700", "102");
+    const std::string d = Rec("001", '1', "202403040700", "101");
+    load({a, b, c, d});
+    showPeriod(2024, 3, 1, 2024, 3, 10);
+    g_nSelectedDayRow = 3;
+    CDataListDlg dlg;
+    search(dlg, "2024-3-5", "2024-3-7");
+    ASSERT_EQ(column(dlg, 3), (std::vector<std::string>{"104", "103", "102"}));
+    qvtest::ModalAnswerer yes;
+    dlg.OnListDblClk(0, 1); // 104: every later reading moves up one place
+    EXPECT_EQ(qvtest::ReadWholeFile(readingsFile()), Join({b, c, d}));
+    EXPECT_EQ(column(dlg, 3), (std::vector<std::string>{"103", "102"}));
+    dlg.OnListDblClk(1, 1); // 102
+    EXPECT_EQ(qvtest::ReadWholeFile(readingsFile()), Join({b, d}));
+    EXPECT_EQ(column(dlg, 3), std::vector<std::string>{"103"});
+    EXPECT_EQ(g_dataManager.m_vecPeriodReadings.size(), 1u);
+    EXPECT_EQ(refreshes(), 2);
+}
+
 TEST_F(DataListDlgTest, RefusedDatesLeaveTheListAsItWas) {
     load({Rec("001", '1', "202403050700", "102"), Rec("001", '2', "202403050900", "150")});
     showPeriod(2024, 3, 1, 2024, 3, 10);
