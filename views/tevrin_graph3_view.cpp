@@ -30,7 +30,7 @@ void CTevrinGraph3View::OnInitialUpdate() {
                                  &g_langByMealtimeSet.m_strBeforeMeal, &g_langByMealtimeSet.m_strAfterMeal,
                                  &g_langByMealtimeSet.m_strBedtime})
         m_pFilter->addItem(QStr(*entry));
-    m_pFilter->setFont(ComboFont());
+    SetComboFont(m_pFilter);
 }
 
 void CTevrinGraph3View::ResetSelectors() {

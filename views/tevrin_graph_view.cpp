@@ -1,10 +1,14 @@
 #include "views/tevrin_graph_view.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
 #include <vector>
 
 #include "charts/chart_ctrl.h"
@@ -98,6 +102,27 @@ QFont CTevrinGraphView::ComboFont() const {
     return MakePointFont("SYSTEM", 100);
 }
 
+// The combo font, a little smaller where the longest entry of this language would
+// not show whole in the combo's fixed width.
+void CTevrinGraphView::SetComboFont(QComboBox* combo) const {
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = combo->isEditable();
+    opt.rect = QRect(QPoint(0, 0), combo->size());
+    const int room = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo).width();
+    QFont font = ComboFont();
+    for (double points = font.pointSizeF(); points > 6; points -= 0.5) {
+        font.setPointSizeF(points);
+        const QFontMetrics fm(font);
+        int widest = 0;
+        for (int i = 0; i < combo->count(); ++i)
+            widest = std::max(widest, fm.horizontalAdvance(combo->itemText(i)));
+        if (widest + 4 <= room)
+            break;
+    }
+    combo->setFont(font);
+}
+
 void CTevrinGraphView::OnInitialUpdate() {
     std::vector<CImageButton*> background;
     for (CImageButton* b : m_pButtons) {
@@ -122,9 +147,8 @@ void CTevrinGraphView::OnInitialUpdate() {
     m_pSelection->FillPeriodCombo();
     m_pChart->setGeometry(50, 182, 776, 495);
     m_pChart->Model().AddSetting("chart", 0);
-    const QFont font = ComboFont();
-    m_pPeriod->setFont(font);
-    m_pUser->setFont(font);
+    SetComboFont(m_pPeriod);
+    m_pUser->setFont(ComboFont());
     LoadBackground();
     m_painter.SetBitmap(m_background);
     m_painter.SetButtons(background);

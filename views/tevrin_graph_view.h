@@ -64,6 +64,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
     QFont ComboFont() const;
+    // The combo font, sized down where this language's longest entry would be cut.
+    void SetComboFont(QComboBox* combo) const;
 
 private:
     void ShowChart();
