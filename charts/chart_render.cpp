@@ -178,18 +178,20 @@ void CChartModel::Render(QPainter& p, const QRectF& target, double dpi) const {
     int every = 1;
     bool wrap = false;
     double labelsH = tickFm.height();
-    if (widest + sc.px(4) > spacing) {
+    // Neighbouring labels keep a gap of at least a few characters.
+    const double labelGap = sc.px(12);
+    if (widest + labelGap > spacing) {
         if (nPoints <= 16) {
             wrap = true;
             double h = 0;
             for (const QString& l : m_labels) {
-                const QRectF r = tickFm.boundingRect(QRectF(0, 0, spacing - sc.px(2), 1e6),
+                const QRectF r = tickFm.boundingRect(QRectF(0, 0, spacing - labelGap, 1e6),
                                                      Qt::TextWordWrap | Qt::AlignHCenter, l);
                 h = std::max(h, r.height());
             }
             labelsH = std::max(labelsH, h);
         } else {
-            every = static_cast<int>(std::ceil((widest + sc.px(10)) / spacing));
+            every = static_cast<int>(std::ceil((widest + labelGap) / spacing));
         }
     }
     const double tickLen = sc.px(4);
@@ -247,7 +249,7 @@ void CChartModel::Render(QPainter& p, const QRectF& target, double dpi) const {
         p.setPen(kTextColor);
         const double top = plot.bottom() + tickLen + sc.px(1);
         if (wrap) {
-            p.drawText(QRectF(x - spacing / 2 + sc.px(1), top, spacing - sc.px(2), labelsH),
+            p.drawText(QRectF(x - (spacing - labelGap) / 2, top, spacing - labelGap, labelsH),
                        Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignTop, text);
         } else {
             // Kept inside the chart at both ends.
