@@ -41,29 +41,19 @@ void Draw(const CChartModel& chart, QImage& image) {
     chart.Render(p, QRectF(0, 0, image.width(), image.height()), 96);
 }
 
-void BM_DateChart1097Days(benchmark::State& state) {
+// One build and one drawing per iteration, as the screen makes them.
+void BuildAndDraw(benchmark::State& state, void (*build)(CChartModel&, GraphCopy)) {
     FillTables();
     QImage image(776, 495, QImage::Format_ARGB32_Premultiplied);
     CChartModel chart;
     for (auto _ : state) {
-        BuildDateChart(chart);
+        build(chart, GraphCopy::Screen);
         Draw(chart, image);
         benchmark::DoNotOptimize(image.constBits());
     }
 }
-BENCHMARK(BM_DateChart1097Days)->Unit(benchmark::kMillisecond);
-
-void BM_MealtimeChart1097Days(benchmark::State& state) {
-    FillTables();
-    QImage image(776, 495, QImage::Format_ARGB32_Premultiplied);
-    CChartModel chart;
-    for (auto _ : state) {
-        BuildMealtimeChart(chart);
-        Draw(chart, image);
-        benchmark::DoNotOptimize(image.constBits());
-    }
-}
-BENCHMARK(BM_MealtimeChart1097Days)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BuildAndDraw, DateChart1097Days, BuildDateChart)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BuildAndDraw, MealtimeChart1097Days, BuildMealtimeChart)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
