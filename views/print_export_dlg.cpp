@@ -7,6 +7,9 @@
 #include <QPixmap>
 #include <QPrintDialog>
 
+#include <algorithm>
+
+#include "charts/chart_ctrl.h"
 #include "controls/date_time_edit_ctrl.h"
 #include "controls/header_ctrl_ext.h"
 #include "controls/image_button.h"
@@ -22,6 +25,7 @@
 #include "platform/text_format.h"
 #include "res/res_init.h"
 #include "res/resource_ids.h"
+#include "views/graph_chart_builders.h"
 #include "views/period_selection.h"
 #include "views/printed_report.h"
 
@@ -88,6 +92,11 @@ CPrintExportDlg::CPrintExportDlg(QWidget* parent) : QDialog(parent), m_printer(Q
     m_pSummaryList = new CListCtrlExt(this);
     m_pSummaryList->setObjectName(QStringLiteral("IDC_SUMMARY_LIST"));
     m_pSummaryList->SetDlgCtrlID(IDC_SUMMARY_LIST);
+    static const int kChartIds[3] = {IDC_CHART_BY_DATE, IDC_CHART_BY_TIME, IDC_CHART_BY_MEAL};
+    for (int i = 0; i < 3; ++i) {
+        m_pCharts[i] = new CChartCtrl(this);
+        m_pCharts[i]->setObjectName(QStringLiteral("IDC_CHART_%1").arg(kChartIds[i]));
+    }
 
     CPeriodSelection::Options options;
     options.refill = [this] { Refill(); };
@@ -193,7 +202,10 @@ void CPrintExportDlg::OnInitDialog() {
     m_pClose->LoadNormalImage(IDP_BTN_CLOSE, "PNG");
     m_pClose->SetDisabled(FALSE);
     m_pClose->setGeometry(891, 8, 105, 30);
-    // The lists keep their places of the dialog template.
+    // The charts and lists keep their places of the dialog template.
+    m_pCharts[CHART_BY_DATE]->setGeometry(4, 66, 527, 330);
+    m_pCharts[CHART_BY_MEAL]->setGeometry(533, 67, 525, 330);
+    m_pCharts[CHART_BY_TIME]->setGeometry(0, 401, 563, 330);
     m_pDailyList->setGeometry(567, 401, 489, 189);
     m_pSummaryList->setGeometry(567, 596, 489, 135);
     update();
@@ -206,9 +218,27 @@ void CPrintExportDlg::paintEvent(QPaintEvent*) {
 
 void CPrintExportDlg::Refill() {
     CollectPeriodReadings();
+    FillDateChart();
+    FillTimeSlotChart();
+    FillMealtimeChart();
     FillSummaryList();
     FillDailyList();
     update();
+}
+
+void CPrintExportDlg::FillDateChart() {
+    BuildPrintDateChart(m_pCharts[CHART_BY_DATE]->Model());
+    m_pCharts[CHART_BY_DATE]->update();
+}
+
+void CPrintExportDlg::FillTimeSlotChart() {
+    BuildPrintTimeSlotChart(m_pCharts[CHART_BY_TIME]->Model());
+    m_pCharts[CHART_BY_TIME]->update();
+}
+
+void CPrintExportDlg::FillMealtimeChart() {
+    BuildPrintMealtimeChart(m_pCharts[CHART_BY_MEAL]->Model());
+    m_pCharts[CHART_BY_MEAL]->update();
 }
 
 void CPrintExportDlg::OnPeriodChanged() { m_pSelection->OnPeriodChanged(); }
@@ -335,6 +365,18 @@ void CPrintExportDlg::OnPrint() {
     PrintTo(m_printer);
 }
 
+bool CPrintExportDlg::PrintChartPage(CQtPrintDevice& device, ChartIndex index) {
+    if (!device.StartPage())
+        return false;
+    const CChartCtrl* chart = m_pCharts[index];
+    const double margin = 50;
+    const double top = m_layout.PointsToUnits(50);
+    const double width = device.PageWidth() - 2 * margin;
+    const double height = width * chart->height() / std::max(1, chart->width());
+    chart->Model().Render(device.Painter(), QRectF(margin, top, width, height), device.UnitsPerInch());
+    return device.EndPage();
+}
+
 void CPrintExportDlg::ShowPrintFailure() {
     if (!m_layout.JobStarted())
         QvMessageBox(kFailedInitializingText, "", MB_OK, this);
@@ -346,11 +388,9 @@ int CPrintExportDlg::PrintTo(QPrinter& printer) {
     m_bPrintReadingList = 0;
     const bool total = m_pChecks[0]->isChecked();
     const bool summary = m_pChecks[1]->isChecked();
-    bool anyChart = false;
-    for (int i = 2; i < 5; ++i)
-        anyChart = anyChart || m_pChecks[i]->isChecked();
+    const bool charts[3] = {m_pChecks[2]->isChecked(), m_pChecks[3]->isChecked(), m_pChecks[4]->isChecked()};
     // Nothing ticked: no job, and no empty file.
-    if (!total && !summary && !anyChart)
+    if (!total && !summary && !charts[0] && !charts[1] && !charts[2])
         return 0;
     if (!printer.isValid()) {
         QvMessageBox(kFailedInitializingText, "", MB_OK, this);
@@ -370,14 +410,23 @@ int CPrintExportDlg::PrintTo(QPrinter& printer) {
             m_bPrintReadingList = AfxMessageBox(QuestionText(38), MB_YESNO, this) == IDYES;
         kind = REPORT_SUMMARY;
     }
+    return PrintJob(printer, kind, charts);
+}
 
+int CPrintExportDlg::PrintJob(QPrinter& printer, int nKind, const bool charts[3]) {
     CQtPrintDevice device(&printer, kReportMinimumWidth);
     int result = 1;
-    if (kind != 0) {
-        result = PrintReport(kind, &device, false);
+    if (nKind != 0) {
+        result = PrintReport(nKind, &device, false);
     } else if (m_layout.Open(&device) != 0 || m_layout.StartDoc(kReportDocumentName) != 0) {
         m_layout.AbortDoc();
         result = -1;
+    }
+    for (int i = 0; i < 3 && result == 1; ++i) {
+        if (charts[i] && !PrintChartPage(device, static_cast<ChartIndex>(i))) {
+            m_layout.AbortDoc();
+            result = -1;
+        }
     }
     if (result == 1 && m_layout.EndDoc() != 0)
         result = -1;

@@ -13,6 +13,7 @@
 #include "platform/win_types.h"
 #include "printing/print_layout.h"
 
+class CChartCtrl;
 class CDateTimeEditCtrl;
 class CImageButton;
 class CListCtrlExt;
@@ -41,6 +42,12 @@ public:
     static constexpr int IDC_CLOSE = 1168;
     static constexpr int IDC_DAILY_LIST = 1179;
     static constexpr int IDC_SUMMARY_LIST = 1180;
+    static constexpr int IDC_CHART_BY_DATE = 1176;
+    static constexpr int IDC_CHART_BY_TIME = 1186;
+    static constexpr int IDC_CHART_BY_MEAL = 1178;
+
+    // The charts in print order.
+    enum ChartIndex { CHART_BY_DATE = 0, CHART_BY_TIME = 1, CHART_BY_MEAL = 2 };
 
     static constexpr const char* kFailedInitializingText = "Failed Initializing Printer";
     // A job that started and then failed: what was printed is not the whole report.
@@ -61,11 +68,20 @@ public:
     // The print job on printer, as the check boxes ask: returns 1 when it was
     // printed, 0 when nothing was to be printed, -1 after a failure (told to the user).
     int PrintTo(QPrinter& printer);
+    // The job itself, without questions: the report of kind nKind (0: none) with
+    // the reading list as m_bPrintReadingList says, then the charts whose flags
+    // are set (by date, by time of day, before and after meals).
+    int PrintJob(QPrinter& printer, int nKind, const bool charts[3]);
 
     int FillSummaryList();
     int FillDailyList();
+    void FillDateChart();
+    void FillTimeSlotChart();
+    void FillMealtimeChart();
     // The days of the computed period and the current user's readings of them.
     void CollectPeriodReadings();
+    // Everything the dialog shows, from the statistics tables as they are now.
+    void Refill();
 
     // The report on a device, as PrintReport of the printed report does it, with
     // this dialog's engine and reading-list choice.
@@ -81,6 +97,7 @@ public:
     CImageButton* CloseButton() const { return m_pClose; }
     CListCtrlExt* SummaryList() const { return m_pSummaryList; }
     CListCtrlExt* DailyList() const { return m_pDailyList; }
+    CChartCtrl* Chart(ChartIndex index) const { return m_pCharts[index]; }
     CPrintLayout& Layout() { return m_layout; }
 
     int m_bPrintReadingList = 0;
@@ -90,8 +107,10 @@ protected:
 
 private:
     void OnInitDialog();
-    void Refill();
     void ShowPrintFailure();
+    // One page with the chart across the printable width, as high as on screen
+    // for that width.
+    bool PrintChartPage(class CQtPrintDevice& device, ChartIndex index);
 
     QCheckBox* m_pChecks[5];
     QLabel* m_pPeriodLabel;
@@ -104,6 +123,7 @@ private:
     CImageButton* m_pClose;
     CListCtrlExt* m_pDailyList;
     CListCtrlExt* m_pSummaryList;
+    CChartCtrl* m_pCharts[3];
     CPeriodSelection* m_pSelection;
     CBackgroundPainter m_background;
     CPrintLayout m_layout;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "charts/chart_ctrl.h"
 #include "controls/date_time_edit_ctrl.h"
 #include "controls/image_button.h"
 #include "controls/list_ctrl_ext.h"
@@ -267,4 +268,62 @@ TEST_F(PrintExportDlgTest, PrintOnTheDailyTableAndTheSummaryOpensTheDialog) {
     PrintFromScreen<CTevrinAllDataView>();
     PrintFromScreen<CTevrinSummaryView>();
     g_dataManager.m_vecUserIds.clear();
+}
+
+namespace {
+
+// Dots of page that have the colour (0x00BBGGRR) within a small tolerance.
+int DotsOfColour(const QImage& page, std::uint32_t bgr) {
+    const QColor want(GetRValue(bgr), GetGValue(bgr), GetBValue(bgr));
+    int n = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (std::abs(c.red() - want.red()) < 12 && std::abs(c.green() - want.green()) < 12 &&
+                std::abs(c.blue() - want.blue()) < 12)
+                ++n;
+        }
+    return n;
+}
+
+} // namespace
+
+TEST_F(PrintExportDlgTest, TickedChartsFollowTheReportInTheSameJob) {
+    if (!qvtest::HavePopplerTools())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    SetReadings(10);
+    CPrintExportDlg dlg;
+    OnlyTicked(dlg, {CPrintExportDlg::IDC_TOTAL_DATA, CPrintExportDlg::IDC_BY_DATE, CPrintExportDlg::IDC_BY_TIME,
+                     CPrintExportDlg::IDC_BY_MEAL});
+    const std::string pdf = m_dir.file("all.pdf");
+    ToPdf(dlg, pdf);
+    qvtest::ModalAnswerer answerer;
+    ASSERT_EQ(dlg.PrintTo(dlg.Printer()), 1);
+    EXPECT_TRUE(answerer.texts().empty());
+    // Two report pages (see above), then one page per chart, in the order by date,
+    // by time of day, before and after meals.
+    ASSERT_EQ(qvtest::PdfPages(pdf), 5);
+    const CChartModel& byDate = dlg.Chart(CPrintExportDlg::CHART_BY_DATE)->Model();
+    const CChartModel& byTime = dlg.Chart(CPrintExportDlg::CHART_BY_TIME)->Model();
+    const CChartModel& byMeal = dlg.Chart(CPrintExportDlg::CHART_BY_MEAL)->Model();
+    const std::pair<int, const CChartModel*> pages[] = {{3, &byDate}, {4, &byTime}, {5, &byMeal}};
+    for (const auto& [page, model] : pages) {
+        const std::string text = qvtest::RunTool("pdftotext -f " + std::to_string(page) + " -l " +
+                                                 std::to_string(page) + " '" + pdf + "' -");
+        EXPECT_NE(text.find(model->Title(0).toStdString()), std::string::npos) << page;
+    }
+    // The target band of the chart by date fills a wide stretch of its page, and
+    // nothing of that colour is on the report's first page.
+    ASSERT_TRUE(byDate.HasBand());
+    const QImage chartPage = qvtest::PdfPage(m_dir, pdf, 3);
+    ASSERT_FALSE(chartPage.isNull());
+    EXPECT_GT(DotsOfColour(chartPage, byDate.BandColor(0)), 20000);
+    EXPECT_EQ(DotsOfColour(qvtest::PdfPage(m_dir, pdf, 1), byDate.BandColor(0)), 0);
+
+    // Charts alone: a job of chart pages only.
+    OnlyTicked(dlg, {CPrintExportDlg::IDC_BY_TIME});
+    const std::string chartOnly = m_dir.file("chart.pdf");
+    ToPdf(dlg, chartOnly);
+    ASSERT_EQ(dlg.PrintTo(dlg.Printer()), 1);
+    EXPECT_EQ(qvtest::PdfPages(chartOnly), 1);
 }
