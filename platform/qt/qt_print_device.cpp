@@ -57,6 +57,7 @@ bool CQtPrintDevice::StartDoc(const std::string& documentName) {
     m_pageHeight = static_cast<int>(std::floor(deviceHeight / m_scale));
     m_painter.scale(m_scale, m_scale);
     m_pagesStarted = 0;
+    m_bLinePenSet = false;
     m_bStarted = true;
     return !Failed();
 }
@@ -99,6 +100,7 @@ int CQtPrintDevice::CreateFont(const std::string& face, int height, int weight) 
     font.setBold(weight >= 700);
     font.setHintingPreference(QFont::PreferNoHinting);
     m_fonts.push_back(font);
+    m_metrics.emplace_back(font);
     return static_cast<int>(m_fonts.size()) - 1;
 }
 
@@ -108,8 +110,7 @@ void CQtPrintDevice::SelectFont(int font) {
 }
 
 void CQtPrintDevice::GetTextExtent(const std::string& text, int* width, int* height) {
-    const QFont font = m_font >= 0 ? m_fonts[static_cast<size_t>(m_font)] : QFont();
-    const QFontMetricsF metrics(font);
+    const QFontMetricsF metrics = m_font >= 0 ? m_metrics[static_cast<size_t>(m_font)] : QFontMetricsF(QFont());
     *width = static_cast<int>(std::ceil(metrics.horizontalAdvance(QStr(text))));
     *height = static_cast<int>(std::ceil(metrics.height()));
 }
@@ -118,37 +119,54 @@ void CQtPrintDevice::TextOut(int x, int y, const std::string& text) {
     if (!m_painter.isActive())
         return;
     const QFont font = m_font >= 0 ? m_fonts[static_cast<size_t>(m_font)] : QFont();
+    const QFontMetricsF metrics = m_font >= 0 ? m_metrics[static_cast<size_t>(m_font)] : QFontMetricsF(font);
+    const QString s = QStr(text);
+    // The painter clips only a text that reaches past the clipping area: most
+    // table cells fit, and each clip costs the PDF a saved graphics state.
+    const QRectF box(x, y, metrics.horizontalAdvance(s), metrics.height());
+    const bool clip = m_clipped && !QRectF(m_clip.left, m_clip.top, m_clip.right - m_clip.left,
+                                           m_clip.bottom - m_clip.top)
+                                        .contains(box);
+    if (clip)
+        m_painter.setClipRect(QRectF(m_clip.left, m_clip.top, m_clip.right - m_clip.left, m_clip.bottom - m_clip.top));
+    else if (m_painterClipped)
+        m_painter.setClipping(false);
+    m_painterClipped = clip;
     m_painter.setFont(font);
     m_painter.setPen(ToQColor(m_textColor));
-    m_painter.drawText(QPointF(x, y + QFontMetricsF(font).ascent()), QStr(text));
+    m_bLinePenSet = false;
+    m_painter.drawText(QPointF(x, y + metrics.ascent()), s);
 }
 
 void CQtPrintDevice::Line(int x1, int y1, int x2, int y2) {
     if (!m_painter.isActive() || m_pen.style == platform::PrintPenStyle::None)
         return;
-    QPen pen(ToQColor(m_pen.color));
-    if (m_pen.width > 0)
-        pen.setWidthF(m_pen.width);
-    else
-        pen.setCosmetic(true);
-    pen.setCapStyle(Qt::FlatCap);
-    if (m_pen.style == platform::PrintPenStyle::Dash)
-        pen.setStyle(Qt::DashLine);
-    else if (m_pen.style == platform::PrintPenStyle::Dot)
-        pen.setStyle(Qt::DotLine);
-    m_painter.setPen(pen);
+    if (m_painterClipped) {
+        m_painter.setClipping(false);
+        m_painterClipped = false;
+    }
+    // A table draws thousands of lines with one pen: it is handed to the painter once.
+    if (!m_bLinePenSet || !(m_linePen == m_pen)) {
+        QPen pen(ToQColor(m_pen.color));
+        if (m_pen.width > 0)
+            pen.setWidthF(m_pen.width);
+        else
+            pen.setCosmetic(true);
+        pen.setCapStyle(Qt::FlatCap);
+        if (m_pen.style == platform::PrintPenStyle::Dash)
+            pen.setStyle(Qt::DashLine);
+        else if (m_pen.style == platform::PrintPenStyle::Dot)
+            pen.setStyle(Qt::DotLine);
+        m_painter.setPen(pen);
+        m_linePen = m_pen;
+        m_bLinePenSet = true;
+    }
     m_painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
 }
 
 void CQtPrintDevice::SetClip(const platform::PrintRect& rect) {
     m_clip = rect;
     m_clipped = true;
-    if (m_painter.isActive())
-        m_painter.setClipRect(QRectF(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
 }
 
-void CQtPrintDevice::ClearClip() {
-    m_clipped = false;
-    if (m_painter.isActive())
-        m_painter.setClipping(false);
-}
+void CQtPrintDevice::ClearClip() { m_clipped = false; }

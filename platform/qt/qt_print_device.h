@@ -5,6 +5,7 @@
 // line, the whole page is scaled down to fit instead of being cut off.
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRectF>
 
@@ -65,9 +66,13 @@ private:
     int m_pagesStarted = 0;
     bool m_bStarted = false;
     std::vector<QFont> m_fonts;
+    std::vector<QFontMetricsF> m_metrics;
     int m_font = -1;
     COLORREF m_textColor = RGB(0, 0, 0);
     platform::PrintPen m_pen;
     bool m_clipped = false;
     platform::PrintRect m_clip;
+    bool m_painterClipped = false;
+    platform::PrintPen m_linePen; // the pen the painter holds for lines
+    bool m_bLinePenSet = false;
 };

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/data_manager.h"
 #include "core/globals.h"
@@ -148,4 +149,47 @@ TEST(PrintPdf, AFileThatCannotBeWrittenIsAPrinterThatCannotStart) {
     CPrintLayout layout;
     EXPECT_EQ(PrintReport(layout, &device, REPORT_TOTAL, 0), -1);
     EXPECT_FALSE(layout.JobStarted());
+}
+
+TEST(PrintPdf, ACellTextWiderThanItsColumnIsCutAtTheColumnEdges) {
+    if (!qvtest::HavePopplerTools())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    qvtest::TempDir dir;
+    const std::string pdf = dir.file("clip.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPrinter(printer, pdf);
+    CQtPrintDevice device(&printer, kReportMinimumWidth);
+    CPrintLayout layout;
+    ASSERT_EQ(layout.Open(&device), 0);
+    ASSERT_EQ(layout.StartDoc("Quorvane"), 0);
+    layout.AddFontSet("SYSTEM", 20, 20);
+    layout.SetMargins(50, 50, 50, 50);
+    layout.SetLineGap(5);
+    ASSERT_EQ(layout.StartPage(), 0);
+    layout.SetColumns({{200, PRINT_ALIGN_CENTER}, {600, PRINT_ALIGN_LEFT}});
+    layout.SetColumnGap(40);
+    layout.SetCellBorders(false);
+    layout.SetRowRules(false);
+    // Far wider than 200 units; the second cell fits and is not cut.
+    layout.PrintRow(0, "WWWWWWWWWWWWWWWWWWWW|MMMM");
+    ASSERT_EQ(layout.EndPage(), 0);
+    ASSERT_EQ(layout.EndDoc(), 0);
+
+    const QImage page = PdfPage(dir, pdf, 1);
+    ASSERT_FALSE(page.isNull());
+    // The first column runs from unit 60 to 260, the second starts at 300: at 100
+    // dpi (a unit is 0.332 dots here) dots 20 to 86 and from 100 on.
+    std::vector<int> darkColumns(page.width(), 0);
+    for (int y = 0; y < page.height() / 4; ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 128)
+                ++darkColumns[x];
+    for (int x = 0; x < page.width(); ++x) {
+        if (darkColumns[x] > 0) {
+            EXPECT_TRUE((x >= 19 && x <= 87) || (x >= 99 && x <= 99 + 200)) << x;
+        }
+    }
+    EXPECT_GT(darkColumns[20] + darkColumns[21], 0); // the cut text reaches the left edge...
+    EXPECT_GT(darkColumns[85] + darkColumns[86], 0); // ...and the right one
+    EXPECT_GT(darkColumns[101] + darkColumns[102], 0); // the second cell is drawn
 }
