@@ -28,6 +28,7 @@
 #include "views/graph_chart_builders.h"
 #include "views/period_selection.h"
 #include "views/printed_report.h"
+#include "views/tevrin_summary_view.h"
 
 using platform::Format;
 
@@ -273,44 +274,7 @@ void CPrintExportDlg::CollectPeriodReadings() {
     }
 }
 
-int CPrintExportDlg::FillSummaryList() {
-    m_pSummaryList->DeleteAllItems();
-    const CLangSummarySet& ss = g_langSummarySet;
-    const UserProfile& profile = g_dataManager.m_profile;
-    const int low = profile.m_nLimit[4];
-    const int high = profile.m_nLimit[5];
-    const bool mmol = Mmol();
-    const CString labels[6] = {
-        ss.m_strResultsRange,
-        ss.m_strAverageResult,
-        ss.m_strMeasuringTimes,
-        ss.m_strExcessTarget + (mmol ? Format(" (>%s) ", Mmol1(high).c_str()) : Format(" (>%d) ", high)),
-        ss.m_strTarget + (mmol ? Format(" (%s~%s) ", Mmol1(low).c_str(), Mmol1(high).c_str())
-                               : Format(" (%d~%d) ", low, high)),
-        ss.m_strBelowTarget + (mmol ? Format(" (<%s) ", Mmol1(low).c_str()) : Format(" (<%d) ", low))};
-    for (int row = 0; row < 6; ++row) {
-        m_pSummaryList->InsertItem(row, labels[row]);
-        for (int k = 0; k < STAT_SLOTS; ++k) {
-            const SlotStats& s = g_slotStats[k];
-            CString cell;
-            switch (row) {
-            case 0:
-                cell = mmol ? Format("( %s ~ %s )", Mmol1(s.m_nMax).c_str(), Mmol1(s.m_nMin).c_str())
-                            : Format("( %d ~ %d )", s.m_nMax, s.m_nMin);
-                break;
-            case 1: cell = mmol ? Mmol1(s.m_nMean) : Format("%d", s.m_nMean); break;
-            case 2: cell = Format("%d", s.m_nCount); break;
-            case 3: cell = Format("%d", s.m_excess.m_nCount); break;
-            case 4: cell = Format("%d", s.m_target.m_nCount); break;
-            default: cell = Format("%d", s.m_below.m_nCount); break;
-            }
-            m_pSummaryList->SetItemText(row, k + 1, cell);
-        }
-    }
-    for (int c : {0, 2, 3, 6, 7})
-        m_pSummaryList->SetColumnColor(c, kGrey, LCE_NO_COLOR);
-    return 1;
-}
+int CPrintExportDlg::FillSummaryList() { return CTevrinSummaryView::FillSummaryRows(m_pSummaryList); }
 
 int CPrintExportDlg::FillDailyList() {
     m_pDailyList->DeleteAllItems();

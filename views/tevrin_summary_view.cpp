@@ -266,13 +266,15 @@ void CTevrinSummaryView::OnFrameClosing() {
     }
 }
 
-BOOL CTevrinSummaryView::FillSummaryList() {
-    m_pList->DeleteAllItems();
+BOOL CTevrinSummaryView::FillSummaryList() { return FillSummaryRows(m_pList); }
+
+BOOL CTevrinSummaryView::FillSummaryRows(CListCtrlExt* pList) {
+    pList->DeleteAllItems();
     const UserProfile& profile = g_dataManager.m_profile;
     const bool mmol = profile.m_bMmol != 0;
     const std::vector<CString> labels = RowLabels(mmol);
     for (int row = 0; row < 6; ++row) {
-        m_pList->InsertItem(row, labels[row]);
+        pList->InsertItem(row, labels[row]);
         for (int k = 0; k < STAT_SLOTS; ++k) {
             const SlotStats& s = g_slotStats[k];
             if (s.m_nCount == 0)
@@ -289,11 +291,11 @@ BOOL CTevrinSummaryView::FillSummaryList() {
             case 4: cell = platform::Format("%d", s.m_target.m_nCount); break;
             default: cell = platform::Format("%d", s.m_below.m_nCount); break;
             }
-            m_pList->SetItemText(row, 1 + k, cell);
+            pList->SetItemText(row, 1 + k, cell);
         }
     }
     for (int c : {0, 2, 3, 6, 7})
-        m_pList->SetColumnColor(c, kStripeBack, LCE_NO_COLOR);
+        pList->SetColumnColor(c, kStripeBack, LCE_NO_COLOR);
     return TRUE;
 }
 

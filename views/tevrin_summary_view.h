@@ -62,6 +62,9 @@ public:
 
     // Rebuilds the table from the per-slot statistics; returns TRUE.
     BOOL FillSummaryList();
+    // The six rows of the per-slot summary into a list with its nine columns (the
+    // Print & Export dialog's summary list is the same).
+    static BOOL FillSummaryRows(CListCtrlExt* pList);
     // The counts, shares, per-day average, highest and lowest, and the user combo box.
     void UpdateSummaryTexts();
     // Computes again the period this screen showed and refills it (after a

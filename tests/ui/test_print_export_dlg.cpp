@@ -139,6 +139,9 @@ TEST_F(PrintExportDlgTest, OpensOnTheDefaultPeriodWhateverTheScreenShowed) {
     EXPECT_EQ(summary->GetItemText(3, 0), "Excess (>180) ");
     EXPECT_EQ(summary->GetItemText(4, 0), "target (70~180) ");
     EXPECT_EQ(summary->GetItemText(5, 0), "Below (<70) ");
+    // No reading before 5 o'clock: the early-morning cells stay empty, as on the screen.
+    for (int row = 0; row < 6; ++row)
+        EXPECT_EQ(summary->GetItemText(row, 1), "") << row;
 
     // "1 year": the readings of that year, the one 200 days back among them.
     dlg.PeriodCombo()->setCurrentIndex(4);
