@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -57,6 +58,20 @@ double doubleValue(const CString& s) {
 }
 
 void pause200ms() { std::this_thread::sleep_for(std::chrono::milliseconds(200)); }
+
+// The e-mail labels are laid out for the short English words: a longer
+// translation ("Komu") widens its label and narrows the edit after it, whose
+// right edge stays.
+void FitLabelBeforeEdit(QLabel* label, QLineEdit* edit) {
+    const int gap = edit->x() - label->geometry().right() - 1;
+    const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2;
+    if (needed <= label->width())
+        return;
+    const int right = edit->geometry().right();
+    label->resize(needed, label->height());
+    const int left = label->geometry().right() + 1 + gap;
+    edit->setGeometry(left, edit->y(), right - left + 1, edit->height());
+}
 
 QLabel* label(QWidget* parent, const char* name) {
     auto* l = new QLabel(parent);
@@ -211,6 +226,8 @@ void CUserSettingsDlg::OnInitDialog() {
     m_pDiagnosisGroup->setTitle(QStr(g_langSystemEtc.m_strDiagnosis));
     m_pMailToLabel->setText(QStr(g_langSystemEtc.m_strTo));
     m_pMailFromLabel->setText(QStr(g_langSystemEtc.m_strFrom));
+    FitLabelBeforeEdit(m_pMailToLabel, m_pMailTo);
+    FitLabelBeforeEdit(m_pMailFromLabel, m_pMailFrom);
     m_pTypeLabel->setText(QStr(g_langSystemEtc.m_strTypeOfDiabetes + " :"));
     m_pDiagnosedLabel->setText(QStr(g_langSystemEtc.m_strDiagnosedDate + " :"));
     m_pComplicationsLabel->setText(QStr(g_langSystemEtc.m_strComplications + " :"));

@@ -1,0 +1,102 @@
+// Every label, radio button, group title and push button of the dialogs shows
+// its whole text in each of the four languages.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/data_manager.h"
+#include "core/globals.h"
+#include "core/language_tables.h"
+#include "tests/test_support.h"
+#include "tests/ui/ui_test_support.h"
+#include "views/about_dlg.h"
+#include "views/add_user_dlg.h"
+#include "views/data_save_dlg.h"
+#include "views/manual_input_dlg.h"
+#include "views/meter_download_dlg.h"
+#include "views/user_settings_dlg.h"
+
+namespace {
+
+// The texts of root's shown widgets that do not fit their widget.
+std::vector<std::string> CutTexts(QWidget* root) {
+    std::vector<std::string> cut;
+    const auto check = [&](QWidget* w, const QString& text, int needed) {
+        if (!text.isEmpty() && needed > w->width())
+            cut.push_back(text.toStdString() + " (" + std::to_string(needed) + " > " + std::to_string(w->width()) +
+                          ")");
+    };
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(root))
+            continue;
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            if (l->pixmap().isNull() && !l->wordWrap())
+                check(w, l->text(), l->sizeHint().width());
+        } else if (qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w)) {
+            // The indicator, its gap and the text.
+            const bool radio = qobject_cast<QRadioButton*>(w) != nullptr;
+            const QStyle* style = w->style();
+            const int indicator =
+                style->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, nullptr, w) +
+                style->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing,
+                                   nullptr, w);
+            const QString text = static_cast<QAbstractButton*>(w)->text();
+            check(w, text, indicator + w->fontMetrics().horizontalAdvance(text));
+        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            check(w, g->title(), g->fontMetrics().horizontalAdvance(g->title()) + 16);
+        } else if (auto* b = qobject_cast<QPushButton*>(w)) {
+            check(w, b->text(), b->fontMetrics().horizontalAdvance(b->text()) + 8);
+        }
+    }
+    return cut;
+}
+
+} // namespace
+
+TEST(TextsFit, DialogsInEveryLanguage) {
+    qvtest::IsolatedEnvironment env;
+    qvtest::UseTestFolders(env);
+    g_dataManager.LoadLanguageList();
+    ASSERT_EQ(g_dataManager.m_vecLanguages.size(), 4u);
+    g_dataManager.m_vecUserIds = {"anna"};
+    g_strCurrentUser = "anna";
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>()> make;
+    } dialogs[] = {
+        {"user settings", [] { return std::make_unique<CUserSettingsDlg>(); }},
+        {"add user", [] { return std::make_unique<CAddUserDlg>(); }},
+        {"manual input", [] { return std::make_unique<CManualInputDlg>(); }},
+        {"data save", [] { return std::make_unique<CDataSaveDlg>(); }},
+        {"meter download", [] { return std::make_unique<CMeterDownloadDlg>(); }},
+        {"about", [] { return std::make_unique<CAboutDlg>(); }},
+    };
+    for (int lang = 1; lang <= 4; ++lang) {
+        g_dataManager.LoadQuestionTexts(lang);
+        g_dataManager.LoadGeneralTexts(lang);
+        for (const auto& d : dialogs) {
+            SCOPED_TRACE(g_dataManager.m_vecLanguages[static_cast<std::size_t>(lang - 1)] + " " + d.name);
+            std::unique_ptr<QWidget> w = d.make();
+            w->show();
+            EXPECT_EQ(CutTexts(w.get()), std::vector<std::string>{});
+        }
+    }
+    g_langQuestionSet = CLangQuestionSet();
+    g_langManualInput = CLangManualInput();
+    g_langTotalPrint = CLangTotalPrint();
+    g_langManager = CLangManager();
+    g_langSystemEtc = CLangSystemEtc();
+}
