@@ -226,15 +226,18 @@ void CDateTimeEditCtrl::LayoutChildren() {
     const int h = rcClient.height();
     if (w <= 0 || h <= 0)
         return;
-    // The drop button is the square at the right; the edit takes the rest, one
-    // line of digits high, centred.
-    const QRect rcButton(rcClient.left() + w - h, rcClient.top(), h, h);
+    // The drop button is a themed picker's: 16 pixels wide at the right, full
+    // height (a square as high as the 30-pixel fields would leave too little of
+    // a 96-pixel field for a whole date); the edit takes the rest, one line of
+    // digits high, centred.
+    const int nButton = std::min(h, kDropButtonWidth);
+    const QRect rcButton(rcClient.left() + w - nButton, rcClient.top(), nButton, h);
     // The line edit keeps a pixel above and below its text.
     const int nTextHeight =
         QFontMetrics(font()).size(Qt::TextSingleLine, QStringLiteral("0123456789:/")).height();
     const int nEditHeight = std::min(h, nTextHeight + 2);
     const int nOffset = (h - nEditHeight - 1) / 2;
-    const QRect rcEdit(rcClient.left(), rcClient.top() + std::max(0, nOffset), std::max(0, w - h),
+    const QRect rcEdit(rcClient.left() + 1, rcClient.top() + std::max(0, nOffset), std::max(0, w - nButton - 1),
                        nEditHeight);
     m_pEdit->setGeometry(rcEdit);
     m_pDropButton->setGeometry(rcButton);

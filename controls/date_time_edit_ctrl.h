@@ -51,6 +51,8 @@ public:
     static constexpr int IDC_DTE_EDIT = 1;
     static constexpr int IDC_DTE_DROPBUTTON = 2;
     static constexpr int IDC_DTE_MONTHCAL = 3;
+    // Width of the drop button.
+    static constexpr int kDropButtonWidth = 16;
     // Closing request of the popup and the edit (wParam nonzero = cancel).
     static constexpr UINT WM_DTE_CLOSEPOPUP = WM_USER + 1;
 

@@ -252,6 +252,21 @@ TEST(DateTimeEditText, TypingAndSteppingNotifyTheHost) {
     EXPECT_EQ(ctrl.GetWindowText(), "20x11-5-01");
 }
 
+// The period selectors' fields of the views are 96 pixels wide: the
+// edit beside the drop button shows a whole date.
+TEST(DateTimeEditText, AWholeDateFitsTheViewsFields) {
+    for (const QSize size : {QSize(96, 30), QSize(96, 24)}) {
+        SCOPED_TRACE(size.width());
+        CDateTimeEditCtrl ctrl;
+        ctrl.resize(size);
+        ctrl.SetWindowText("2026-11-18");
+        ctrl.show();
+        QLineEdit* pEdit = ctrl.findChild<QLineEdit*>();
+        ASSERT_NE(pEdit, nullptr);
+        EXPECT_GE(pEdit->contentsRect().width() - 4, pEdit->fontMetrics().horizontalAdvance(pEdit->text()));
+    }
+}
+
 TEST(DateTimeEditText, DropButtonShowsADrawnArrow) {
     CDateTimeEditCtrl ctrl;
     ctrl.resize(114, 24);
@@ -260,7 +275,9 @@ TEST(DateTimeEditText, DropButtonShowsADrawnArrow) {
     ASSERT_NE(pButton, nullptr);
     EXPECT_TRUE(pButton->text().isEmpty());
     EXPECT_EQ(pButton->geometry().right(), ctrl.contentsRect().right());
-    EXPECT_EQ(pButton->width(), pButton->height());
+    // 16 pixels wide, the field's full height.
+    EXPECT_EQ(pButton->width(), 16);
+    EXPECT_EQ(pButton->height(), ctrl.contentsRect().height());
 
     const QImage img = pButton->grab().toImage();
     const QColor clrArrow = pButton->palette().color(QPalette::ButtonText);
