@@ -6,7 +6,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
