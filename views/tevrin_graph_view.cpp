@@ -29,8 +29,7 @@ struct ButtonSpec {
     int command; // 0: a button of this screen
     bool background;
 };
-enum { B_START, B_DOWNLOAD, B_ALL_DATA, B_MANUAL, B_SETTINGS, B_TAB_ALL, B_TAB_SUMMARY, B_TAB_DATE, B_TAB_TIME,
-       B_TAB_MEAL, B_SEARCH, B_PRINT = 11 };
+constexpr int kFirstTab = 5; // the all-data tab; the graph tabs follow it
 const ButtonSpec kButtons[] = {
     {863, 136, 88, 88, 213, 214, FC_SHOW_MAIN, true},
     {863, 241, 88, 88, 215, 0, FC_SHOW_DOWNLOAD, true},
@@ -52,13 +51,13 @@ constexpr int kSpecCount = sizeof kButtons / sizeof kButtons[0];
 
 CTevrinGraphView::CTevrinGraphView(const Layout& layout, QWidget* parent)
     : CPaneView(layout.background, parent), m_layout(layout) {
-    // Ten of the twelve places hold a button; this screen's own tab is a picture.
+    // Eleven of the twelve places hold a button; this screen's own tab is a picture.
     int made = 0;
     const int ids[kSpecCount] = {layout.startPage, layout.download, layout.allData, layout.manualInput,
                                  layout.userSettings, layout.tabs[0], layout.tabs[1], layout.tabs[2],
                                  layout.tabs[3], layout.tabs[4], IDC_SEARCH, IDC_PRINT};
     for (int i = 0; i < kSpecCount; ++i) {
-        if (i == B_TAB_ALL + layout.ownTab)
+        if (i == kFirstTab + layout.ownTab)
             continue;
         CImageButton* b = new CImageButton(this);
         b->setObjectName(QStringLiteral("IDC_%1").arg(ids[i]));
@@ -137,7 +136,7 @@ void CTevrinGraphView::OnInitialUpdate() {
         if (spec.background)
             background.push_back(b);
     }
-    const ButtonSpec& own = kButtons[B_TAB_ALL + m_layout.ownTab];
+    const ButtonSpec& own = kButtons[kFirstTab + m_layout.ownTab];
     m_pOwnTab->setPixmap(QPixmap(ResourcePath("BITMAP", m_layout.ownTabBitmap)));
     m_pOwnTab->setGeometry(own.x, own.y, own.w, own.h);
     m_pStart->setGeometry(326, 125, 96, 30);
