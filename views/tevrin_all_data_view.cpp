@@ -25,6 +25,7 @@
 #include "platform/text_format.h"
 #include "res/res_init.h"
 #include "views/csv_report.h"
+#include "views/data_list_dlg.h"
 #include "views/text_fit.h"
 #include "views/mail_report.h"
 #include "views/period_selection.h"
@@ -277,6 +278,9 @@ BOOL CTevrinAllDataView::FillDailyTable() {
 void CTevrinAllDataView::OnListDblClk(int nItem, int nSubItem) {
     if (nItem < 0 || nSubItem != 1)
         return;
+    g_nSelectedDayRow = nItem;
+    CDataListDlg dlg(window());
+    dlg.exec();
 }
 
 void CTevrinAllDataView::OnExportCsv() { ExportCsvReport(window()); }

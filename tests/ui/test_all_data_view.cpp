@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QColor>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 
 #include <sys/stat.h>
@@ -22,9 +23,12 @@
 #include "core/language_tables.h"
 #include "core/statistics_tables.h"
 #include "platform/ole_date_time.h"
+#include "platform/qt/platform_qt.h"
 #include "tests/test_support.h"
 #include "tests/ui/ui_test_support.h"
+#include "views/data_list_dlg.h"
 #include "views/mail_report.h"
+#include "views/text_fit.h"
 #include "views/period_selection.h"
 #include "views/tevrin_all_data_view.h"
 #include "views/tevrin_main_view.h"
@@ -307,6 +311,32 @@ TEST_F(ReviewFrame, ExportAndMailStartTheirReports) {
     EXPECT_EQ(answerer.texts()[0], Shown(g_langQuestionSet.m_strText[53]));
 }
 
+TEST_F(ReviewFrame, DoubleClickOnADateListsThatDay) {
+    m_frame->SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, FC_SHOW_ALL_DATA);
+    CListCtrlExt* list = allData()->List();
+    const struct {
+        int row, column;
+        bool opens;
+    } cases[] = {{28, 1, true}, {0, 1, true}, {5, 1, true}, {28, 0, false},
+                 {28, 2, false}, {28, 10, false}, {-1, 1, false}, {28, -1, false}};
+    for (const auto& c : cases) {
+        int opened = 0, dayRow = -7;
+        qvtest::ModalAnswerer answerer([&](QWidget* w) {
+            auto* dlg = qobject_cast<CDataListDlg*>(w);
+            if (!dlg)
+                return false;
+            ++opened;
+            dayRow = g_nSelectedDayRow;
+            dlg->reject();
+            return true;
+        });
+        g_nSelectedDayRow = -7;
+        emit list->ItemDblClick(c.row, c.column);
+        EXPECT_EQ(opened, c.opens ? 1 : 0) << c.row << ", " << c.column;
+        EXPECT_EQ(dayRow, c.opens ? c.row : -7) << c.row << ", " << c.column;
+    }
+}
+
 // The table from statistics set by hand: texts and colours of the means.
 class DailyTableFill : public ReviewFrame {
 protected:
@@ -353,6 +383,38 @@ TEST_F(DailyTableFill, AverageColoursAgainstTheLimitsInTheUnitShown) {
         }
     }
     EXPECT_EQ(allData()->List()->GetItemText(1, 1), "2011-03-03");
+}
+
+TEST(TextFit, HeadingsBreakAtLineBreaksBlanksAndParentheses) {
+    const QFontMetrics metrics(MakeFont("SYSTEM", 14, 400));
+    const struct {
+        const char* text;
+        int width;
+        const char* wrapped;
+    } cases[] = {
+        {"before meal\r\n(morning)", 1000, "before meal\n(morning)"},
+        {"dawn(early morning)", 1000, "dawn(early morning)"},
+        {"dawn(early morning)", 1, "dawn\n(early\nmorning)"},
+        {"before sleep", 1, "before\nsleep"},
+        {"No", 1, "No"},
+        {"(frühmorgens)", 1, "(frühmorgens)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WrapHeading(QString::fromUtf8(c.text), metrics, c.width).toStdString(), c.wrapped) << c.text;
+    // A word longer than the column makes the column wider, never the word cut.
+    QString word = QStringLiteral("(frühmorgens)");
+    EXPECT_GT(WidthNeeded({word}, metrics), metrics.horizontalAdvance(word));
+}
+
+TEST(TextFit, FontShrinksOnlyUntilTheTextFits) {
+    QFont font = MakeFont("SYSTEM", 21, 400);
+    const QString text = QStringLiteral("24 semaines");
+    const int full = QFontMetrics(font).horizontalAdvance(text);
+    EXPECT_EQ(FontToFit(font, {text}, full).pixelSize(), font.pixelSize());
+    QFont smaller = FontToFit(font, {text}, full * 2 / 3);
+    EXPECT_LT(smaller.pixelSize(), font.pixelSize());
+    EXPECT_LE(QFontMetrics(smaller).horizontalAdvance(text), full * 2 / 3);
+    EXPECT_EQ(FontToFit(font, {text}, 1, 8).pixelSize(), 8) << "never below the smallest size";
 }
 
 TEST(AllDataMeanText, ValuesUnitsAndEmptyCells) {
