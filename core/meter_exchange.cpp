@@ -1,6 +1,7 @@
 #include "core/meter_exchange.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "core/data_manager.h"
 #include "core/frame_messages.h"
@@ -53,12 +54,19 @@ void CMeterExchange::ResetExchange() {
 void CMeterExchange::StartDownload() {
     if (!Active())
         return;
+    m_nResends = 0;
+    SendRequest();
+}
+
+void CMeterExchange::SendRequest() {
     SetProcessMessageText(QuestionText(33));
     g_strPayload.clear();
     g_strCountField.clear();
     g_strReplyText.clear();
     m_nReceivedBytes = 0;
     m_nExchangeMode = EXCHANGE_DOWNLOAD;
+    m_bIgnoreBytes = false;
+    m_llFirstByte = -1;
     ClearReceiveBuffer();
     m_pLine->Write(kRequest, sizeof kRequest);
     m_pHost->Sleep(500);
@@ -68,7 +76,7 @@ void CMeterExchange::StartDownload() {
 }
 
 void CMeterExchange::OnSerialData(WPARAM wParam, LPARAM lParam) {
-    if (!Active() || wParam != SERIAL_DATA_KEY || lParam <= 0)
+    if (!Active() || wParam != SERIAL_DATA_KEY || lParam <= 0 || m_bIgnoreBytes)
         return;
     const BYTE* bytes = m_pLine->ReceivedBytes();
     const DWORD count = static_cast<DWORD>(std::min<LPARAM>(lParam, CSerialPort::kRxBufferSize));
@@ -82,14 +90,43 @@ void CMeterExchange::OnSerialData(WPARAM wParam, LPARAM lParam) {
         m_receiveBuffer[m_nReceivedBytes++] = bytes[i];
         kept = true;
     }
-    if (kept)
+    if (kept) {
         m_llLastByte = m_pHost->Now();
+        if (m_llFirstByte < 0)
+            m_llFirstByte = m_llLastByte;
+    }
     if (g_strReplyText.empty())
         return;
     SetProcessMessageText(QuestionText(22) + platform::Format(".....%d .", static_cast<int>(m_nReceivedBytes / 100)));
     if (m_nExchangeMode != EXCHANGE_DOWNLOAD || !kept)
         return;
+    if (ReplyOverdue(m_llLastByte)) {
+        GiveUp();
+        return;
+    }
     Parse();
+}
+
+bool CMeterExchange::ReplyOverdue(long long now) const {
+    if (m_llFirstByte < 0)
+        return false;
+    const CString& r = g_strReplyText;
+    if (r.size() > EXCHANGE_MAX_REPLY_BYTES)
+        return true;
+    // The announced count once "S" and three digits are in; the largest before.
+    std::size_t announced = 999;
+    if (r.size() >= 4 && r[0] == 'S' && std::isdigit(static_cast<unsigned char>(r[1])) &&
+        std::isdigit(static_cast<unsigned char>(r[2])) && std::isdigit(static_cast<unsigned char>(r[3])))
+        announced = static_cast<std::size_t>(CountValue(r.substr(1, 3)));
+    // 4800 baud, 10 bits a byte.
+    const long long wireMs = static_cast<long long>((6 + 22 * announced) * 10 * 1000 / 4800);
+    return now - m_llFirstByte > wireMs + EXCHANGE_REPLY_MARGIN_MS;
+}
+
+void CMeterExchange::GiveUp() {
+    ResetExchange();
+    m_bIgnoreBytes = true;
+    EndWithMessage(24, 25);
 }
 
 void CMeterExchange::Parse() {
@@ -135,6 +172,11 @@ void CMeterExchange::Parse() {
     const int n = CountValue(g_strCountField);
     const std::size_t recordBytes = len - (k + 2);
     if (n == 0 || (n > 0 && static_cast<std::size_t>(n) == recordBytes / 22)) {
+        // A meter that keeps losing its "S" is asked a few times, not for ever.
+        if (m_nResends >= EXCHANGE_MAX_RESENDS) {
+            GiveUp();
+            return;
+        }
         ResetExchange();
         m_pHost->Sleep(500);
         SendFrameMessage(WM_EXCHANGE_STEP, 0, XS_REPEAT_REQUEST);
@@ -166,11 +208,11 @@ void CMeterExchange::OnExchangeTimer(UINT id) {
     } else if (elapsed >= EXCHANGE_TIMEOUT_NO_ADAPTER_MS && g_bPortFound.load() == 0 && nothingReceived) {
         m_nExchangeMode = EXCHANGE_IDLE;
         EndWithMessage(26, 27);
-    } else if (m_nExchangeMode == EXCHANGE_DOWNLOAD && !nothingReceived && now - m_llLastByte >= EXCHANGE_STALL_MS) {
-        // The reply stopped part way (or brought more than it announced): give up
+    } else if (m_nExchangeMode == EXCHANGE_DOWNLOAD && !nothingReceived &&
+               (now - m_llLastByte >= EXCHANGE_STALL_MS || ReplyOverdue(now))) {
+        // The reply stopped part way, or runs on past what a meter sends: give up
         // like a meter that does not answer, instead of waiting for ever.
-        ResetExchange();
-        EndWithMessage(24, 25);
+        GiveUp();
     }
 }
 
@@ -182,7 +224,8 @@ LRESULT CMeterExchange::OnExchangeStep(LPARAM code) {
         m_pHost->SetParseEvent();
         break;
     case XS_REPEAT_REQUEST:
-        StartDownload();
+        ++m_nResends;
+        SendRequest();
         break;
     case XS_DATA_SAVE:
         if (m_pHost->RunDataSaveDialog())
@@ -205,4 +248,9 @@ void CMeterExchange::CancelDownload() {
         return;
     m_pHost->KillTimer(TIMER_EXCHANGE);
     ResetExchange();
+    // A device that goes on sending must not bring the exchange or the Process
+    // dialog back, nor keep the port from the next download.
+    m_bIgnoreBytes = true;
+    if (m_pLine->IsOpen())
+        m_pLine->Close();
 }

@@ -10,6 +10,9 @@
 //   WM_EXCHANGE_STEP (0, code)  -> OnExchangeStep(code)  the exchange sends these itself, with SendFrameMessage
 //   timer TIMER_EXCHANGE fires  -> OnExchangeTimer(TIMER_EXCHANGE)
 //   download view's cancel      -> IsDownloading(), CancelDownload(), then the view's own message
+// An exchange the program ended itself (a cancel, a device that never stops
+// sending, a meter that keeps losing its "S") closes the port and ignores what
+// still arrives until the next StartDownload.
 // Progress texts go to SetProcessMessageText, message boxes to ShowFrameMessage
 // (frame_messages.h). Every handler does nothing while g_bAppAlive is 0 or no
 // host is set.
@@ -44,6 +47,13 @@ inline constexpr long long EXCHANGE_TIMEOUT_ADAPTER_MS = 25000;   // the adapter
 inline constexpr long long EXCHANGE_TIMEOUT_NO_ADAPTER_MS = 35000;
 // A reply that stops part way ends after this long without a byte.
 inline constexpr long long EXCHANGE_STALL_MS = 10000;
+// No reply is longer than the largest count the meter can announce; a device that
+// sends more, or takes longer than the line needs for the announced count (the
+// largest when none was announced) plus the margin, is not a meter that answers.
+inline constexpr std::size_t EXCHANGE_MAX_REPLY_BYTES = 6 + 22 * 999;
+inline constexpr long long EXCHANGE_REPLY_MARGIN_MS = 10000;
+// Garbled replies answered with a new request; the next one ends the exchange.
+inline constexpr int EXCHANGE_MAX_RESENDS = 3;
 inline constexpr DWORD EXCHANGE_RECEIVE_BUFFER_SIZE = 1000000;
 
 class CExchangeHost {
@@ -100,8 +110,8 @@ public:
     LRESULT OnExchangeStep(LPARAM code);
 
     bool IsDownloading() const { return m_nExchangeMode != EXCHANGE_IDLE; }
-    // The download view's cancel: stops the timer and forgets the reply; the port
-    // stays open and later bytes are only collected.
+    // The download view's cancel: stops the timer, forgets the reply, closes the
+    // port and ignores the bytes that still arrive.
     void CancelDownload();
 
     int ExchangeMode() const { return m_nExchangeMode; }
@@ -112,8 +122,13 @@ private:
     bool Active() const;
     void ResetExchange();
     void ClearReceiveBuffer();
+    void SendRequest();
     void Parse();
     void EndWithMessage(int key1, int key2);
+    // Ends a download that no meter answers: the no-answer message, port closed.
+    void GiveUp();
+    // The reply has run past its size or its time on the line.
+    bool ReplyOverdue(long long now) const;
 
     CExchangeHost* m_pHost = nullptr;
     CExchangeLine* m_pLine = nullptr;
@@ -125,6 +140,9 @@ private:
     bool m_bExchangeClockStarted = false;
     long long m_llExchangeStart = 0;
     long long m_llLastByte = 0;
+    long long m_llFirstByte = -1; // of the reply to the last request; -1 before it
+    int m_nResends = 0;
+    bool m_bIgnoreBytes = false;
 };
 
 extern CMeterExchange g_meterExchange;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -322,25 +323,29 @@ TEST_F(MeterExchangeTest, NoAnswerTimesOutAfterTheClockHasRun25Or35Seconds) {
     }
 }
 
-TEST_F(MeterExchangeTest, SlowReplyNeverTimesOutButAStalledOneEndsAfter10Seconds) {
+TEST_F(MeterExchangeTest, SlowReplyWithinItsLineTimeCompletesButAStalledOneEndsAfter10Seconds) {
+    m_frame.route = &m_exchange;
     m_exchange.StartDownload();
-    // A byte every 2 s for a minute: the meter is alive, no time-out applies.
+    // Two records take 50 bytes, 104 ms on the line; a byte every 190 ms keeps
+    // the whole reply within that and the 10 s margin.
     const std::string reply = "S002\r\n" + Records(2);
-    for (int i = 0; i < 30; ++i) {
-        Feed(reply.substr(static_cast<std::size_t>(i), 1));
-        m_host.now += 2000;
+    for (std::size_t i = 0; i < reply.size(); ++i) {
+        m_host.now += 190;
+        Feed(reply.substr(i, 1));
         m_exchange.OnExchangeTimer(TIMER_EXCHANGE);
     }
     EXPECT_TRUE(m_frame.boxes.empty());
-    EXPECT_EQ(m_exchange.ExchangeMode(), EXCHANGE_DOWNLOAD);
+    EXPECT_EQ(m_frame.steps, std::vector<LPARAM>{XS_PARSE});
 
-    // Then the bytes stop (the last one came 2 s ago).
+    // Next time the bytes stop part way (the last one came just now).
+    m_line.open = true;
+    m_exchange.StartDownload();
+    Feed("S002\r\n" + Records(1));
     Tick();
     Tick();
-    EXPECT_TRUE(m_frame.boxes.empty()); // 8 s without a byte
     Tick();
-    for (int i = 0; i < 20; ++i)
-        Tick();
+    EXPECT_TRUE(m_frame.boxes.empty()); // 9 s without a byte
+    Tick();
     ASSERT_EQ(m_frame.boxes.size(), 1u);
     EXPECT_EQ(m_frame.boxes[0].text, kTimeoutAdapter);
     EXPECT_EQ(m_frame.boxes[0].caption, kCommError);
@@ -348,7 +353,128 @@ TEST_F(MeterExchangeTest, SlowReplyNeverTimesOutButAStalledOneEndsAfter10Seconds
     EXPECT_FALSE(m_host.timerRunning);
     EXPECT_EQ(m_exchange.ExchangeMode(), EXCHANGE_IDLE);
     EXPECT_TRUE(g_strReplyText.empty());
-    EXPECT_TRUE(m_frame.steps.empty());
+    EXPECT_EQ(m_frame.steps.size(), 1u);
+}
+
+// A device that never stops sending (a GPS receiver at 4800 baud, a line full of
+// noise) is no meter: the exchange ends with the no-answer message, the port
+// closed, nothing parsed or saved, and later bytes are ignored.
+TEST_F(MeterExchangeTest, ADeviceThatNeverStopsSendingEndsWithTheNoAnswerMessage) {
+    std::string gps;
+    while (gps.size() < 30000)
+        gps += "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+    std::string noise;
+    for (int i = 0; noise.size() < 30000; ++i)
+        noise += static_cast<char>((i * 73 + 41) % 256 == 'S' ? 'T' : (i * 73 + 41) % 256);
+    const struct {
+        const char* name;
+        std::string bytes;
+        long long msPerByte;
+        std::size_t endsAtByte;
+    } cases[] = {
+        // Fast: more bytes than the largest count (999 records, 21,984 bytes) can bring.
+        {"GPS sentences, all at once", gps, 0, 21985},
+        {"noise, all at once", noise, 0, 21985},
+        // Slower than the line (at its pace the byte count ends it first): no count
+        // was announced, so the line time of 999 records (45,800 ms) plus 10 s.
+        {"GPS sentences, a byte every 3 ms", gps, 3, 55800 / 3 + 2},
+        // "S", a count of 1, then a trickle: 28 bytes take 58 ms, plus 10 s.
+        {"a reply that trickles", "S001\r\n" + std::string(30000, '7'), 1000, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeHost host;
+        FakeLine line;
+        FakeFrame frame;
+        SetFrameLink(&frame);
+        CMeterExchange exchange(&host, &line);
+        g_bPortFound = 1;
+        exchange.StartDownload();
+        std::size_t endedAt = 0;
+        for (std::size_t i = 0; i < c.bytes.size() && endedAt == 0; ++i) {
+            host.now += c.msPerByte;
+            line.rx[0] = static_cast<BYTE>(c.bytes[i]);
+            exchange.OnSerialData(SERIAL_DATA_KEY, 1);
+            if (i % 1500 == 0)
+                exchange.OnExchangeTimer(TIMER_EXCHANGE);
+            if (!frame.boxes.empty())
+                endedAt = i + 1;
+        }
+        EXPECT_EQ(endedAt, c.endsAtByte);
+        ASSERT_EQ(frame.boxes.size(), 1u);
+        EXPECT_EQ(frame.boxes[0].text, kTimeoutAdapter);
+        EXPECT_EQ(frame.boxes[0].caption, kCommError);
+        EXPECT_TRUE(frame.steps.empty());
+        EXPECT_FALSE(line.open);
+        EXPECT_FALSE(host.timerRunning);
+        EXPECT_EQ(exchange.ExchangeMode(), EXCHANGE_IDLE);
+
+        // What still arrives changes nothing, not even the Process dialog's text.
+        const long texts = frame.textCount;
+        for (std::size_t i = 0; i < 200; ++i) {
+            line.rx[0] = static_cast<BYTE>(c.bytes[i]);
+            exchange.OnSerialData(SERIAL_DATA_KEY, 1);
+        }
+        EXPECT_EQ(frame.textCount, texts);
+        EXPECT_EQ(exchange.ReceivedBytes(), 0u);
+        EXPECT_EQ(frame.boxes.size(), 1u);
+        SetFrameLink(&m_frame);
+    }
+}
+
+TEST_F(MeterExchangeTest, AMeterThatKeepsLosingTheSIsAskedThreeTimesMore) {
+    const std::string lostS = "002\r\n" + Records(2);
+    const struct {
+        const char* name;
+        int garbled; // replies without "S" before a good one
+        std::size_t requests;
+        bool gaveUp;
+    } cases[] = {
+        {"one lost S recovers", 1, 2, false},
+        {"three lost recover", 3, 4, false},
+        {"always lost", 10, 4, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeHost host;
+        FakeLine line;
+        FakeFrame frame;
+        SetFrameLink(&frame);
+        CMeterExchange exchange(&host, &line);
+        frame.route = &exchange;
+        exchange.StartDownload();
+        for (int i = 0; i < c.garbled && frame.boxes.empty(); ++i)
+            for (char b : lostS) {
+                line.rx[0] = static_cast<BYTE>(b);
+                exchange.OnSerialData(SERIAL_DATA_KEY, 1);
+            }
+        for (char b : "S002\r\n" + Records(2)) {
+            line.rx[0] = static_cast<BYTE>(b);
+            exchange.OnSerialData(SERIAL_DATA_KEY, 1);
+        }
+        EXPECT_EQ(line.written.size(), 3 * c.requests);
+        if (c.gaveUp) {
+            ASSERT_EQ(frame.boxes.size(), 1u);
+            EXPECT_EQ(frame.boxes[0].text, kTimeoutAdapter);
+            EXPECT_FALSE(line.open);
+            EXPECT_EQ(std::count(frame.steps.begin(), frame.steps.end(), XS_PARSE), 0);
+        } else {
+            EXPECT_TRUE(frame.boxes.empty());
+            EXPECT_EQ(frame.steps.back(), XS_PARSE);
+        }
+        // A new download from the user starts counting again.
+        line.open = true;
+        line.written.clear();
+        frame.boxes.clear();
+        exchange.StartDownload();
+        for (char b : lostS) {
+            line.rx[0] = static_cast<BYTE>(b);
+            exchange.OnSerialData(SERIAL_DATA_KEY, 1);
+        }
+        EXPECT_EQ(line.written, "S\r\nS\r\n");
+        EXPECT_TRUE(frame.boxes.empty());
+        SetFrameLink(&m_frame);
+    }
 }
 
 TEST_F(MeterExchangeTest, ReceiveBufferNeverOverrunsOutsideAnExchange) {
@@ -414,19 +540,28 @@ TEST_F(MeterExchangeTest, NothingHappensWhileTheFrameCloses) {
     EXPECT_TRUE(m_line.open);
 }
 
-TEST_F(MeterExchangeTest, CancelStopsTheTimerAndLaterBytesAreOnlyCollected) {
+TEST_F(MeterExchangeTest, CancelEndsTheExchangeClosesThePortAndIgnoresLaterBytes) {
     m_exchange.StartDownload();
     Feed("S002\r\n");
     ASSERT_TRUE(m_exchange.IsDownloading());
     m_exchange.CancelDownload();
     EXPECT_FALSE(m_exchange.IsDownloading());
     EXPECT_FALSE(m_host.timerRunning);
-    EXPECT_TRUE(m_line.open);
+    EXPECT_FALSE(m_line.open);
     EXPECT_EQ(m_exchange.ReceivedBytes(), 0u);
-    Feed("S000\r\n");
+    // Bytes already on their way: no text, no parse, nothing collected.
+    const long texts = m_frame.textCount;
+    Feed("S000\r\n" + std::string(500, 'x'));
+    EXPECT_EQ(m_frame.textCount, texts);
     EXPECT_TRUE(m_frame.boxes.empty());
     EXPECT_TRUE(m_frame.steps.empty());
-    EXPECT_EQ(g_strReplyText, "S000\r\n");
+    EXPECT_TRUE(g_strReplyText.empty());
+    EXPECT_EQ(m_exchange.ReceivedBytes(), 0u);
+    // The next download works as the first.
+    m_line.open = true;
+    m_exchange.StartDownload();
+    Feed("S001\r\n" + Records(1));
+    EXPECT_EQ(m_frame.steps, std::vector<LPARAM>{XS_PARSE});
 }
 
 // The whole road below the frame against the simulated meter: the port's reader

@@ -50,6 +50,24 @@ public:
         return got;
     }
 
+    // Asks once and reads until n bytes have come or the time is up.
+    std::string DownloadFirst(std::size_t n, int timeoutMs) {
+        m_line.Write("S\r\n", 3);
+        std::string got;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (got.size() < n && std::chrono::steady_clock::now() < until) {
+            struct pollfd p = {m_line.Fd(), POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0 || !(p.revents & POLLIN))
+                continue;
+            char buf[512];
+            ssize_t r = ::read(m_line.Fd(), buf, sizeof buf);
+            if (r <= 0)
+                break;
+            got.append(buf, static_cast<std::size_t>(r));
+        }
+        return got;
+    }
+
 private:
     platform::CSerialLine m_line;
     bool m_ok = false;
@@ -126,6 +144,29 @@ TEST_F(MeterSimTest, GeneratedReadingsAreFixedAndPassTheCheck) {
     }
     // The first reading is the newest: 5 March 2011, 07:30.
     EXPECT_EQ(replies[0].substr(6 + 4, 10), "1103050730");
+}
+
+TEST_F(MeterSimTest, LostSOnceAndEndlessModes) {
+    const std::string normal = "S002\r\n" + kRecord1 + kRecord2;
+    {
+        qvsim::MeterSimProcess sim(WithReadings({"--mode", "lost-s-once"}));
+        ASSERT_TRUE(sim.Started());
+        SimClient client(sim.Path());
+        EXPECT_EQ(client.Download(normal.size() - 1), normal.substr(1));
+        EXPECT_EQ(client.Download(normal.size()), normal);
+        EXPECT_EQ(sim.Stop(SIGTERM), 0);
+    }
+    {
+        qvsim::MeterSimProcess sim(WithReadings({"--mode", "endless"}));
+        ASSERT_TRUE(sim.Started());
+        SimClient client(sim.Path());
+        // 30,000 bytes, more than any reply, and still sending.
+        const std::string got = client.DownloadFirst(30000, 10000);
+        EXPECT_GE(got.size(), 30000u);
+        EXPECT_EQ(got.find('S'), std::string::npos);
+        EXPECT_EQ(got.find('\r'), std::string::npos);
+        EXPECT_EQ(sim.Stop(SIGTERM), 0);
+    }
 }
 
 TEST_F(MeterSimTest, AnswersAgainUntilKilledOrOnlyOnceWhenAsked) {

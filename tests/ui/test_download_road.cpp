@@ -18,6 +18,7 @@
 #include "core/language_tables.h"
 #include "app/main_frame.h"
 #include "views/meter_download_dlg.h"
+#include "core/meter_exchange.h"
 #include "core/meter_record.h"
 #include "views/process_dlg.h"
 #include "core/serial_port.h"
@@ -108,6 +109,14 @@ protected:
     }
 
     CString processText() const { return g_pProcessDlg ? g_pProcessDlg->Message() : CString(); }
+    static bool shown(const qvtest::ModalAnswerer& answerer, const std::string& start) {
+        return std::any_of(answerer.texts().begin(), answerer.texts().end(),
+                           [&](const std::string& t) { return t.rfind(start, 0) == 0; });
+    }
+    static std::size_t count(const qvtest::ModalAnswerer& answerer, const std::string& start) {
+        return static_cast<std::size_t>(std::count_if(answerer.texts().begin(), answerer.texts().end(),
+                                                      [&](const std::string& t) { return t.rfind(start, 0) == 0; }));
+    }
 
     qvtest::IsolatedEnvironment m_env;
     std::unique_ptr<qvsim::MeterSimProcess> m_sim;
@@ -190,6 +199,92 @@ TEST_F(DownloadRoad, EmptyMeterSaysNoData) {
         [&] { return std::count(answerer.texts().begin(), answerer.texts().end(), "No data") == 1; }, 20000));
     EXPECT_EQ(m_dataSaveShown, 0);
     EXPECT_FALSE(platform::FileExists(g_strUserDataDir + "/anna.vxr"));
+}
+
+const char* const kNoAnswer = "Receiving the data from the meter is not working.";
+
+// A transfer file that cannot be replaced (a folder stands in its place) is
+// reported, and the readings just received still reach the user's file.
+TEST_F(DownloadRoad, AnUnwritableTransferFileIsReportedAndTheReadingsAreSaved) {
+    startWith({"--count", "5", "--baud", "115200"});
+    ASSERT_TRUE(platform::EnsureFolder(g_strUserDataDir + "/gr_data.dat"));
+    qvtest::ModalAnswerer answerer(answers("ben"));
+    pressDownloadOnTheStartPage();
+    const CString done = g_langQuestionSet.m_strText[30]; // "Receiving data is completed."
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return processText() == done; }, 20000)) << processText();
+    EXPECT_TRUE(shown(answerer, "The downloaded data could not be written to " + g_strUserDataDir + "/gr_data.dat."));
+    EXPECT_EQ(fileRecords(qvtest::ReadWholeFile(g_strUserDataDir + "/ben.vxr")).size(), 5u);
+}
+
+TEST_F(DownloadRoad, ADeviceThatNeverStopsSendingEndsWithTheNoAnswerMessage) {
+    startWith({"--mode", "endless", "--baud", "115200"});
+    qvtest::ModalAnswerer answerer(answers("anna"));
+    pressDownloadOnTheStartPage();
+    // Past the largest reply a meter can send (21,984 bytes, two seconds here).
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return shown(answerer, kNoAnswer); }, 20000));
+    EXPECT_FALSE(g_meterExchange.IsDownloading());
+    EXPECT_TRUE(qvtest::WaitUntil([] { return !g_serialPort.m_bOpen; }, 2000));
+    qvtest::WaitUntil([] { return false; }, 500);
+    EXPECT_EQ(count(answerer, kNoAnswer), 1u);
+    EXPECT_EQ(m_dataSaveShown, 0);
+    EXPECT_FALSE(platform::FileExists(g_strUserDataDir + "/anna.vxr"));
+}
+
+TEST_F(DownloadRoad, CancelEndsTheExchangeForGoodAndDownloadWorksAgain) {
+    startWith({"--mode", "endless"}); // at the line's pace: 46 s before the size ends it
+    int downloadDialogs = 0;
+    qvtest::ModalAnswerer answerer([&](QWidget* w) {
+        if (auto* dlg = qobject_cast<CMeterDownloadDlg*>(w)) {
+            ++downloadDialogs;
+            if (downloadDialogs > 1) {
+                dlg->reject();
+                return true;
+            }
+        }
+        return answers("anna")(w);
+    });
+    pressDownloadOnTheStartPage();
+    const CString receiving = g_langQuestionSet.m_strText[21]; // "Receiving the data"
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return processText().rfind(receiving, 0) == 0; }, 20000)) << processText();
+    ASSERT_TRUE(g_meterExchange.IsDownloading());
+
+    auto* view = qobject_cast<CTevrinDownDataView*>(m_frame->View(2));
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(view->Button(CTevrinDownDataView::IDC_DOWNLOAD), Qt::LeftButton);
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return shown(answerer, "The data receiving is cancel by user."); }, 5000));
+    EXPECT_FALSE(g_meterExchange.IsDownloading());
+    EXPECT_FALSE(g_serialPort.m_bOpen);
+
+    // The device goes on sending: closing the Process window keeps it closed.
+    g_pProcessDlg->hide();
+    qvtest::WaitUntil([] { return false; }, 1000);
+    EXPECT_FALSE(g_pProcessDlg->isVisible());
+    EXPECT_FALSE(g_meterExchange.IsDownloading());
+
+    // Download starts the road again: the download dialog comes back.
+    QTest::mouseClick(view->Button(CTevrinDownDataView::IDC_DOWNLOAD), Qt::LeftButton);
+    EXPECT_TRUE(qvtest::WaitUntil([&] { return downloadDialogs == 2; }, 20000));
+    EXPECT_FALSE(shown(answerer, kNoAnswer));
+}
+
+TEST_F(DownloadRoad, AMeterThatAlwaysLosesTheSIsAskedThreeTimesMoreThenTheUserIsTold) {
+    startWith({"--count", "3", "--mode", "lost-s", "--baud", "115200"});
+    qvtest::ModalAnswerer answerer(answers("anna"));
+    pressDownloadOnTheStartPage();
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return shown(answerer, kNoAnswer); }, 30000));
+    EXPECT_EQ(m_dataSaveShown, 0);
+    EXPECT_FALSE(g_meterExchange.IsDownloading());
+    EXPECT_FALSE(platform::FileExists(g_strUserDataDir + "/anna.vxr"));
+}
+
+TEST_F(DownloadRoad, OneLostSStillRecovers) {
+    startWith({"--count", "3", "--mode", "lost-s-once", "--baud", "115200"});
+    qvtest::ModalAnswerer answerer(answers("anna"));
+    pressDownloadOnTheStartPage();
+    const CString done = g_langQuestionSet.m_strText[30];
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return processText() == done; }, 20000)) << processText();
+    EXPECT_EQ(fileRecords(qvtest::ReadWholeFile(g_strUserDataDir + "/anna.vxr")).size(), 3u);
+    EXPECT_FALSE(shown(answerer, kNoAnswer));
 }
 
 } // namespace

@@ -40,7 +40,10 @@ const char* const kUsage =
     "  --mode MODE        normal     the reply as described (default)\n"
     "                     empty      \"S000\" CR LF: a meter without results\n"
     "                     echo       \"S\" CR LF echoed before the reply\n"
-    "                     lost-s     the reply without its leading \"S\"\n"
+    "                     lost-s     every reply without its leading \"S\"\n"
+    "                     lost-s-once  the first reply without its \"S\", later ones whole\n"
+    "                     endless    bytes without end once asked, never a reply (no \"S\",\n"
+    "                                no CR: a GPS receiver or a noisy line)\n"
     "                     bad-check  one record with a wrong first check byte\n"
     "                     stall      the reply stops part way\n"
     "                     noise      three noise bytes (FF 00 7E) before the reply\n"
@@ -55,7 +58,7 @@ const char* const kUsage =
     "  QUORVANE_PORTS=\"COM5=/dev/pts/7|Prolific USB-to-Serial Comm Port\"\n"
     "Ends on SIGTERM or SIGINT with exit code 0.\n";
 
-enum class Mode { Normal, Empty, Echo, LostS, BadCheck, Stall, Noise };
+enum class Mode { Normal, Empty, Echo, LostS, LostSOnce, Endless, BadCheck, Stall, Noise };
 
 struct Options {
     int count = 10;
@@ -78,7 +81,7 @@ bool ParseMode(const std::string& s, Mode& mode) {
         Mode mode;
     } modes[] = {{"normal", Mode::Normal}, {"empty", Mode::Empty},         {"echo", Mode::Echo},
                  {"lost-s", Mode::LostS},  {"bad-check", Mode::BadCheck}, {"stall", Mode::Stall},
-                 {"noise", Mode::Noise}};
+                 {"noise", Mode::Noise},   {"lost-s-once", Mode::LostSOnce}, {"endless", Mode::Endless}};
     for (const auto& m : modes)
         if (s == m.name) {
             mode = m.mode;
@@ -233,7 +236,8 @@ std::string BuildReply(const Options& o, const std::vector<std::string>& records
         }
     switch (o.mode) {
     case Mode::Echo: reply = "S\r\n" + reply; break;
-    case Mode::LostS: reply.erase(0, 1); break;
+    case Mode::LostS:
+    case Mode::LostSOnce: reply.erase(0, 1); break;
     case Mode::Noise: reply = std::string("\xFF\x00\x7E", 3) + reply; break;
     case Mode::Stall: {
         std::size_t keep = o.stallAfter >= 0 ? static_cast<std::size_t>(o.stallAfter)
@@ -343,6 +347,34 @@ bool SendPaced(const Line& line, const std::string& reply, unsigned baud) {
     return true;
 }
 
+// Sends paced bytes until a stop signal: a fixed pseudo-random stream that holds
+// no "S" and no CR, so no reply ever starts or ends in it.
+void SendEndless(const Line& line, unsigned baud) {
+    const long long byteNs = 10LL * 1000000000LL / baud;
+    const long long start = ToNs(Now());
+    unsigned state = 12345;
+    for (long long i = 0;; ++i) {
+        if (!WaitUntil(line, start + (i + 1) * byteNs, false))
+            return;
+        char c;
+        do {
+            state = state * 1103515245u + 12345u;
+            c = static_cast<char>((state >> 16) & 0xFF);
+        } while (c == 'S' || c == '\r');
+        for (;;) {
+            ssize_t n = ::write(line.master, &c, 1);
+            if (n == 1)
+                break;
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && errno != EAGAIN)
+                return;
+            if (!WaitUntil(line, 0, true))
+                return;
+        }
+    }
+}
+
 // After the last answer: give the program the time to read it before the
 // terminal goes away.
 void WaitForDrain(const Line& line) {
@@ -364,6 +396,10 @@ int Run(const Options& o) {
     if (!BuildRecords(o, records))
         return 1;
     const std::string reply = BuildReply(o, records);
+    Options whole = o;
+    whole.mode = Mode::Normal;
+    const std::string wholeReply = BuildReply(whole, records);
+    int answers = 0;
 
     sigset_t mask;
     sigemptyset(&mask);
@@ -408,7 +444,13 @@ int Run(const Options& o) {
             continue;
         }
         window.clear();
-        if (!SendPaced(line, reply, o.baud))
+        if (o.mode == Mode::Endless) {
+            SendEndless(line, o.baud);
+            break;
+        }
+        const bool whole = o.mode == Mode::LostSOnce && answers > 0;
+        ++answers;
+        if (!SendPaced(line, whole ? wholeReply : reply, o.baud))
             break;
         if (o.once) {
             WaitForDrain(line);
