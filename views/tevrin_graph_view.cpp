@@ -18,6 +18,7 @@
 #include "platform/qt/platform_qt.h"
 #include "res/res_init.h"
 #include "views/period_selection.h"
+#include "views/print_export_dlg.h"
 
 namespace {
 
@@ -183,4 +184,4 @@ void CTevrinGraphView::ShowChart() {
     m_pChart->update();
 }
 
-void CTevrinGraphView::OnPrint() {}
+void CTevrinGraphView::OnPrint() { CPrintExportDlg::RunFor(this, m_pSelection); }

@@ -42,7 +42,7 @@ public:
     void OnActivateView(BOOL activate, CPaneView* activated, CPaneView* deactivated) override;
     void Refresh() override;
 
-    // The print button (the Print & Export dialog is opened from here once it exists).
+    // The print button: the Print & Export dialog.
     void OnPrint();
 
     CImageButton* Button(int id) const;

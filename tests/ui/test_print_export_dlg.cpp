@@ -26,6 +26,9 @@
 #include "views/period_selection.h"
 #include "views/print_export_dlg.h"
 #include "views/tevrin_all_data_view.h"
+#include "views/tevrin_graph1_view.h"
+#include "views/tevrin_graph2_view.h"
+#include "views/tevrin_graph3_view.h"
 #include "views/tevrin_summary_view.h"
 
 namespace {
@@ -265,11 +268,14 @@ void PrintFromScreen() {
 
 } // namespace
 
-TEST_F(PrintExportDlgTest, PrintOnTheDailyTableAndTheSummaryOpensTheDialog) {
+TEST_F(PrintExportDlgTest, PrintOnTheDailyTableTheSummaryAndTheGraphsOpensTheDialog) {
     SetReadings(20);
     g_dataManager.m_vecUserIds = {"anna"};
     PrintFromScreen<CTevrinAllDataView>();
     PrintFromScreen<CTevrinSummaryView>();
+    PrintFromScreen<CTevrinGraph1View>();
+    PrintFromScreen<CTevrinGraph2View>();
+    PrintFromScreen<CTevrinGraph3View>();
     g_dataManager.m_vecUserIds.clear();
 }
 
