@@ -27,23 +27,15 @@
 #include "views/csv_report.h"
 #include "views/data_list_dlg.h"
 #include "views/text_fit.h"
+#include "views/view_buttons.h"
 #include "views/mail_report.h"
 #include "views/period_selection.h"
 #include "views/print_export_dlg.h"
 
 namespace {
 
-struct ButtonSpec {
-    int id;
-    int x, y, w, h;
-    UINT picture;
-    UINT alternate;
-    int command; // 0: a button of this view
-    bool background;
-};
-
 // In the order the background is handed out; export and mail get none.
-const ButtonSpec kButtons[CTevrinAllDataView::kButtonCount] = {
+const ViewButtonSpec kButtons[CTevrinAllDataView::kButtonCount] = {
     {CTevrinAllDataView::IDC_HOME, 863, 136, 88, 88, 213, 214, FC_SHOW_MAIN, true},
     {CTevrinAllDataView::IDC_SUMMARY_TAB, 359, 55, 105, 35, 229, 230, FC_SHOW_SUMMARY, true},
     {CTevrinAllDataView::IDC_SETUP, 863, 556, 88, 88, 221, 222, FC_USER_SETTINGS, true},
@@ -79,12 +71,7 @@ const char* DateFormatFor(int dateFormat) {
 } // namespace
 
 CTevrinAllDataView::CTevrinAllDataView(QWidget* parent) : CPaneView(262, parent) {
-    for (int i = 0; i < kButtonCount; ++i) {
-        m_pButtons[i] = new CImageButton(this);
-        m_pButtons[i]->setObjectName(QStringLiteral("IDC_%1").arg(kButtons[i].id));
-        if (int command = kButtons[i].command)
-            connect(m_pButtons[i], &QAbstractButton::clicked, this, [command] { SendFrameCommand(command); });
-    }
+    MakeViewButtons(this, kButtons, kButtonCount, m_pButtons);
     connect(Button(IDC_EXPORT), &QAbstractButton::clicked, this, [this] { OnExportCsv(); });
     connect(Button(IDC_MAIL), &QAbstractButton::clicked, this, [this] { OnMailReport(); });
     connect(Button(IDC_PRINT), &QAbstractButton::clicked, this, [this] { OnPrint(); });
@@ -110,26 +97,10 @@ CTevrinAllDataView::CTevrinAllDataView(QWidget* parent) : CPaneView(262, parent)
 
 CTevrinAllDataView::~CTevrinAllDataView() = default;
 
-CImageButton* CTevrinAllDataView::Button(int id) const {
-    for (int i = 0; i < kButtonCount; ++i)
-        if (kButtons[i].id == id)
-            return m_pButtons[i];
-    return nullptr;
-}
+CImageButton* CTevrinAllDataView::Button(int id) const { return FindViewButton(id, kButtons, kButtonCount, m_pButtons); }
 
 void CTevrinAllDataView::OnInitialUpdate() {
-    std::vector<CImageButton*> background;
-    for (int i = 0; i < kButtonCount; ++i) {
-        const ButtonSpec& spec = kButtons[i];
-        m_pButtons[i]->LoadNormalImage(spec.picture, "PNG");
-        if (spec.alternate)
-            m_pButtons[i]->LoadAlternateImage(spec.alternate, "PNG");
-        m_pButtons[i]->SetDisabled(FALSE);
-        m_pButtons[i]->setGeometry(spec.x, spec.y, spec.w, spec.h);
-        m_pButtons[i]->show();
-        if (spec.background)
-            background.push_back(m_pButtons[i]);
-    }
+    const std::vector<CImageButton*> background = PlaceViewButtons(kButtons, kButtonCount, m_pButtons);
     m_pTabPicture->setPixmap(QPixmap(ResourcePath("BITMAP", 248)));
     m_pTabPicture->setGeometry(249, 55, 105, 35);
     m_pList->setGeometry(50, 182, 776, 495);

@@ -26,23 +26,15 @@
 #include "res/res_init.h"
 #include "views/csv_report.h"
 #include "views/text_fit.h"
+#include "views/view_buttons.h"
 #include "views/mail_report.h"
 #include "views/period_selection.h"
 #include "views/print_export_dlg.h"
 
 namespace {
 
-struct ButtonSpec {
-    int id;
-    int x, y, w, h;
-    UINT picture;
-    UINT alternate;
-    int command; // 0: a button of this view
-    bool background;
-};
-
 // In the order the background is handed out; search, export and mail get none.
-const ButtonSpec kButtons[CTevrinSummaryView::kButtonCount] = {
+const ViewButtonSpec kButtons[CTevrinSummaryView::kButtonCount] = {
     {CTevrinSummaryView::IDC_SETUP, 863, 556, 88, 88, 221, 222, FC_USER_SETTINGS, true},
     {CTevrinSummaryView::IDC_MANUAL, 863, 451, 88, 88, 219, 220, FC_MANUAL_INPUT, true},
     {CTevrinSummaryView::IDC_HOME, 863, 136, 88, 88, 213, 214, FC_SHOW_MAIN, true},
@@ -96,12 +88,7 @@ std::vector<CString> RowLabels(bool mmol) {
 } // namespace
 
 CTevrinSummaryView::CTevrinSummaryView(QWidget* parent) : CPaneView(263, parent) {
-    for (int i = 0; i < kButtonCount; ++i) {
-        m_pButtons[i] = new CImageButton(this);
-        m_pButtons[i]->setObjectName(QStringLiteral("IDC_%1").arg(kButtons[i].id));
-        if (int command = kButtons[i].command)
-            connect(m_pButtons[i], &QAbstractButton::clicked, this, [command] { SendFrameCommand(command); });
-    }
+    MakeViewButtons(this, kButtons, kButtonCount, m_pButtons);
     connect(Button(IDC_EXPORT), &QAbstractButton::clicked, this, [this] { OnExportCsv(); });
     connect(Button(IDC_MAIL), &QAbstractButton::clicked, this, [this] { OnMailReport(); });
     connect(Button(IDC_PRINT), &QAbstractButton::clicked, this, [this] { OnPrint(); });
@@ -132,12 +119,7 @@ CTevrinSummaryView::CTevrinSummaryView(QWidget* parent) : CPaneView(263, parent)
 
 CTevrinSummaryView::~CTevrinSummaryView() = default;
 
-CImageButton* CTevrinSummaryView::Button(int id) const {
-    for (int i = 0; i < kButtonCount; ++i)
-        if (kButtons[i].id == id)
-            return m_pButtons[i];
-    return nullptr;
-}
+CImageButton* CTevrinSummaryView::Button(int id) const { return FindViewButton(id, kButtons, kButtonCount, m_pButtons); }
 
 QLabel* CTevrinSummaryView::Text(int id) const {
     for (int i = 0; i < kTextCount; ++i)
@@ -149,18 +131,7 @@ QLabel* CTevrinSummaryView::Text(int id) const {
 void CTevrinSummaryView::OnInitialUpdate() {
     m_pTabPicture->setPixmap(QPixmap(ResourcePath("BITMAP", 254)));
     m_pTabPicture->setGeometry(359, 55, 105, 35);
-    std::vector<CImageButton*> background;
-    for (int i = 0; i < kButtonCount; ++i) {
-        const ButtonSpec& spec = kButtons[i];
-        m_pButtons[i]->LoadNormalImage(spec.picture, "PNG");
-        if (spec.alternate)
-            m_pButtons[i]->LoadAlternateImage(spec.alternate, "PNG");
-        m_pButtons[i]->SetDisabled(FALSE);
-        m_pButtons[i]->setGeometry(spec.x, spec.y, spec.w, spec.h);
-        m_pButtons[i]->show();
-        if (spec.background)
-            background.push_back(m_pButtons[i]);
-    }
+    const std::vector<CImageButton*> background = PlaceViewButtons(kButtons, kButtonCount, m_pButtons);
     m_pStart->setGeometry(326, 125, 96, 30);
     m_pEnd->setGeometry(448, 125, 96, 30);
     m_painter.SetButtons(background);

@@ -1,0 +1,29 @@
+#pragma once
+// The image buttons of a screen given as a table: navigation buttons and tabs
+// that send a frame command, and the screen's own buttons.
+
+#include <vector>
+
+#include "platform/win_types.h"
+
+class CImageButton;
+class QWidget;
+
+struct ViewButtonSpec {
+    int id;
+    int x, y, w, h;
+    UINT picture;
+    UINT alternate; // 0: none
+    int command;    // the frame command it sends; 0: a button of the screen itself
+    bool background; // receives the screen's background piece
+};
+
+// Makes one button per entry, named "IDC_<id>"; a button with a command sends it.
+void MakeViewButtons(QWidget* host, const ViewButtonSpec* specs, int count, CImageButton** buttons);
+
+// Loads the pictures, places and shows the buttons; returns the ones that take
+// the background, in table order.
+std::vector<CImageButton*> PlaceViewButtons(const ViewButtonSpec* specs, int count, CImageButton* const* buttons);
+
+// The button of the table entry with that id, or nullptr.
+CImageButton* FindViewButton(int id, const ViewButtonSpec* specs, int count, CImageButton* const* buttons);
