@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QPoint>
 #include <QTimer>
 
 #include <algorithm>
@@ -97,7 +98,10 @@ CDataListDlg::~CDataListDlg() {
 void CDataListDlg::OnInitDialog() {
     setWindowTitle(QStringLiteral("List of data"));
     setFixedSize(630, 670);
-    move(192, 34);
+    // Placed as on a frame at the screen's corner: relative to the window that
+    // opens it, wherever that stands.
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    move((owner ? owner->frameGeometry().topLeft() : QPoint(0, 0)) + QPoint(192, 34));
     g_dataManager.m_vecPeriodReadings.clear();
 
     m_pSearch->LoadNormalImage(IDP_BTN_SEARCH, "PNG");

@@ -484,6 +484,10 @@ TEST_F(DataListDlgTest, DayWithoutReadingsSaysNoDataAndClosingEmptiesThePeriodLi
         g_nSelectedDayRow = 3;
         CDataListDlg dlg;
         EXPECT_EQ(dlg.size(), QSize(630, 670));
+        EXPECT_EQ(dlg.pos(), QPoint(192, 34));
+        QWidget frame;
+        frame.move(100, 50);
+        EXPECT_EQ(CDataListDlg(&frame).pos(), frame.frameGeometry().topLeft() + QPoint(192, 34));
         search(dlg, "2024-3-5", "2024-3-6");
         EXPECT_EQ(g_dataManager.m_vecPeriodReadings.size(), 1u);
     }
