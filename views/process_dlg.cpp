@@ -1,5 +1,8 @@
 #include "views/process_dlg.h"
 
+#include <QFontMetrics>
+#include <QRect>
+
 #include "controls/gradient_label.h"
 #include "controls/shade_button_ex.h"
 #include "core/language_tables.h"
@@ -27,7 +30,7 @@ CProcessDlg::CProcessDlg(QWidget* parent) : QDialog(parent) {
 
 void CProcessDlg::OnInitDialog() {
     m_pLabel->SetTextColor(0x000000);
-    m_pLabel->SetLabelFont("SYSTEM", 18, 0, TRUE);
+    FitMessageFont(m_strMessage);
     m_pLabel->SetBackColors(0xFFFFFF, 0xEE687B, 2);
     m_pClose->SetShadeStyle(6, 8, 10, 0, 0);
     m_pClose->SetIcons(171, 0);
@@ -38,10 +41,23 @@ void CProcessDlg::OnInitDialog() {
 void CProcessDlg::SetMessageText(const CString& text) {
     m_strMessage = text;
     if (m_strMessage != m_strShown) {
+        FitMessageFont(m_strMessage);
         m_pLabel->SetWindowText(m_strMessage);
         update();
         m_strShown = m_strMessage;
         ++m_nRedraws;
+    }
+}
+
+// The 18-pixel font, or a smaller one where a longer translation would need
+// more lines than the label holds.
+void CProcessDlg::FitMessageFont(const CString& text) {
+    const QRect area(0, 0, m_pLabel->width(), 10000);
+    for (int height = 18; height >= kSmallestFontHeight; --height) {
+        m_pLabel->SetLabelFont("SYSTEM", height, 0, TRUE);
+        const QFontMetrics fm(m_pLabel->GetLabelFont());
+        if (fm.boundingRect(area, Qt::TextWordWrap, QStr(text)).height() <= m_pLabel->height())
+            return;
     }
 }
 

@@ -30,7 +30,9 @@ public:
     CShadeButtonEx* CloseButton() const { return m_pClose; }
 
 private:
+    static constexpr int kSmallestFontHeight = 12;
     void OnInitDialog();
+    void FitMessageFont(const CString& text);
 
     CGradientLabel* m_pLabel;
     CShadeButtonEx* m_pClose;

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRect>
 #include <QRadioButton>
 #include <QStyle>
 
@@ -19,6 +20,7 @@
 
 #include "core/data_manager.h"
 #include "core/globals.h"
+#include "controls/gradient_label.h"
 #include "core/language_tables.h"
 #include "tests/test_support.h"
 #include "tests/ui/ui_test_support.h"
@@ -27,6 +29,7 @@
 #include "views/data_save_dlg.h"
 #include "views/manual_input_dlg.h"
 #include "views/meter_download_dlg.h"
+#include "views/process_dlg.h"
 #include "views/user_settings_dlg.h"
 
 namespace {
@@ -99,4 +102,31 @@ TEST(TextsFit, DialogsInEveryLanguage) {
     g_langTotalPrint = CLangTotalPrint();
     g_langManager = CLangManager();
     g_langSystemEtc = CLangSystemEtc();
+}
+
+// Each numbered message of each language shows whole in the Process window's
+// label, in a smaller font where the 18-pixel one would need a line too many.
+TEST(TextsFit, ProcessMessagesInEveryLanguage) {
+    qvtest::IsolatedEnvironment env;
+    qvtest::UseTestFolders(env);
+    g_dataManager.LoadLanguageList();
+    for (int lang = 1; lang <= 4; ++lang) {
+        g_dataManager.LoadQuestionTexts(lang);
+        CProcessDlg dlg;
+        for (const CString& text : g_langQuestionSet.m_strText) {
+            SCOPED_TRACE(std::to_string(lang) + " " + text);
+            dlg.SetMessageText(text);
+            const QFontMetrics fm(dlg.Label()->GetLabelFont());
+            const QRect needed =
+                fm.boundingRect(QRect(0, 0, dlg.Label()->width(), 10000), Qt::TextWordWrap, QString::fromStdString(text));
+            EXPECT_LE(needed.height(), dlg.Label()->height());
+        }
+    }
+    // A message that fits keeps the 18-pixel cell.
+    g_dataManager.LoadQuestionTexts(1);
+    CProcessDlg dlg;
+    dlg.SetMessageText("Searching");
+    EXPECT_LE(QFontMetrics(dlg.Label()->GetLabelFont()).height(), 18);
+    EXPECT_GE(QFontMetrics(dlg.Label()->GetLabelFont()).height(), 17);
+    g_langQuestionSet = CLangQuestionSet();
 }
