@@ -18,7 +18,7 @@ ReadingRecord ParseReadingRecord(const char* p);
 
 // True when every byte is one a record can hold: a printable character, no blank,
 // no line end, no NUL. A file with anything else (CR LF line ends, a binary file)
-// would put every record after it out of step and is not read as readings.
+// has its records out of step: saving it would scramble it for good.
 bool HoldsOnlyRecordCharacters(const std::string& bytes);
 
 // Appends a reading for every whole record of bytes; a partial record at the end

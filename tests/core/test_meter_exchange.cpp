@@ -162,6 +162,22 @@ std::string Records(int n) {
     return s;
 }
 
+// An exchange of its own, with its own clock, line and frame, for one case of a table.
+struct OwnExchange {
+    OwnExchange() { SetFrameLink(&frame); }
+    ~OwnExchange() { SetFrameLink(nullptr); }
+    void Feed(const std::string& bytes) {
+        for (char b : bytes) {
+            line.rx[0] = static_cast<BYTE>(b);
+            exchange.OnSerialData(SERIAL_DATA_KEY, 1);
+        }
+    }
+    FakeHost host;
+    FakeLine line;
+    FakeFrame frame;
+    CMeterExchange exchange{&host, &line};
+};
+
 TEST_F(MeterExchangeTest, StartDownloadSendsTheRequestAndArmsTheTimer) {
     m_exchange.StartDownload();
     EXPECT_EQ(m_line.written, "S\r\n");
@@ -383,18 +399,17 @@ TEST_F(MeterExchangeTest, ADeviceThatNeverStopsSendingEndsWithTheNoAnswerMessage
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeHost host;
-        FakeLine line;
-        FakeFrame frame;
-        SetFrameLink(&frame);
-        CMeterExchange exchange(&host, &line);
+        OwnExchange own;
+        FakeHost& host = own.host;
+        FakeLine& line = own.line;
+        FakeFrame& frame = own.frame;
+        CMeterExchange& exchange = own.exchange;
         g_bPortFound = 1;
         exchange.StartDownload();
         std::size_t endedAt = 0;
         for (std::size_t i = 0; i < c.bytes.size() && endedAt == 0; ++i) {
             host.now += c.msPerByte;
-            line.rx[0] = static_cast<BYTE>(c.bytes[i]);
-            exchange.OnSerialData(SERIAL_DATA_KEY, 1);
+            own.Feed(c.bytes.substr(i, 1));
             if (i % 1500 == 0)
                 exchange.OnExchangeTimer(TIMER_EXCHANGE);
             if (!frame.boxes.empty())
@@ -411,15 +426,12 @@ TEST_F(MeterExchangeTest, ADeviceThatNeverStopsSendingEndsWithTheNoAnswerMessage
 
         // What still arrives changes nothing, not even the Process dialog's text.
         const long texts = frame.textCount;
-        for (std::size_t i = 0; i < 200; ++i) {
-            line.rx[0] = static_cast<BYTE>(c.bytes[i]);
-            exchange.OnSerialData(SERIAL_DATA_KEY, 1);
-        }
+        own.Feed(c.bytes.substr(0, 200));
         EXPECT_EQ(frame.textCount, texts);
         EXPECT_EQ(exchange.ReceivedBytes(), 0u);
         EXPECT_EQ(frame.boxes.size(), 1u);
-        SetFrameLink(&m_frame);
     }
+    SetFrameLink(&m_frame);
 }
 
 TEST_F(MeterExchangeTest, AMeterThatKeepsLosingTheSIsAskedThreeTimesMore) {
@@ -436,22 +448,15 @@ TEST_F(MeterExchangeTest, AMeterThatKeepsLosingTheSIsAskedThreeTimesMore) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeHost host;
-        FakeLine line;
-        FakeFrame frame;
-        SetFrameLink(&frame);
-        CMeterExchange exchange(&host, &line);
+        OwnExchange own;
+        FakeLine& line = own.line;
+        FakeFrame& frame = own.frame;
+        CMeterExchange& exchange = own.exchange;
         frame.route = &exchange;
         exchange.StartDownload();
         for (int i = 0; i < c.garbled && frame.boxes.empty(); ++i)
-            for (char b : lostS) {
-                line.rx[0] = static_cast<BYTE>(b);
-                exchange.OnSerialData(SERIAL_DATA_KEY, 1);
-            }
-        for (char b : "S002\r\n" + Records(2)) {
-            line.rx[0] = static_cast<BYTE>(b);
-            exchange.OnSerialData(SERIAL_DATA_KEY, 1);
-        }
+            own.Feed(lostS);
+        own.Feed("S002\r\n" + Records(2));
         EXPECT_EQ(line.written.size(), 3 * c.requests);
         if (c.gaveUp) {
             ASSERT_EQ(frame.boxes.size(), 1u);
@@ -467,14 +472,11 @@ TEST_F(MeterExchangeTest, AMeterThatKeepsLosingTheSIsAskedThreeTimesMore) {
         line.written.clear();
         frame.boxes.clear();
         exchange.StartDownload();
-        for (char b : lostS) {
-            line.rx[0] = static_cast<BYTE>(b);
-            exchange.OnSerialData(SERIAL_DATA_KEY, 1);
-        }
+        own.Feed(lostS);
         EXPECT_EQ(line.written, "S\r\nS\r\n");
         EXPECT_TRUE(frame.boxes.empty());
-        SetFrameLink(&m_frame);
     }
+    SetFrameLink(&m_frame);
 }
 
 TEST_F(MeterExchangeTest, ReceiveBufferNeverOverrunsOutsideAnExchange) {
