@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPen>
 #include <QPrinter>
@@ -66,8 +67,34 @@ bool CQtPrintDevice::EndDoc() {
     if (!m_painter.isActive())
         return false;
     m_bStarted = false;
-    const bool ended = m_painter.end();
-    return ended && !Failed();
+    const bool ended = m_painter.end() && !Failed() && PdfFileComplete();
+    if (!ended)
+        RemoveUnfinishedFile();
+    return ended;
+}
+
+bool CQtPrintDevice::PdfFileComplete() const {
+    // The PDF writer does not report failed writes (a full disk): a finished file
+    // ends with its end-of-file mark.
+    if (m_printer->outputFormat() != QPrinter::PdfFormat || m_printer->outputFileName().isEmpty())
+        return true;
+    QFile file(m_printer->outputFileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    if (size < 16 || !file.seek(size - 16))
+        return false;
+    return file.read(16).contains("%%EOF");
+}
+
+void CQtPrintDevice::RemoveUnfinishedFile() {
+    // Half a report in a file reads like a whole one. Only a plain file is
+    // removed, never a device or what a link points to.
+    if (m_printer->outputFormat() != QPrinter::PdfFormat || m_printer->outputFileName().isEmpty())
+        return;
+    const QFileInfo file(m_printer->outputFileName());
+    if (file.isFile() && !file.isSymLink())
+        QFile::remove(file.filePath());
 }
 
 void CQtPrintDevice::AbortDoc() {
@@ -78,9 +105,7 @@ void CQtPrintDevice::AbortDoc() {
     m_printer->abort();
     if (m_painter.isActive())
         m_painter.end();
-    // Half a report in a file reads like a whole one.
-    if (m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty())
-        QFile::remove(m_printer->outputFileName());
+    RemoveUnfinishedFile();
 }
 
 bool CQtPrintDevice::StartPage() {

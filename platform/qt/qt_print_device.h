@@ -56,6 +56,8 @@ public:
 
 private:
     bool Failed() const;
+    bool PdfFileComplete() const;
+    void RemoveUnfinishedFile();
 
     QPrinter* m_printer;
     int m_minimumWidth;

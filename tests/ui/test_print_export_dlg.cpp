@@ -206,13 +206,24 @@ TEST_F(PrintExportDlgTest, NothingTickedIsNoJobAndNoFile) {
     EXPECT_FALSE(qvtest::FileExists(pdf));
 }
 
-TEST_F(PrintExportDlgTest, APrinterThatCannotStartIsToldAndLeavesNoFile) {
+TEST_F(PrintExportDlgTest, APrinterThatCannotStartOrFailsDuringTheJobIsTold) {
     SetReadings(10);
-    CPrintExportDlg dlg;
-    ToPdf(dlg, "/nonexistent-folder/report.pdf");
-    qvtest::ModalAnswerer answerer;
-    EXPECT_EQ(dlg.PrintTo(dlg.Printer()), -1);
-    EXPECT_EQ(answerer.texts(), std::vector<std::string>{"Failed Initializing Printer"});
+    const struct {
+        const char* file;
+        std::string told;
+    } cases[] = {
+        {"/nonexistent-folder/report.pdf", "Failed Initializing Printer"},
+        {"/dev/full", CPrintExportDlg::kPrintFailedText}, // every write fails, as on a full disk
+    };
+    for (const auto& c : cases) {
+        if (std::string(c.file) == "/dev/full" && !qvtest::FileExists(c.file))
+            continue;
+        CPrintExportDlg dlg;
+        ToPdf(dlg, c.file);
+        qvtest::ModalAnswerer answerer;
+        EXPECT_EQ(dlg.PrintTo(dlg.Printer()), -1) << c.file;
+        EXPECT_EQ(answerer.texts(), std::vector<std::string>{c.told}) << c.file;
+    }
     EXPECT_FALSE(qvtest::FileExists("/nonexistent-folder/report.pdf"));
 }
 

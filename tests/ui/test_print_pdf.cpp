@@ -193,3 +193,17 @@ TEST(PrintPdf, ACellTextWiderThanItsColumnIsCutAtTheColumnEdges) {
     EXPECT_GT(darkColumns[85] + darkColumns[86], 0); // ...and the right one
     EXPECT_GT(darkColumns[101] + darkColumns[102], 0); // the second cell is drawn
 }
+
+TEST(PrintPdf, AFileThatCouldNotBeWrittenWholeIsAFailedJob) {
+    if (!qvtest::FileExists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    ReportInputs inputs;
+    QPrinter printer(QPrinter::HighResolution);
+    // Every write fails, as on a full disk.
+    SetUpPrinter(printer, "/dev/full");
+    CQtPrintDevice device(&printer, kReportMinimumWidth);
+    CPrintLayout layout;
+    EXPECT_EQ(PrintReport(layout, &device, REPORT_TOTAL, 0), -1);
+    EXPECT_TRUE(layout.JobStarted());
+    EXPECT_TRUE(qvtest::FileExists("/dev/full")); // only a plain file is removed
+}
