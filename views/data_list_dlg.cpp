@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "controls/date_time_edit_ctrl.h"
 #include "controls/header_ctrl_ext.h"
@@ -35,10 +36,18 @@ constexpr COLORREF kHighText = RGB(255, 69, 0);
 constexpr COLORREF kLowText = RGB(0, 0, 255);
 constexpr COLORREF kTargetText = RGB(34, 139, 34);
 
-// The same reading: every field the readings file stores.
-bool SameReading(const ReadingRecord& a, const ReadingRecord& b) {
-    return a.m_strCode == b.m_strCode && a.m_strDateTime == b.m_strDateTime && a.m_nMealCode == b.m_nMealCode &&
-           a.m_strValue == b.m_strValue && a.m_nTrailer == b.m_nTrailer;
+// The trailing number as the readings file writes it (and the day lists carry it).
+CString TrailerText(int trailer) {
+    if (trailer >= 0 && trailer <= 999)
+        return platform::Format("%03d", trailer);
+    return (std::to_string(trailer) + "   ").substr(0, 3);
+}
+
+// A stored reading is the one a row lists: every field the readings file holds.
+bool SameReading(const ReadingRecord& stored, const ReadingRecord& listed) {
+    return stored.m_strCode == listed.m_strCode && stored.m_strDateTime == listed.m_strDateTime &&
+           stored.m_nMealCode == listed.m_nMealCode && stored.m_strValue == listed.m_strValue &&
+           TrailerText(stored.m_nTrailer) == listed.m_strTrailerText;
 }
 
 // Characters [pos, pos + len) of s, shorter past its end.
@@ -215,8 +224,7 @@ void CDataListDlg::AddRow(const ReadingRecord& reading, int position, bool filte
 
     RowReading identity;
     identity.position = position;
-    const std::vector<ReadingRecord>& all = g_dataManager.m_vecReadings;
-    identity.record = position >= 0 && position < static_cast<int>(all.size()) ? all[position] : reading;
+    identity.record = reading;
     m_pList->SetItemData(row, m_vecRows.size());
     m_vecRows.push_back(identity);
 }
@@ -287,6 +295,7 @@ void CDataListDlg::OnSearch() {
         record.m_strCode = r.m_strCode;
         record.m_nMealCode = r.m_nMealCode;
         record.m_strValue = r.m_strValue;
+        record.m_strTrailerText = TrailerText(r.m_nTrailer); // as the day lists carry it
         record.m_nIndex = static_cast<int>(i);
         found.push_back(record);
     }
@@ -303,8 +312,8 @@ void CDataListDlg::OnListDblClk(int nItem, int nSubItem) {
     if (AfxMessageBox(QuestionText(36), MB_YESNO | MB_ICONQUESTION, this) != IDYES)
         return;
 
-    // The row's own reading: at its position, or (had the readings moved) the
-    // one that is the same record in every field.
+    // The row's own reading: at its position, or (had the readings moved since
+    // the list was made) the one that is the same record in every field.
     std::vector<ReadingRecord>& all = g_dataManager.m_vecReadings;
     int position = -1;
     if (row->position >= 0 && row->position < static_cast<int>(all.size()) &&

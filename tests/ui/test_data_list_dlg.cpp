@@ -18,6 +18,7 @@
 #include "core/globals.h"
 #include "core/language_tables.h"
 #include "core/newest_reading.h"
+#include "core/reading_file_format.h"
 #include "core/statistics_tables.h"
 #include "platform/file_io.h"
 #include "tests/test_support.h"
@@ -201,6 +202,28 @@ TEST_F(DataListDlgTest, RowsKeepTheirReadingWhenSortedAndAnswerNoKeepsIt) {
     const QPoint at = dlg.List()->visualRect(dlg.List()->GetListModel()->index(row4, 1)).center();
     QTest::mouseDClick(dlg.List()->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(qvtest::ReadWholeFile(readingsFile()), Join({kTyped, k100, k99}));
+}
+
+TEST_F(DataListDlgTest, ReadingsMovedSinceTheListWasMadeAndTrailersTellApart) {
+    // Two records that differ only in their trailing number read the same.
+    const std::string meter7 = Rec("001", '1', "202403050730", "100", "007");
+    load({kMeter, meter7, k99});
+    showPeriod(2024, 3, 1, 2024, 3, 10);
+    g_nSelectedDayRow = 3;
+    // A reading arrives in front after the statistics: every position moves.
+    const std::string later = Rec("121", '1', "202403090800", "130", "100");
+    g_dataManager.m_vecReadings.insert(g_dataManager.m_vecReadings.begin(), ParseReadingRecord(later.data()));
+    CDataListDlg dlg;
+    ASSERT_EQ(dlg.List()->GetItemCount(), 3); // 12:00 99, then the two 07:30 rows
+    const std::vector<std::string> a = rowTexts(dlg, 1), b = rowTexts(dlg, 2);
+    EXPECT_EQ(std::vector<std::string>(a.begin() + 1, a.end()), std::vector<std::string>(b.begin() + 1, b.end()));
+    const std::string trailerOfRow1 = dlg.GetRowReading(1)->record.m_strTrailerText;
+    qvtest::ModalAnswerer yes;
+    dlg.OnListDblClk(1, 1);
+    EXPECT_EQ(qvtest::ReadWholeFile(readingsFile()),
+              Join({later, k99, trailerOfRow1 == "007" ? kMeter : meter7}));
+    dlg.OnListDblClk(0, 1); // 99, found again by its whole record
+    EXPECT_EQ(qvtest::ReadWholeFile(readingsFile()), Join({later, trailerOfRow1 == "007" ? kMeter : meter7}));
 }
 
 TEST_F(DataListDlgTest, FailedSaveKeepsTheReadingAndSaysSo) {
