@@ -9,7 +9,6 @@
 #include "core/globals.h"
 #include "core/meter_record.h"
 #include "core/reading_file_format.h"
-#include "platform/file_io.h"
 #include "platform/text_format.h"
 
 namespace {
@@ -33,7 +32,21 @@ void BM_MergeDownloadedReadings(benchmark::State& state) {
     std::string download;
     for (int i = 0; i < 999; ++i)
         download += record(i % 2 ? 44000 + i : 45000 + i, "001");
-    platform::WriteFileAtomic(dir + "/gr_data.dat", download);
+    // The merge takes the download as the received-data check left it.
+    g_strPayload.clear();
+    for (std::size_t i = 0; i + 22 <= download.size(); i += 22) {
+        const std::string r = download.substr(i, 22);
+        std::string body = r.substr(0, 4) + r.substr(6, 6) + r.substr(12, 10);
+        unsigned char sum = 0;
+        for (char c : body)
+            sum = static_cast<unsigned char>(sum + static_cast<unsigned char>(c - 48));
+        g_strPayload += body + static_cast<char>(sum) + static_cast<char>(2 * sum);
+    }
+    g_nRecordCount = 999;
+    if (g_dataManager.CheckReceivedData() != 1) {
+        state.SkipWithError("the download did not pass the check");
+        return;
+    }
     std::vector<ReadingRecord> base;
     ParseReadingRecords(existing, base);
     std::sort(base.begin(), base.end(), ReadingGreater);

@@ -118,9 +118,10 @@ bool CMeterExchange::ReplyOverdue(long long now) const {
     if (r.size() >= 4 && r[0] == 'S' && std::isdigit(static_cast<unsigned char>(r[1])) &&
         std::isdigit(static_cast<unsigned char>(r[2])) && std::isdigit(static_cast<unsigned char>(r[3])))
         announced = static_cast<std::size_t>(CountValue(r.substr(1, 3)));
-    // 4800 baud, 10 bits a byte.
+    // 4800 baud, 10 bits a byte; half as long again, and the margin, for a meter
+    // that pauses between records.
     const long long wireMs = static_cast<long long>((6 + 22 * announced) * 10 * 1000 / 4800);
-    return now - m_llFirstByte > wireMs + EXCHANGE_REPLY_MARGIN_MS;
+    return now - m_llFirstByte > wireMs + wireMs / 2 + EXCHANGE_REPLY_MARGIN_MS;
 }
 
 void CMeterExchange::GiveUp() {

@@ -48,8 +48,9 @@ inline constexpr long long EXCHANGE_TIMEOUT_NO_ADAPTER_MS = 35000;
 // A reply that stops part way ends after this long without a byte.
 inline constexpr long long EXCHANGE_STALL_MS = 10000;
 // No reply is longer than the largest count the meter can announce; a device that
-// sends more, or takes longer than the line needs for the announced count (the
-// largest when none was announced) plus the margin, is not a meter that answers.
+// sends more, or takes longer than one and a half times what the line needs for
+// the announced count (the largest when none was announced) plus the margin, is
+// not a meter that answers.
 inline constexpr std::size_t EXCHANGE_MAX_REPLY_BYTES = 6 + 22 * 999;
 inline constexpr long long EXCHANGE_REPLY_MARGIN_MS = 10000;
 // Garbled replies answered with a new request; the next one ends the exchange.

@@ -343,7 +343,7 @@ TEST_F(MeterExchangeTest, SlowReplyWithinItsLineTimeCompletesButAStalledOneEndsA
     m_frame.route = &m_exchange;
     m_exchange.StartDownload();
     // Two records take 50 bytes, 104 ms on the line; a byte every 190 ms keeps
-    // the whole reply within that and the 10 s margin.
+    // the whole reply within 1.5 times that and the 10 s margin.
     const std::string reply = "S002\r\n" + Records(2);
     for (std::size_t i = 0; i < reply.size(); ++i) {
         m_host.now += 190;
@@ -392,9 +392,9 @@ TEST_F(MeterExchangeTest, ADeviceThatNeverStopsSendingEndsWithTheNoAnswerMessage
         {"GPS sentences, all at once", gps, 0, 21985},
         {"noise, all at once", noise, 0, 21985},
         // Slower than the line (at its pace the byte count ends it first): no count
-        // was announced, so the line time of 999 records (45,800 ms) plus 10 s.
-        {"GPS sentences, a byte every 3 ms", gps, 3, 55800 / 3 + 2},
-        // "S", a count of 1, then a trickle: 28 bytes take 58 ms, plus 10 s.
+        // was announced, so 1.5 x the line time of 999 records (45,800 ms) plus 10 s.
+        {"GPS sentences, a byte every 4 ms", gps, 4, 78700 / 4 + 2},
+        // "S", a count of 1, then a trickle: 28 bytes take 58 ms (87 ms), plus 10 s.
         {"a reply that trickles", "S001\r\n" + std::string(30000, '7'), 1000, 12},
     };
     for (const auto& c : cases) {
