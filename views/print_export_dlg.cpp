@@ -318,7 +318,8 @@ int CPrintExportDlg::PrintReport(int nKind, platform::IPrintDevice* pDevice, boo
 
 void CPrintExportDlg::OnPrint() {
     // PDF output to a file is always offered: on this system it is how a report
-    // is kept.
+    // is kept. The document's name gives the file its default name.
+    m_printer.setDocName(QString::fromUtf8(kReportDocumentName));
     QPrintDialog dialog(&m_printer, this);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
