@@ -103,10 +103,9 @@ CPrintExportDlg::CPrintExportDlg(QWidget* parent) : QDialog(parent), m_printer(Q
     options.refill = [this] { Refill(); };
     options.maxDays = CPeriodSelection::kViewDayLimit;
     options.resetRefillsUsers = false;
-    m_pSelection = new CPeriodSelection(this, m_pPeriod, m_pStart, m_pEnd, nullptr, nullptr, options);
+    // The selection answers the period combo box and the search button itself.
+    m_pSelection = new CPeriodSelection(this, m_pPeriod, m_pStart, m_pEnd, m_pSearch, nullptr, options);
 
-    connect(m_pPeriod, qOverload<int>(&QComboBox::activated), this, [this] { OnPeriodChanged(); });
-    connect(m_pSearch, &QAbstractButton::clicked, this, &CPrintExportDlg::OnSearch);
     connect(m_pPrint, &QAbstractButton::clicked, this, &CPrintExportDlg::OnPrint);
     connect(m_pClose, &QAbstractButton::clicked, this, &QDialog::reject);
     OnInitDialog();

@@ -347,3 +347,27 @@ TEST_F(PrintExportDlgTest, TickedChartsFollowTheReportInTheSameJob) {
     ASSERT_EQ(dlg.PrintTo(dlg.Printer()), 1);
     EXPECT_EQ(qvtest::PdfPages(chartOnly), 1);
 }
+
+TEST_F(PrintExportDlgTest, SearchTakesThePickersDaysWithTheViewsLimit) {
+    SetReadings(20);
+    CPrintExportDlg dlg;
+    dlg.StartPicker()->SetWindowText("2011-3-1");
+    dlg.EndPicker()->SetWindowText("2011-3-31");
+    QTest::mouseClick(dlg.SearchButton(), Qt::LeftButton);
+    EXPECT_EQ(PeriodState::m_nDayCount, 31);
+    ASSERT_EQ(g_dataManager.m_vecPeriodDates.size(), 31u);
+    EXPECT_EQ(g_dataManager.m_vecPeriodDates.front(), "20110301");
+    EXPECT_EQ(dlg.DailyList()->GetItemCount(), 31);
+    EXPECT_EQ(g_dataManager.m_vecPeriodReadings.size(), 21u); // with the one of 2 March
+
+    // 1,096 days apart is the longest: 1,097 days shown; 1,097 apart is refused
+    // and the period stays.
+    dlg.StartPicker()->SetWindowText("2008-3-30");
+    QTest::mouseClick(dlg.SearchButton(), Qt::LeftButton);
+    EXPECT_EQ(PeriodState::m_nDayCount, 1097);
+    dlg.StartPicker()->SetWindowText("2008-3-29");
+    qvtest::ModalAnswerer answerer;
+    QTest::mouseClick(dlg.SearchButton(), Qt::LeftButton);
+    EXPECT_EQ(answerer.texts(), std::vector<std::string>{qvtest::ShownQuestionTexts({3, 2})});
+    EXPECT_EQ(PeriodState::m_nDayCount, 1097);
+}
