@@ -1,6 +1,7 @@
 #include "views/print_export_dlg.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QComboBox>
 #include <QLabel>
 #include <QPainter>
@@ -29,6 +30,7 @@
 #include "views/period_selection.h"
 #include "views/printed_report.h"
 #include "views/tevrin_summary_view.h"
+#include "views/text_fit.h"
 
 using platform::Format;
 
@@ -152,12 +154,19 @@ void CPrintExportDlg::OnInitDialog() {
     m_pSummaryList->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_GRIDLINES);
     m_pSummaryList->m_bReport = TRUE;
     const CLangSummarySet& ss = g_langSummarySet;
-    m_pSummaryList->InsertColumn(0, g_langByDateSet.m_strItem, LVCFMT_CENTER, 100);
+    // Headings wrap into their columns; a column widens where a word of its
+    // heading is longer than the column (the lists scroll sideways).
+    const auto insertColumn = [](CListCtrlExt* list, int c, const CString& text, int width) {
+        const QFontMetrics metrics(list->GetHeaderCtrl()->font());
+        const QString heading = WrapHeading(QStr(text), metrics, width);
+        list->InsertColumn(c, CStr(heading), LVCFMT_CENTER, std::max(width, WidthNeeded({heading}, metrics)));
+    };
+    insertColumn(m_pSummaryList, 0, g_langByDateSet.m_strItem, 100);
     const CString* slotTexts[8] = {&ss.m_strEarlyMorning,       &ss.m_strBeforeMealMorning, &ss.m_strAfterMealMorning,
                                &ss.m_strBeforeMealAfternoon, &ss.m_strAfterMealAfternoon, &ss.m_strBeforeMealEvening,
                                &ss.m_strAfterMealEvening,   &ss.m_strBeforeSleep};
     for (int k = 0; k < 8; ++k)
-        m_pSummaryList->InsertColumn(k + 1, *slotTexts[k], LVCFMT_CENTER, k == 0 || k == 7 ? 60 : 80);
+        insertColumn(m_pSummaryList, k + 1, *slotTexts[k], k == 0 || k == 7 ? 60 : 80);
     for (int c = 0; c < 9; ++c)
         m_pSummaryList->SetColumnSort(c, LCE_SORT_TOGGLE, LCE_CMP_INT);
     m_pSummaryList->GetHeaderCtrl()->SetColumnHideable(0, FALSE);
@@ -173,7 +182,7 @@ void CPrintExportDlg::OnInitDialog() {
     static const int kDailyWidths[10] = {80, 70, 100, 100, 100, 100, 100, 100, 80, 70};
     m_pDailyList->InsertColumn(0, "No", LVCFMT_CENTER, 70);
     for (int c = 0; c < 10; ++c)
-        m_pDailyList->InsertColumn(c + 1, *days[c], LVCFMT_CENTER, kDailyWidths[c]);
+        insertColumn(m_pDailyList, c + 1, *days[c], kDailyWidths[c]);
     m_pDailyList->GetHeaderCtrl()->SetColumnHideable(0, FALSE);
     m_pDailyList->LoadColumnState();
 

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRect>
@@ -29,6 +30,7 @@
 #include "views/data_save_dlg.h"
 #include "views/manual_input_dlg.h"
 #include "views/meter_download_dlg.h"
+#include "views/print_export_dlg.h"
 #include "views/process_dlg.h"
 #include "views/user_settings_dlg.h"
 
@@ -129,4 +131,48 @@ TEST(TextsFit, ProcessMessagesInEveryLanguage) {
     EXPECT_LE(QFontMetrics(dlg.Label()->GetLabelFont()).height(), 18);
     EXPECT_GE(QFontMetrics(dlg.Label()->GetLabelFont()).height(), 17);
     g_langQuestionSet = CLangQuestionSet();
+}
+
+// The Print & Export dialog's two lists show every line of every heading whole,
+// and their headers are tall enough for the lines.
+TEST(TextsFit, PrintExportHeadingsInEveryLanguage) {
+    qvtest::IsolatedEnvironment env;
+    qvtest::UseTestFolders(env);
+    g_dataManager.LoadLanguageList();
+    g_dataManager.m_vecUserIds = {"anna"};
+    g_strCurrentUser = "anna";
+    for (int lang = 1; lang <= 4; ++lang) {
+        g_dataManager.LoadQuestionTexts(lang);
+        g_dataManager.LoadGeneralTexts(lang);
+        g_dataManager.LoadTotalSetTexts(lang);
+        g_dataManager.LoadSummarySetTexts(lang);
+        g_dataManager.LoadGraphTexts(lang);
+        CPrintExportDlg dlg;
+        dlg.show();
+        const QList<QHeaderView*> headers = dlg.findChildren<QHeaderView*>();
+        ASSERT_FALSE(headers.isEmpty());
+        for (QHeaderView* header : headers) {
+            if (header->orientation() != Qt::Horizontal || !header->model())
+                continue;
+            const QFontMetrics fm(header->font());
+            for (int s = 0; s < header->count(); ++s) {
+                const QString heading = header->model()->headerData(s, Qt::Horizontal).toString();
+                SCOPED_TRACE(std::to_string(lang) + " " + heading.toStdString());
+                const QStringList lines = heading.split(QLatin1Char('\n'));
+                for (const QString& line : lines)
+                    EXPECT_LE(fm.horizontalAdvance(line) + 4, header->sectionSize(s));
+                EXPECT_LE(static_cast<int>(lines.size()) * fm.height(), header->height());
+            }
+        }
+    }
+    g_langQuestionSet = CLangQuestionSet();
+    g_langManualInput = CLangManualInput();
+    g_langTotalPrint = CLangTotalPrint();
+    g_langManager = CLangManager();
+    g_langSystemEtc = CLangSystemEtc();
+    g_langTotalSet = CLangTotalSet();
+    g_langSummarySet = CLangSummarySet();
+    g_langByDateSet = CLangByDateSet();
+    g_langByTimeSet = CLangByTimeSet();
+    g_langByMealtimeSet = CLangByMealtimeSet();
 }
