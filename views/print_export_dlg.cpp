@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPrintDialog>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -282,7 +283,17 @@ void CPrintExportDlg::CollectPeriodReadings() {
     }
 }
 
-int CPrintExportDlg::FillSummaryList() { return CTevrinSummaryView::FillSummaryRows(m_pSummaryList); }
+int CPrintExportDlg::FillSummaryList() {
+    const int result = CTevrinSummaryView::FillSummaryRows(m_pSummaryList);
+    // The row names are as long as the language makes them: their column widens.
+    QStringList names;
+    for (int row = 0; row < m_pSummaryList->GetItemCount(); ++row)
+        names << QStr(m_pSummaryList->GetItemText(row, 0));
+    const int needed = WidthNeeded(names, QFontMetrics(m_pSummaryList->font()));
+    if (needed > m_pSummaryList->GetColumnWidth(0))
+        m_pSummaryList->SetColumnWidth(0, needed);
+    return result;
+}
 
 int CPrintExportDlg::FillDailyList() {
     m_pDailyList->DeleteAllItems();

@@ -22,7 +22,9 @@
 #include "core/data_manager.h"
 #include "core/globals.h"
 #include "controls/gradient_label.h"
+#include "controls/list_ctrl_ext.h"
 #include "core/language_tables.h"
+#include "platform/qt/platform_qt.h"
 #include "tests/test_support.h"
 #include "tests/ui/ui_test_support.h"
 #include "views/about_dlg.h"
@@ -163,6 +165,17 @@ TEST(TextsFit, PrintExportHeadingsInEveryLanguage) {
                     EXPECT_LE(fm.horizontalAdvance(line) + 4, header->sectionSize(s));
                 EXPECT_LE(static_cast<int>(lines.size()) * fm.height(), header->height());
             }
+        }
+        // The summary list's row names, in its first column.
+        CListCtrlExt* summary = nullptr;
+        for (CListCtrlExt* list : dlg.findChildren<CListCtrlExt*>())
+            if (list->GetItemCount() == 6) // its six statistics rows; the day list is empty here
+                summary = list;
+        ASSERT_NE(summary, nullptr);
+        for (int row = 0; row < summary->GetItemCount(); ++row) {
+            const QString name = QStr(summary->GetItemText(row, 0));
+            SCOPED_TRACE(std::to_string(lang) + " " + name.toStdString());
+            EXPECT_LE(QFontMetrics(summary->font()).horizontalAdvance(name) + 4, summary->GetColumnWidth(0));
         }
     }
     g_langQuestionSet = CLangQuestionSet();
