@@ -2,10 +2,10 @@
 // period totals and the per-slot, per-day and per-day-and-slot tables.
 
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
-
-#include <boost/shared_ptr.hpp>
 
 #include "core/data_manager.h"
 #include "core/statistics_tables.h"
@@ -13,10 +13,6 @@
 #include "platform/ole_date_time.h"
 
 namespace {
-
-constexpr int kRecordLength = 22;
-// Whole records that fit the work buffer.
-constexpr int kRecordsPerBuffer = static_cast<int>(WORK_BUFFER_SIZE / kRecordLength);
 
 // Every accumulator has the same member names, whatever their order. The mean,
 // sum / count truncated, is set once all values are in (finishMean): it only
@@ -147,9 +143,32 @@ void clearTables() {
     PeriodTotals::m_target = PeriodBand();
     PeriodTotals::m_below = PeriodBand();
     PeriodTotals::m_all = PeriodAll();
-    // clear() keeps each list's capacity, so a repeated computation does not allocate.
-    for (auto& list : g_dayReadings)
-        list.clear();
+}
+
+// The day lists are not emptied before a computation: the entries of the last one
+// are overwritten in place (their strings keep their storage), which costs one
+// pass over them instead of a destruction and a construction. g_listed[d] counts
+// the entries of day d filled so far; trimDayLists drops the rest afterwards.
+int g_listed[STAT_DAYS];
+
+ReadingRecord& nextDayEntry(long d) {
+    std::vector<ReadingRecord>& list = g_dayReadings[d];
+    const auto n = static_cast<std::size_t>(g_listed[d]++);
+    return n < list.size() ? list[n] : list.emplace_back();
+}
+
+void trimDayLists() {
+    for (int d = 0; d < STAT_DAYS; ++d)
+        g_dayReadings[d].resize(static_cast<std::size_t>(g_listed[d])); // keeps the capacity
+}
+
+// The work object, made on the first computation and kept: making one zero-fills
+// a megabyte, more than the rest of a computation costs. Null when it cannot be made.
+CCalcResultCtrl* workObject() {
+    static std::unique_ptr<CCalcResultCtrl> work;
+    if (!work || !work->m_bValid)
+        work.reset(new (std::nothrow) CCalcResultCtrl());
+    return work && work->m_bValid ? work.get() : nullptr;
 }
 
 enum Band { kExcess, kTarget, kBelow };
@@ -162,13 +181,16 @@ inline BandStats& bandOf(SlotStats& s, Band b) { return s.*kBandOf[b]; }
 } // namespace
 
 int CDataManager::CalcStatistics() {
-    boost::shared_ptr<CCalcResultCtrl> work(new CCalcResultCtrl());
-    if (!work->m_bValid)
+    CCalcResultCtrl* const work = workObject();
+    if (!work)
         return -1;
 
     clearTables();
-    if (m_vecReadings.empty())
+    std::memset(g_listed, 0, sizeof g_listed);
+    if (m_vecReadings.empty()) {
+        trimDayLists();
         return -1;
+    }
 
     // The period.
     if (PeriodState::m_bExplicit == 1) {
@@ -198,8 +220,10 @@ int CDataManager::CalcStatistics() {
     if (dayCount > STAT_DAYS)
         dayCount = STAT_DAYS;
     PeriodState::m_nDayCount = static_cast<int>(dayCount);
-    if (dayCount == 0)
+    if (dayCount == 0) {
+        trimDayLists();
         return 1;
+    }
 
     const int low = m_profile.m_nLimit[4];
     const int high = m_profile.m_nLimit[5];
@@ -218,8 +242,9 @@ int CDataManager::CalcStatistics() {
     long lastDay = 0;
     bool lastValid = false;
     bool haveLast = false;
-    char* const buf = work->m_pBuffer;
-    int slot = 0;
+    // Each reading's record is built in the work object's one-record scratch: no
+    // later step reads an earlier record.
+    char* const rec = work->m_szRecord;
     const int total = static_cast<int>(m_vecReadings.size());
     for (int i = 0; i < total; ++i) {
         const ReadingRecord& src = m_vecReadings[static_cast<std::size_t>(i)];
@@ -244,12 +269,8 @@ int CDataManager::CalcStatistics() {
         if (d < 0 || d >= dayCount)
             continue; // beyond the tables' days
 
-        // The reading's 22-character record, in a buffer that holds kRecordsPerBuffer.
-        if (slot == kRecordsPerBuffer)
-            slot = 0;
-        char* rec = buf + kRecordLength * slot++;
+        // The reading's 22-character record.
         serialise(src, rec);
-        work->m_nRecords = slot;
         if (rec[3] == '5') // control solution
             continue;
         const int v = fieldValue3(rec + 16);
@@ -269,11 +290,15 @@ int CDataManager::CalcStatistics() {
 
         SlotStats& dayCell = g_dayStats[d];
         accumulate(dayCell, v);
-        // Date-time, code, meal code and value as in the reading (a whole copy is
-        // the cheapest way there), then the fields the day lists set themselves.
-        ReadingRecord& entry = g_dayReadings[d].emplace_back(src);
+        // Date-time, code, meal code and value as in the reading; the other fields
+        // are the day list's own.
+        ReadingRecord& entry = nextDayEntry(d);
         entry.m_nIndex = i;
-        entry.m_strTrailerText = std::string(rec + 19, 3);
+        entry.m_strDateTime = src.m_strDateTime;
+        entry.m_strCode = src.m_strCode;
+        entry.m_nMealCode = src.m_nMealCode;
+        entry.m_strTrailerText.assign(rec + 19, 3);
+        entry.m_strValue = src.m_strValue;
         entry.m_nTrailer = 0;
         entry.m_strSpare.clear();
         entry.m_nSpare1 = entry.m_nSpare2 = entry.m_nSpare3 = 0;
@@ -285,6 +310,8 @@ int CDataManager::CalcStatistics() {
             accumulate(g_slotDayStats[k][d], v);
         }
     }
+
+    trimDayLists();
 
     finishMean(PeriodTotals::m_all);
     for (PeriodBand* bandTotal : kTotalOf)
