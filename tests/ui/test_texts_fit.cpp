@@ -71,9 +71,49 @@ std::vector<std::string> CutTexts(QWidget* root) {
     return cut;
 }
 
+// Keeps the ten language tables and the user as they were before the test
+// loaded the language files.
+class LanguageTablesGuard {
+public:
+    LanguageTablesGuard()
+        : m_total(g_langTotalSet), m_summary(g_langSummarySet), m_byDate(g_langByDateSet), m_byTime(g_langByTimeSet),
+          m_byMeal(g_langByMealtimeSet), m_manual(g_langManualInput), m_print(g_langTotalPrint),
+          m_manager(g_langManager), m_etc(g_langSystemEtc), m_questions(g_langQuestionSet), m_user(g_strCurrentUser),
+          m_ids(g_dataManager.m_vecUserIds) {}
+    ~LanguageTablesGuard() {
+        g_langTotalSet = m_total;
+        g_langSummarySet = m_summary;
+        g_langByDateSet = m_byDate;
+        g_langByTimeSet = m_byTime;
+        g_langByMealtimeSet = m_byMeal;
+        g_langManualInput = m_manual;
+        g_langTotalPrint = m_print;
+        g_langManager = m_manager;
+        g_langSystemEtc = m_etc;
+        g_langQuestionSet = m_questions;
+        g_strCurrentUser = m_user;
+        g_dataManager.m_vecUserIds = m_ids;
+    }
+
+private:
+    CLangTotalSet m_total;
+    CLangSummarySet m_summary;
+    CLangByDateSet m_byDate;
+    CLangByTimeSet m_byTime;
+    CLangByMealtimeSet m_byMeal;
+    CLangManualInput m_manual;
+    CLangTotalPrint m_print;
+    CLangManager m_manager;
+    CLangSystemEtc m_etc;
+    CLangQuestionSet m_questions;
+    CString m_user;
+    std::vector<CString> m_ids;
+};
+
 } // namespace
 
 TEST(TextsFit, DialogsInEveryLanguage) {
+    const LanguageTablesGuard tables;
     qvtest::IsolatedEnvironment env;
     qvtest::UseTestFolders(env);
     g_dataManager.LoadLanguageList();
@@ -101,16 +141,12 @@ TEST(TextsFit, DialogsInEveryLanguage) {
             EXPECT_EQ(CutTexts(w.get()), std::vector<std::string>{});
         }
     }
-    g_langQuestionSet = CLangQuestionSet();
-    g_langManualInput = CLangManualInput();
-    g_langTotalPrint = CLangTotalPrint();
-    g_langManager = CLangManager();
-    g_langSystemEtc = CLangSystemEtc();
 }
 
 // Each numbered message of each language shows whole in the Process window's
 // label, in a smaller font where the 18-pixel one would need a line too many.
 TEST(TextsFit, ProcessMessagesInEveryLanguage) {
+    const LanguageTablesGuard tables;
     qvtest::IsolatedEnvironment env;
     qvtest::UseTestFolders(env);
     g_dataManager.LoadLanguageList();
@@ -132,12 +168,12 @@ TEST(TextsFit, ProcessMessagesInEveryLanguage) {
     dlg.SetMessageText("Searching");
     EXPECT_LE(QFontMetrics(dlg.Label()->GetLabelFont()).height(), 18);
     EXPECT_GE(QFontMetrics(dlg.Label()->GetLabelFont()).height(), 17);
-    g_langQuestionSet = CLangQuestionSet();
 }
 
 // The Print & Export dialog's two lists show every line of every heading whole,
 // and their headers are tall enough for the lines.
 TEST(TextsFit, PrintExportHeadingsInEveryLanguage) {
+    const LanguageTablesGuard tables;
     qvtest::IsolatedEnvironment env;
     qvtest::UseTestFolders(env);
     g_dataManager.LoadLanguageList();
@@ -178,14 +214,4 @@ TEST(TextsFit, PrintExportHeadingsInEveryLanguage) {
             EXPECT_LE(QFontMetrics(summary->font()).horizontalAdvance(name) + 4, summary->GetColumnWidth(0));
         }
     }
-    g_langQuestionSet = CLangQuestionSet();
-    g_langManualInput = CLangManualInput();
-    g_langTotalPrint = CLangTotalPrint();
-    g_langManager = CLangManager();
-    g_langSystemEtc = CLangSystemEtc();
-    g_langTotalSet = CLangTotalSet();
-    g_langSummarySet = CLangSummarySet();
-    g_langByDateSet = CLangByDateSet();
-    g_langByTimeSet = CLangByTimeSet();
-    g_langByMealtimeSet = CLangByMealtimeSet();
 }
