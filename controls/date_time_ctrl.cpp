@@ -1,12 +1,11 @@
 #include "controls/date_time_ctrl.h"
 
-#include <QCalendarWidget>
 #include <QDate>
 #include <QDateTime>
-#include <QTime>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QTime>
 
 #include "platform/qt/platform_qt.h"
 
