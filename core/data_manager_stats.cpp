@@ -291,7 +291,7 @@ int CDataManager::CalcStatistics() {
         SlotStats& dayCell = g_dayStats[d];
         accumulate(dayCell, v);
         // Date-time, code, meal code and value as in the reading; the other fields
-        // are the day list's own.
+        // are the day list's own. Every field is set: the entry may be a reused one.
         ReadingRecord& entry = nextDayEntry(d);
         entry.m_nIndex = i;
         entry.m_strDateTime = src.m_strDateTime;

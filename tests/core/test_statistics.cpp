@@ -355,6 +355,54 @@ TEST_F(StatisticsEngine, TwoComputationsGiveIdenticalTables) {
     ExpectTablesConsistent();
 }
 
+// The day lists of a computation replace those of the one before, entry by entry:
+// nothing of a longer list or of another reading is left over.
+TEST_F(StatisticsEngine, DayListsHoldOnlyTheLastComputationsReadings) {
+    Add(Reading("201103100900", 150, MEAL_AFTER, "200", 7));
+    Add(Reading("201103100800", 140, MEAL_BEFORE, "121", 999));
+    Add(Reading("201103100700", 130));
+    ReadingRecord spare = Reading("201103120700", 120);
+    spare.m_strSpare = "carried by a copy of the reading";
+    spare.m_nSpare1 = spare.m_nSpare2 = spare.m_nSpare3 = 9;
+    Add(spare);
+    ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
+    ASSERT_EQ(g_dayReadings[7].size(), 3u);
+    ASSERT_EQ(g_dayReadings[9].size(), 1u);
+
+    g_dataManager.m_vecReadings.clear();
+    Add(Reading("201103110600", 95, MEAL_AFTER_MEDICINE, "555", 12));
+    Add(Reading("201103100630", 88, MEAL_NOT_CHOSEN, "300", 0));
+    ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
+    EXPECT_EQ(DayReadingCount(), 2);
+    ASSERT_EQ(g_dayReadings[7].size(), 1u);
+    ASSERT_EQ(g_dayReadings[8].size(), 1u);
+    EXPECT_TRUE(g_dayReadings[9].empty());
+    const ReadingRecord& e = g_dayReadings[7][0];
+    EXPECT_EQ(e.m_nIndex, 1);
+    EXPECT_EQ(e.m_strDateTime, "201103100630");
+    EXPECT_EQ(e.m_strCode, "300");
+    EXPECT_EQ(e.m_nMealCode, MEAL_NOT_CHOSEN);
+    EXPECT_EQ(e.m_strValue, "088");
+    EXPECT_EQ(e.m_strTrailerText, "000");
+    EXPECT_EQ(e.m_nTrailer, 0);
+    EXPECT_EQ(g_dayReadings[8][0].m_nIndex, 0);
+    EXPECT_EQ(g_dayReadings[8][0].m_strTrailerText, "012");
+
+    // A reading's spare fields never reach a day list, whichever entry it lands in.
+    g_dataManager.m_vecReadings.clear();
+    Add(Reading("201103100500", 77));
+    Add(spare);
+    ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
+    ASSERT_EQ(g_dayReadings[9].size(), 1u);
+    const ReadingRecord& s = g_dayReadings[9][0];
+    EXPECT_EQ(s.m_nIndex, 1);
+    EXPECT_EQ(s.m_strValue, "120");
+    EXPECT_EQ(s.m_strSpare, "");
+    EXPECT_EQ(s.m_nSpare1 + s.m_nSpare2 + s.m_nSpare3, 0);
+    EXPECT_EQ(g_dayStats[7].m_nSum, 77);
+    ExpectTablesConsistent();
+}
+
 TEST_F(StatisticsEngine, ExplicitPeriodIsOneShot) {
     Add(Reading("201103310800", 100)); // in the default period
     Add(Reading("201101150800", 200)); // in the explicit one only
