@@ -222,7 +222,7 @@ void CTevrinDownDataView::OnTypeSelChange() { FilterList(m_pFilter->currentIndex
 
 void CTevrinDownDataView::OnDownloadButton() {
     if (g_meterExchange.IsDownloading()) {
-        // The port stays open; bytes that still arrive are only collected.
+        // Cancelling closes the port; bytes that still arrive are dropped.
         g_meterExchange.CancelDownload();
         AfxMessageBox(g_langQuestionSet.m_strText[4], MB_OK, window());
     } else if (g_pProcessDlg && g_pProcessDlg->isVisible()) {
