@@ -5,6 +5,7 @@
 // settings that are given by value only (kept in call order, for reading back).
 // Render draws it into any painter: the screen widget, an image, a printer page.
 
+#include <QFont>
 #include <QString>
 
 #include <cstdint>
@@ -111,3 +112,9 @@ private:
     bool m_bBorder = false;
     std::uint32_t m_borderColor[2] = {0, 0};
 };
+
+// The font of x labels wrapped under their points: the tick font, made smaller
+// where a label's longest word is wider than the room a point has, so that no
+// word is cut or runs into its neighbour.
+QFont WrappedLabelFont(const QFont& tickFont, const std::vector<QString>& labels, double room,
+                       class QPaintDevice* device);

@@ -53,6 +53,29 @@ struct Scale {
 
 } // namespace
 
+QFont WrappedLabelFont(const QFont& tickFont, const std::vector<QString>& labels, double room,
+                       QPaintDevice* device) {
+    QFont font = tickFont;
+    if (room <= 0 || font.pixelSize() <= 1)
+        return font;
+    const QFontMetricsF fm(font, device);
+    double widest = 0;
+    for (const QString& l : labels)
+        for (const QString& word : l.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            widest = std::max(widest, fm.horizontalAdvance(word));
+    // Glyph widths do not scale exactly with the size: step down until it fits.
+    for (int size = font.pixelSize(); widest > room && size > 1;) {
+        size = std::max(1, std::min(size - 1, static_cast<int>(size * room / widest)));
+        font.setPixelSize(size);
+        const QFontMetricsF smaller(font, device);
+        widest = 0;
+        for (const QString& l : labels)
+            for (const QString& word : l.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                widest = std::max(widest, smaller.horizontalAdvance(word));
+    }
+    return font;
+}
+
 void CChartModel::Render(QPainter& p, const QRectF& target, double dpi) const {
     if (target.width() < 4 || target.height() < 4)
         return;
@@ -178,15 +201,19 @@ void CChartModel::Render(QPainter& p, const QRectF& target, double dpi) const {
     int every = 1;
     bool wrap = false;
     double labelsH = tickFm.height();
+    QFont labelFont = tickFont;
     // Neighbouring labels keep a gap of at least a few characters.
     const double labelGap = sc.px(12);
     if (widest + labelGap > spacing) {
         if (nPoints <= 16) {
             wrap = true;
+            const double room = spacing - labelGap;
+            labelFont = WrappedLabelFont(tickFont, m_labels, room, p.device());
+            const QFontMetricsF labelFm(labelFont, p.device());
             double h = 0;
             for (const QString& l : m_labels) {
-                const QRectF r = tickFm.boundingRect(QRectF(0, 0, spacing - labelGap, 1e6),
-                                                     Qt::TextWordWrap | Qt::AlignHCenter, l);
+                const QRectF r = labelFm.boundingRect(QRectF(0, 0, room, 1e6),
+                                                      Qt::TextWordWrap | Qt::AlignHCenter, l);
                 h = std::max(h, r.height());
             }
             labelsH = std::max(labelsH, h);
@@ -249,8 +276,10 @@ void CChartModel::Render(QPainter& p, const QRectF& target, double dpi) const {
         p.setPen(kTextColor);
         const double top = plot.bottom() + tickLen + sc.px(1);
         if (wrap) {
+            p.setFont(labelFont);
             p.drawText(QRectF(x - (spacing - labelGap) / 2, top, spacing - labelGap, labelsH),
                        Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignTop, text);
+            p.setFont(tickFont);
         } else {
             // Kept inside the chart at both ends.
             const double w = tickFm.horizontalAdvance(text) + sc.px(2);

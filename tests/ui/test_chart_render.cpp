@@ -161,3 +161,20 @@ TEST(ChartRender, ThreeYearsOfPointsDrawnAcrossTheWidget) {
     EXPECT_EQ(img.size(), QSize(776, 495));
     EXPECT_GT(BlueExtent(img).second - BlueExtent(img).first, 600);
 }
+
+TEST(ChartRender, WrappedLabelFontFitsTheLongestWord) {
+    QImage img(10, 10, QImage::Format_RGB32);
+    QFont tick;
+    tick.setPixelSize(11);
+    const std::vector<QString> labels = {QStringLiteral("Vor Mittagessen"), QStringLiteral("Früh")};
+    const double wordAtTick = QFontMetricsF(tick, &img).horizontalAdvance(QStringLiteral("Mittagessen"));
+    struct Case {
+        double room;
+        bool smaller;
+    } cases[] = {{wordAtTick + 1, false}, {wordAtTick * 0.75, true}, {wordAtTick * 0.5, true}};
+    for (const Case& c : cases) {
+        const QFont f = WrappedLabelFont(tick, labels, c.room, &img);
+        EXPECT_EQ(f.pixelSize() < 11, c.smaller) << c.room;
+        EXPECT_LE(QFontMetricsF(f, &img).horizontalAdvance(QStringLiteral("Mittagessen")), c.room) << c.room;
+    }
+}
