@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QStringList>
@@ -424,6 +425,14 @@ TEST_F(KestrixEnv, ReadOnlyMachineStoreIsReportedNotCompleted) {
                               QStringLiteral("--clear-groups")} +
                   command;
         command.prepend(QStringLiteral("setpriv"));
+        // A build under a folder that only root may enter (a checkout in /root)
+        // cannot be run as nobody at all.
+        QStringList probe = command;
+        probe.replaceInStrings(QRegularExpression(QStringLiteral(".*/Kestrix$")), QStringLiteral("/bin/test"));
+        probe << QStringLiteral("-x") << QString::fromStdString(BinDir() + "/Kestrix");
+        const QString tool = probe.takeFirst();
+        if (QProcess::execute(tool, probe) != 0)
+            GTEST_SKIP() << "the build folder cannot be entered by an unprivileged user";
     }
     // Readable by everyone, writable by nobody but the owner; the lock and
     // runtime folder stays writable.
