@@ -53,22 +53,14 @@ protected:
         g_strCurrentUser = "bob";
         ASSERT_TRUE(g_dataManager.SaveUserInfo());
         g_strCurrentUser = "anna";
-        qvtest::WriteWholeFile(m_env.userDataDir() + "/user_info.ini",
-                               "[User Count]\r\ncnt=2\r\ncurrent_user=anna\r\n[User Set]\r\nno1=bob\r\nno2=anna\r\n");
-        std::string records;
-        for (const char* r : kRecords)
-            records += r;
-        qvtest::WriteWholeFile(m_env.userDataDir() + "/anna.vxr", records);
+        qvtest::WriteBobAndAnna(m_env, kRecords);
         m_frame = std::make_unique<CMainFrame>();
         m_frame->SendMessage(WM_FRAME_STARTUP, 0, 0);
         m_frame->show();
     }
     void TearDown() override {
         m_frame.reset();
-        g_dataManager.m_vecReadings.clear();
-        g_dataManager.m_vecUserIds.clear();
-        g_dataManager.m_profile = UserProfile();
-        PeriodState::m_bExplicit = 0;
+        qvtest::ClearDataManager();
         unsetenv("XDG_RUNTIME_DIR");
     }
     CTevrinGraphView* graph(int slot) const { return qobject_cast<CTevrinGraphView*>(m_frame->View(slot)); }

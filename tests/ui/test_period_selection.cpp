@@ -84,10 +84,7 @@ protected:
     }
     void TearDown() override {
         SetFrameLink(nullptr);
-        g_dataManager.m_vecReadings.clear();
-        g_dataManager.m_vecUserIds.clear();
-        g_dataManager.m_profile = UserProfile();
-        PeriodState::m_bExplicit = 0;
+        qvtest::ClearDataManager();
     }
 
     // Sets the pickers and presses search; returns the texts of the message boxes.

@@ -24,6 +24,7 @@
 #include "core/data_manager.h"
 #include "core/globals.h"
 #include "core/language_tables.h"
+#include "core/statistics_tables.h"
 #include "platform/file_io.h"
 #include "platform/registry.h"
 #include "tests/test_support.h"
@@ -116,6 +117,26 @@ inline void UseTestFolders(const IsolatedEnvironment& env) {
     g_strUserDataDir = env.userDataDir();
     g_strProgramDataDir = std::string(QV_BIN_DIR) + "/DATA";
     platform::EnsureFolder(g_strUserDataDir);
+}
+
+// The two-user list of the frame fixtures (bob, then anna, who is current) and
+// anna's readings file made of the given records.
+template <class Records>
+void WriteBobAndAnna(const IsolatedEnvironment& env, const Records& records) {
+    WriteWholeFile(env.userDataDir() + "/user_info.ini",
+                   "[User Count]\r\ncnt=2\r\ncurrent_user=anna\r\n[User Set]\r\nno1=bob\r\nno2=anna\r\n");
+    std::string bytes;
+    for (const char* r : records)
+        bytes += r;
+    WriteWholeFile(env.userDataDir() + "/anna.vxr", bytes);
+}
+
+// Empties what a test left in the data manager and the period state.
+inline void ClearDataManager() {
+    g_dataManager.m_vecReadings.clear();
+    g_dataManager.m_vecUserIds.clear();
+    g_dataManager.m_profile = UserProfile();
+    PeriodState::m_bExplicit = 0;
 }
 
 // Holds the globals the reports read (texts, user, folder, readings, profile),
