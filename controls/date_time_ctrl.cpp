@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTime>
 
@@ -16,6 +17,7 @@ CDateTimeCtrl::CDateTimeCtrl(QWidget* parent) : QDateEdit(parent) {
     setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     SetDateFormat(0);
+    lineEdit()->installEventFilter(this);
 }
 
 QString CDateTimeCtrl::DisplayFormat(int nDateFormat) {
@@ -102,4 +104,16 @@ void CDateTimeCtrl::focusOutEvent(QFocusEvent* event) {
     QDateEdit::focusOutEvent(event);
     if (IsImpossibleDate(typed) && lineEdit()->text() != typed)
         lineEdit()->setText(typed);
+}
+
+bool CDateTimeCtrl::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != lineEdit() || event->type() != QEvent::MouseButtonRelease ||
+        static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+        return QDateEdit::eventFilter(watched, event);
+    // The edit finishes the click first (it may clear a selection that the
+    // press fell into); a part that the user dragged over stays selected.
+    static_cast<QObject*>(lineEdit())->event(event);
+    if (!lineEdit()->hasSelectedText())
+        setSelectedSection(currentSection());
+    return true;
 }

@@ -36,6 +36,9 @@ protected:
     QDateTime dateTimeFromText(const QString& text) const override;
     // Leaving the field with such a text keeps it on screen, not the last date.
     void focusOutEvent(QFocusEvent* event) override;
+    // A click into the text selects the part of the date under the pointer, so
+    // that digits typed next replace it and move on to the next part.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The text names a year, a month and a day, but no real day.

@@ -132,6 +132,32 @@ TEST_F(AddUserDlgTest, BirthDateFollowsTheProfilesDateFormat) {
     }
 }
 
+// One click into the birth date and the digits of a date, in each date format.
+TEST_F(AddUserDlgTest, ABirthDateTypedAfterOneClickIsStored) {
+    const struct {
+        int format;
+        const char* digits;
+    } cases[] = {{0, "19791224"}, {1, "12241979"}, {2, "24121979"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        g_dataManager.m_profile.m_nDateFormat = c.format;
+        qvtest::ModalAnswerer answerer;
+        CAddUserDlg dlg;
+        fill(dlg, "carl", "Carl Berg", 0, dlg.BirthPicker()->GetWindowText().c_str());
+        qvtest::ClickDateField(dlg.BirthPicker(), 0);
+        QTest::keyClicks(dlg.BirthPicker(), c.digits);
+        dlg.OnAdd();
+        ASSERT_EQ(dlg.result(), QDialog::Accepted);
+        const std::vector<std::string> f =
+            qvtest::ProfileFields(qvtest::ReadWholeFile(g_strUserDataDir + "/carl.info"));
+        ASSERT_EQ(f.size(), 50u);
+        EXPECT_EQ(f[2], "1979-12-24");
+        platform::RemoveFile(g_strUserDataDir + "/carl.info");
+        qvtest::WriteWholeFile(listPath(), m_listBefore);
+        g_dataManager.LoadUserList();
+    }
+}
+
 TEST_F(AddUserDlgTest, AnIdDifferingOnlyInLetterCaseIsANewUser) {
     qvtest::ModalAnswerer answerer;
     CAddUserDlg dlg;

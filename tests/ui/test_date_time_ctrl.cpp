@@ -77,3 +77,42 @@ TEST(DateTimeCtrl, LeavingTheFieldKeepsADayThatDoesNotExist) {
     COleDateTime d;
     EXPECT_FALSE(ctrl.GetTime(d));
 }
+
+// One click into the field picks the part of the date under the pointer; digits
+// then replace that part and move on to the next, so a whole date can be typed
+// straight after the click.
+TEST(DateTimeCtrl, AClickPicksThePartThatDigitsReplace) {
+    const struct {
+        int format;
+        int clickAt; // a character of the part clicked
+        const char* typed;
+        const char* shown;
+        int year, month, day;
+    } cases[] = {
+        {0, 0, "19800517", "1980-05-17", 1980, 5, 17},
+        {1, 0, "05171980", "05/17/1980", 1980, 5, 17},
+        {2, 0, "17051980", "17/05/1980", 1980, 5, 17},
+        // A part in the middle or at the end: only it and those after it change.
+        {0, 5, "0517", "2026-05-17", 2026, 5, 17},
+        {1, 4, "04", "12/04/2026", 2026, 12, 4},
+        {2, 7, "1999", "16/12/1999", 1999, 12, 16},
+        {1, 1, "01", "01/16/2026", 2026, 1, 16}, // the second digit of the month
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.shown) + " after a click at " + std::to_string(c.clickAt));
+        QWidget window;
+        auto* ctrl = new CDateTimeCtrl(&window);
+        ctrl->setGeometry(10, 10, 120, 25);
+        ctrl->SetDateFormat(c.format);
+        ctrl->SetTime(COleDateTime(2026, 12, 16, 0, 0, 0));
+        qvtest::ClickDateField(ctrl, c.clickAt);
+        ASSERT_TRUE(ctrl->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), c.typed);
+        EXPECT_EQ(ctrl->GetWindowText(), c.shown);
+        COleDateTime d;
+        ASSERT_TRUE(ctrl->GetTime(d));
+        EXPECT_EQ(d.GetYear(), c.year);
+        EXPECT_EQ(d.GetMonth(), c.month);
+        EXPECT_EQ(d.GetDay(), c.day);
+    }
+}

@@ -300,6 +300,29 @@ TEST_F(ManualInputDlgTest, DateFollowsTheProfilesDateFormat) {
     }
 }
 
+// One click into the date and the digits of a date, in each date format.
+TEST_F(ManualInputDlgTest, ADateTypedAfterOneClickIsTheReadingsDate) {
+    const struct {
+        int format;
+        const char* digits;
+    } cases[] = {{0, "20110305"}, {1, "03052011"}, {2, "05032011"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        g_dataManager.m_profile.m_nDateFormat = c.format;
+        g_dataManager.m_vecReadings.clear();
+        CManualInputDlg dlg;
+        qvtest::ClickDateField(dlg.DateCtrl(), 0);
+        QTest::keyClicks(dlg.DateCtrl(), c.digits);
+        dlg.TimeCtrl()->setTime(QTime(7, 30));
+        dlg.ValueEdit()->setText(QStringLiteral("98"));
+        dlg.MealCombo()->setCurrentIndex(1);
+        qvtest::ModalAnswerer answerer;
+        dlg.AddButton()->click();
+        EXPECT_EQ(answerer.texts(), (std::vector<std::string>{Key(11), Key(12)}));
+        EXPECT_EQ(qvtest::ReadWholeFile(readingsFile()), "1211201103050730098100");
+    }
+}
+
 TEST_F(ManualInputDlgTest, NoInTheConfirmationAddsNothing) {
     CManualInputDlg dlg;
     const std::vector<std::string> texts = add(dlg, "2011-03-05", QTime(7, 30), "98", 1, /*yes=*/false);

@@ -303,6 +303,39 @@ TEST_F(UserSettingsDlgTest, DatesFollowTheProfilesDateFormat) {
     }
 }
 
+// One click into a date field and the digits of a date, in each date format.
+TEST_F(UserSettingsDlgTest, DatesTypedAfterOneClickAreSaved) {
+    const struct {
+        int format;
+        const char* birthDigits;
+        const char* diagnosedDigits;
+    } cases[] = {
+        {0, "19791224", "20150607"},
+        {1, "12241979", "06072015"},
+        {2, "24121979", "07062015"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        UserProfile& p = g_dataManager.m_profile;
+        p.m_nDateFormat = c.format;
+        p.m_dtBirth.SetDate(1980, 5, 17);
+        p.m_dtDiagnosed.SetDate(2011, 1, 2);
+        ASSERT_TRUE(g_dataManager.SaveUserInfo());
+        qvtest::ModalAnswerer answerer;
+        CUserSettingsDlg dlg;
+        qvtest::ClickDateField(dlg.BirthPicker(), 0);
+        QTest::keyClicks(dlg.BirthPicker(), c.birthDigits);
+        qvtest::ClickDateField(dlg.DiagnosedPicker(), 0);
+        QTest::keyClicks(dlg.DiagnosedPicker(), c.diagnosedDigits);
+        dlg.OnSave();
+        ASSERT_EQ(dlg.result(), QDialog::Accepted);
+        const std::vector<std::string> f = annaFields();
+        ASSERT_EQ(f.size(), 50u);
+        EXPECT_EQ(f[2], "1979-12-24");
+        EXPECT_EQ(f[21], "2015-06-07");
+    }
+}
+
 TEST_F(UserSettingsDlgTest, SaveWritesEveryFieldClearsTheFirstRunMarkAndRefreshesTheFrame) {
     qvtest::ModalAnswerer answerer;
     CUserSettingsDlg dlg;

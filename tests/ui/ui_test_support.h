@@ -112,6 +112,24 @@ inline void TypeDate(QDateEdit* field, const char* text) {
     edit->insert(QString::fromUtf8(text));
 }
 
+// One click of the left button on the character at charIndex of a date field's
+// text, as a user points at a part of the date; the field's window is shown and
+// made active first, so that the click gives the field the focus.
+inline void ClickDateField(QDateEdit* field, int charIndex) {
+    QWidget* window = field->window();
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    (void)QTest::qWaitForWindowActive(window);
+    QLineEdit* edit = field->findChild<QLineEdit*>();
+    const int y = edit->height() / 2;
+    // Just left of the middle of that character: the caret goes before it.
+    int x = 0;
+    while (x < edit->width() && edit->cursorPositionAt(QPoint(x + 1, y)) <= charIndex)
+        ++x;
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, y));
+}
+
 inline void UseTestFolders(const IsolatedEnvironment& env) {
     setenv("XDG_RUNTIME_DIR", env.root().c_str(), 1);
     g_strUserDataDir = env.userDataDir();
