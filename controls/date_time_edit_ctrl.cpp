@@ -77,7 +77,10 @@ DWORD CDateTimeEditCtrl::ParseDateText(const CString& strText, COleDateTime& dat
         date.SetStatus(COleDateTime::null);
         return GDT_NONE;
     }
-    if (!date.ParseDateTime(strText)) {
+    // The field holds a day: a time alone names none (it would read as the
+    // epoch's day), and a time after the date is dropped so that spans between
+    // two fields count whole days.
+    if (!date.ParseDateTime(strText, COleDateTime::VAR_DATEVALUEONLY)) {
         date = COleDateTime();
         date.SetStatus(COleDateTime::invalid);
         return GDT_NONE;

@@ -65,9 +65,10 @@ public:
     void SetWindowText(const CString& strText);
     CString GetWindowText() const;
 
-    // TRUE with the date the text parses to. An empty text gives FALSE with the
-    // status null, a text that is no date ("x", "2011-2-30") FALSE with the status
-    // invalid; the date is zeroed in both cases.
+    // TRUE with the date the text parses to, at midnight: a time after the date
+    // is ignored. An empty text gives FALSE with the status null, a text that is
+    // no date ("x", "2011-2-30", a time alone) FALSE with the status invalid; the
+    // date is zeroed in both cases.
     BOOL GetTime(COleDateTime& timeDest) const;
     // Writes a valid date as "%d-%d-%d"; any other empties the field.
     BOOL SetTime(const COleDateTime& time);

@@ -297,6 +297,7 @@ TEST_F(DataListDlgTest, SearchListsTheDaysFromStartThroughEnd) {
         {"2024-3-5", "2024-3-5", {"102"}, 1},
         {"2024-3-1", "2024-3-4", {"101"}, 4},
         {"2023-12-31", "2024-1-1", {"106", "105"}, 2},
+        {"2024-3-5 23:00", "2024-3-6 01:00", {"103", "102"}, 2}, // the times are left out
         {"2023-3-7", "2024-3-7", {"104", "103", "102", "101", "106", "105"}, 367}, // 366 days apart
     };
     CDataListDlg dlg;
@@ -351,6 +352,7 @@ TEST_F(DataListDlgTest, RefusedDatesLeaveTheListAsItWas) {
         {"2024-3-5", "x", bad},
         {"2024-2-30", "2024-3-6", bad},
         {"2024-3-6", "2024-3-5", bad},
+        {"12:30", "2024-3-6", bad}, // a time alone is no day
         {"2023-3-6", "2024-3-7", tooLong}, // 367 days apart
     };
     CDataListDlg dlg;

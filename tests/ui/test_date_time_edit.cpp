@@ -182,6 +182,11 @@ TEST(DateTimeEditText, GetTimeParsesTheText) {
         {"2011-2-30", FALSE, COleDateTime::invalid, 0, 0, 0},
         {"x", FALSE, COleDateTime::invalid, 0, 0, 0},
         {"2011-5-31x", FALSE, COleDateTime::invalid, 0, 0, 0},
+        // A date is what the field holds: a time alone is none, a time after a
+        // date is dropped (the day starts at midnight).
+        {"12:30", FALSE, COleDateTime::invalid, 0, 0, 0},
+        {"2026-11-29 23:00", TRUE, COleDateTime::valid, 2026, 11, 29},
+        {"2026-11-29 25:00", FALSE, COleDateTime::invalid, 0, 0, 0},
     };
     CDateTimeEditCtrl ctrl(nullptr, 1200);
     for (const TextCase& c : cases) {

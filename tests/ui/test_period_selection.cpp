@@ -2,11 +2,14 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
 #include <QWidget>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "controls/date_mask_edit.h"
 #include "controls/date_time_edit_ctrl.h"
 #include "core/data_manager.h"
 #include "core/frame_messages.h"
@@ -182,6 +185,59 @@ TEST_F(PeriodSelectionTest, SearchAcceptsOrRefusesThePickers) {
             EXPECT_EQ(PeriodState::m_nDayCount, 29);
         } else {
             EXPECT_TRUE(texts.empty());
+            EXPECT_EQ(m_refills, 1);
+            EXPECT_EQ(Ymd(PeriodState::m_dtStart), c.from);
+            EXPECT_EQ(PeriodState::m_nDayCount, c.days);
+        }
+    }
+}
+
+// Typed into the pickers: a picker holds a period's day only when it holds a
+// calendar date; a time alone is no date, and a time after a date is left out of
+// the day count.
+TEST_F(PeriodSelectionTest, TypedTimesAreNoDayAndATimeAfterADateIsLeftOut) {
+    const std::string bad = Shown(g_langQuestionSet.m_strText[0] + g_langQuestionSet.m_strText[1]);
+    const std::string tooLong = Shown(g_langQuestionSet.m_strText[2] + g_langQuestionSet.m_strText[1]);
+    const struct {
+        const char* start;
+        const char* end;
+        const std::string* message; // null: accepted
+        const char* from;           // exclusive start of the computed period
+        int days;
+    } cases[] = {
+        {"12:30", "13:00", &bad, nullptr, 0},
+        {"12:30", "2011-3-1", &bad, nullptr, 0},
+        {"2011-3-1", "12:30", &bad, nullptr, 0},
+        {"2011-3-1 23:00", "2011-3-31 01:00", nullptr, "2011-02-28", 31},
+        {"2011-3-31 01:00", "2011-3-31 00:30", nullptr, "2011-03-30", 1},
+        {"2008-1-1 23:00", "2011-1-2 00:00", &tooLong, nullptr, 0}, // 1097 days apart
+    };
+    m_host.show();
+    m_host.activateWindow();
+    QApplication::setActiveWindow(&m_host);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_host));
+    m_start->setGeometry(10, 10, 96, 30);
+    m_end->setGeometry(120, 10, 96, 30);
+    m_search->setGeometry(230, 10, 40, 30);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " / " + c.end);
+        m_sel->ComputeDefaultPeriod();
+        m_refills = 0;
+        for (const auto& [picker, text] : {std::pair{m_start, c.start}, std::pair{m_end, c.end}}) {
+            QTest::mouseClick(picker->GetEdit(), Qt::LeftButton);
+            QTest::keyClick(picker->GetEdit(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(picker->GetEdit(), text);
+            ASSERT_EQ(picker->GetWindowText(), text);
+        }
+        qvtest::ModalAnswerer answerer;
+        QTest::mouseClick(m_search, Qt::LeftButton);
+        if (c.message) {
+            EXPECT_EQ(answerer.texts(), std::vector<std::string>{*c.message});
+            EXPECT_EQ(m_refills, 0);
+            EXPECT_EQ(Ymd(PeriodState::m_dtStart), "2011-03-02");
+            EXPECT_EQ(PeriodState::m_nDayCount, 29);
+        } else {
+            EXPECT_TRUE(answerer.texts().empty());
             EXPECT_EQ(m_refills, 1);
             EXPECT_EQ(Ymd(PeriodState::m_dtStart), c.from);
             EXPECT_EQ(PeriodState::m_nDayCount, c.days);
