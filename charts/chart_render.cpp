@@ -302,7 +302,11 @@ void CChartModel::Render(QPainter& p, const QRectF& target, double dpi) const {
         p.restore();
     }
 
-    // Series: lines with markers; a value below the y minimum draws nothing and breaks the line.
+    // Series: lines with markers; 0 (no reading) draws nothing and breaks the line. A
+    // reading below the y minimum (Lo in mmol/L is 0.5 on an axis from 1) lies on the
+    // axis floor: the lowest readings must never vanish.
+    auto isReading = [](double v) { return v > 0; };
+    auto yOfReading = [&](double v) { return yOf(std::max(v, yMin)); };
     const double marker = std::clamp(spacing * 0.3, sc.px(1.2), sc.px(3));
     const bool dense = spacing < sc.px(3);
     const double lineW = dense ? sc.px(1) : sc.px(1.5);
@@ -327,11 +331,11 @@ void CChartModel::Render(QPainter& p, const QRectF& target, double dpi) const {
         };
         for (int i = 0; i < nPoints; ++i) {
             const double v = Value(s, i);
-            if (v < yMin) {
+            if (!isReading(v)) {
                 flush();
                 continue;
             }
-            run.append(QPointF(xOf(i), yOf(v)));
+            run.append(QPointF(xOf(i), yOfReading(v)));
         }
         flush();
         // One marker drawn once, then stamped at every point.
@@ -347,12 +351,12 @@ void CChartModel::Render(QPainter& p, const QRectF& target, double dpi) const {
         }
         for (int i = 0; i < nPoints; ++i) {
             const double v = Value(s, i);
-            if (v < yMin)
+            if (!isReading(v))
                 continue;
             // Points closer than a marker are shown by their line; a lone point keeps its marker.
-            if (dense && ((i > 0 && Value(s, i - 1) >= yMin) || (i + 1 < nPoints && Value(s, i + 1) >= yMin)))
+            if (dense && ((i > 0 && isReading(Value(s, i - 1))) || (i + 1 < nPoints && isReading(Value(s, i + 1)))))
                 continue;
-            p.drawImage(QPointF(std::round(xOf(i) - side / 2.0), std::round(yOf(v) - side / 2.0)), stamp);
+            p.drawImage(QPointF(std::round(xOf(i) - side / 2.0), std::round(yOfReading(v) - side / 2.0)), stamp);
         }
     }
     p.restore();

@@ -1,5 +1,6 @@
 // The chart layer drawn into images: colours in the byte orders the builders give
-// them, the band where its values are, and no drawing for missing readings.
+// them, the band where its values are, no drawing for missing readings and low
+// readings on the axis floor.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -76,6 +77,27 @@ TEST(ChartRender, ZeroValueDrawsNoMarkerAndBreaksTheLine) {
     EXPECT_GT(BluePixelsInColumn(full, middle), 0);
     // Both outer markers are still there: same extent as the full line.
     EXPECT_EQ(BlueExtent(full), BlueExtent(gap));
+}
+
+TEST(ChartRender, AReadingBelowTheMinimumLiesOnTheAxisFloor) {
+    // Lo in mmol/L is 0.5 on an axis from 1: it is drawn, joined to its neighbours,
+    // exactly where a reading of 1 would be. Only 0 (no reading) leaves a gap.
+    const QImage floor = Draw(SeriesChart({100, 1, 100}));
+    auto [lo, hi] = BlueExtent(floor);
+    ASSERT_LT(lo, hi);
+    const int middle = (lo + hi) / 2;
+    const struct {
+        double value;
+        bool drawn;
+    } cases[] = {{0.5, true}, {0.1, true}, {0.99, true}, {0, false}};
+    for (const auto& c : cases) {
+        const QImage img = Draw(SeriesChart({100, c.value, 100}));
+        EXPECT_EQ(BluePixelsInColumn(img, middle) > 0, c.drawn) << c.value;
+        EXPECT_EQ(img == floor, c.drawn) << c.value;
+    }
+    // A lone low reading keeps its marker.
+    EXPECT_EQ(Draw(SeriesChart({0, 0.5, 0})), Draw(SeriesChart({0, 1, 0})));
+    EXPECT_GT(BluePixelsInColumn(Draw(SeriesChart({0, 0.5, 0})), middle), 0);
 }
 
 TEST(ChartRender, AllMissingDrawsNoSeriesAtAll) {

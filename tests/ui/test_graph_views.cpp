@@ -7,8 +7,10 @@
 #include <QImage>
 
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/main_frame.h"
 #include "charts/chart_ctrl.h"
@@ -23,6 +25,7 @@
 #include "tests/ui/ui_test_support.h"
 #include "views/graph_chart_builders.h"
 #include "views/period_selection.h"
+#include "views/print_export_dlg.h"
 #include "views/tevrin_all_data_view.h"
 #include "views/tevrin_graph1_view.h"
 #include "views/tevrin_graph2_view.h"
@@ -47,13 +50,13 @@ protected:
         g_langByTimeSet = CLangByTimeSet();
         g_langByMealtimeSet = CLangByMealtimeSet();
         g_langSystemEtc = CLangSystemEtc();
-        g_strCurrentUser = "anna";
+        g_strCurrentUser = "bob";
         g_dataManager.m_profile.SetMissingFileDefaults();
         ASSERT_TRUE(g_dataManager.SaveUserInfo());
-        g_strCurrentUser = "bob";
-        ASSERT_TRUE(g_dataManager.SaveUserInfo());
         g_strCurrentUser = "anna";
-        qvtest::WriteBobAndAnna(m_env, kRecords);
+        g_dataManager.m_profile.m_bMmol = m_annaInMmol ? 1 : 0;
+        ASSERT_TRUE(g_dataManager.SaveUserInfo());
+        qvtest::WriteBobAndAnna(m_env, m_records);
         m_frame = std::make_unique<CMainFrame>();
         m_frame->SendMessage(WM_FRAME_STARTUP, 0, 0);
         m_frame->show();
@@ -74,6 +77,19 @@ protected:
 
     qvtest::IsolatedEnvironment m_env;
     std::unique_ptr<CMainFrame> m_frame;
+    // What anna's files hold when the frame starts.
+    std::vector<const char*> m_records{std::begin(kRecords), std::end(kRecords)};
+    bool m_annaInMmol = false;
+};
+
+// The same, with a Lo reading (10 mg/dL, 0.5 mmol/L) at 03:00 on 29 March, in
+// the early morning, and anna's profile in mmol/L.
+class LoReadingFrame : public GraphFrame {
+protected:
+    LoReadingFrame() {
+        m_records.push_back("0101201103290300010000");
+        m_annaInMmol = true;
+    }
 };
 
 bool HasColour(const QImage& img, QRgb c) {
@@ -84,7 +100,60 @@ bool HasColour(const QImage& img, QRgb c) {
     return false;
 }
 
+int PixelsOfColour(const QImage& img, QRgb c) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += img.pixel(x, y) == c;
+    return n;
+}
+
+// Pixels of a series' colour that one point of the chart adds: the chart as shown
+// against the same chart without that point.
+int PixelsOfPoint(CChartCtrl* shown, int series, int point, QRgb colour) {
+    const CChartModel& m = shown->Model();
+    CChartCtrl without;
+    without.resize(shown->size());
+    without.Model() = m;
+    without.Model().OpenData(m.SeriesCount());
+    for (int i = 0; i < m.PointCount(); ++i) {
+        for (int s = 0; s < m.SeriesCount(); ++s)
+            without.Model().SetValue(s, i, s == series && i == point ? 0 : m.Value(s, i));
+        without.Model().SetLabel(i, m.Label(i));
+    }
+    without.Model().CloseData();
+    return PixelsOfColour(shown->grab().toImage(), colour) -
+           PixelsOfColour(without.grab().toImage(), colour);
+}
+
 } // namespace
+
+TEST_F(LoReadingFrame, ALoReadingIsDrawnInEveryGraphOnScreenAndInPrintAndExport) {
+    // Series 0 is blue in all three charts: the low values by date, the slot
+    // minimum by time of day, fasting by mealtime. 29 March is point 26 of the
+    // period from 3 to 31 March; the early morning is slot 0.
+    const QRgb blue = qRgb(0, 0, 255);
+    const struct {
+        int slot;
+        int point;
+        CPrintExportDlg::ChartIndex copy;
+    } charts[] = {{FC_SHOW_GRAPH_BY_DATE, 26, CPrintExportDlg::CHART_BY_DATE},
+                  {FC_SHOW_GRAPH_BY_TIME, 0, CPrintExportDlg::CHART_BY_TIME},
+                  {FC_SHOW_GRAPH_BY_MEALTIME, 26, CPrintExportDlg::CHART_BY_MEAL}};
+    for (const auto& c : charts) {
+        SCOPED_TRACE(c.slot);
+        show(c.slot);
+        ASSERT_DOUBLE_EQ(chart(c.slot).Value(0, c.point), 0.5);
+        ASSERT_DOUBLE_EQ(chart(c.slot).AxisOf(CChartModel::AXIS_Y).min, 1);
+        EXPECT_GT(PixelsOfPoint(graph(c.slot)->Chart(), 0, c.point, blue), 10);
+    }
+    CPrintExportDlg dlg;
+    for (const auto& c : charts) {
+        SCOPED_TRACE(c.copy);
+        ASSERT_DOUBLE_EQ(dlg.Chart(c.copy)->Model().Value(0, c.point), 0.5);
+        EXPECT_GT(PixelsOfPoint(dlg.Chart(c.copy), 0, c.point, blue), 10);
+    }
+}
 
 TEST_F(GraphFrame, ByDateTabShowsTheDrawnChartOfTheDefaultPeriod) {
     show(FC_SHOW_ALL_DATA);
