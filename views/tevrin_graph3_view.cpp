@@ -1,6 +1,7 @@
 #include "views/tevrin_graph3_view.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 
 #include "charts/chart_ctrl.h"
 #include "core/language_tables.h"
@@ -21,6 +22,18 @@ CTevrinGraph3View::CTevrinGraph3View(QWidget* parent) : CTevrinGraphView(kLayout
     m_pFilter->setEditable(true);
     m_pFilter->setInsertPolicy(QComboBox::NoInsert);
     connect(m_pFilter, QOverload<int>::of(&QComboBox::activated), this, [this] { OnMealtimeFilterChanged(); });
+    // The field is editable: a typed entry's name chooses that entry, any other
+    // text goes back to the chosen one, so the text never names another chart.
+    connect(m_pFilter->lineEdit(), &QLineEdit::editingFinished, this, &CTevrinGraph3View::OnFilterTextEntered);
+}
+
+void CTevrinGraph3View::OnFilterTextEntered() {
+    const int named = m_pFilter->findText(m_pFilter->currentText(), Qt::MatchFixedString);
+    if (named >= 0 && named != m_pFilter->currentIndex()) {
+        m_pFilter->setCurrentIndex(named);
+        OnMealtimeFilterChanged();
+    }
+    m_pFilter->setEditText(m_pFilter->itemText(m_pFilter->currentIndex()));
 }
 
 void CTevrinGraph3View::OnInitialUpdate() {

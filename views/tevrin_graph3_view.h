@@ -27,5 +27,7 @@ protected:
     void ResetSelectors() override;
 
 private:
+    void OnFilterTextEntered();
+
     QComboBox* m_pFilter;
 };

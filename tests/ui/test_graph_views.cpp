@@ -252,6 +252,40 @@ TEST_F(GraphFrame, MealtimeFilterSwitchesChartsAndAPeriodChangeKeepsIt) {
     EXPECT_EQ(chart(6).PointCount(), 29);
 }
 
+TEST_F(GraphFrame, TypedFilterTextChoosesTheEntryItNamesOrGoesBack) {
+    show(FC_SHOW_GRAPH_BY_MEALTIME);
+    QComboBox* filter = meal()->FilterCombo();
+    ASSERT_TRUE(filter->isEditable());
+    // Typed in turn over the whole field, each ended with Return: text and chart
+    // always name the same group.
+    const struct {
+        const char* typed;
+        int index;
+        const char* shown;
+        int series; // 4: the total chart
+    } steps[] = {
+        {"bedtime", GROUP_BEDTIME, "bedtime", 1},
+        {"lunch", GROUP_BEDTIME, "bedtime", 1}, // names no entry: back to the chosen one
+        {"FASTING", GROUP_FASTING, "fasting", 1}, // an entry's name in other letters
+        {"fasting!", GROUP_FASTING, "fasting", 1},
+        {"total", GROUP_TOTAL, "total", 4},
+        {"", GROUP_TOTAL, "total", 4},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.typed);
+        QTest::keyClick(filter, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(filter, Qt::Key_Delete);
+        QTest::keyClicks(filter, QString::fromUtf8(step.typed));
+        QTest::keyClick(filter, Qt::Key_Return);
+        EXPECT_EQ(filter->currentIndex(), step.index);
+        EXPECT_EQ(filter->currentText().toStdString(), step.shown);
+        ASSERT_EQ(chart(6).SeriesCount(), step.series);
+        if (step.series == 1) {
+            EXPECT_EQ(chart(6).Legend(0).toStdString(), step.shown);
+        }
+    }
+}
+
 TEST_F(GraphFrame, UserComboSwitchesUserAndRedrawsTheDefaultPeriod) {
     show(FC_SHOW_GRAPH_BY_TIME);
     CTevrinGraphView* view = graph(5);
