@@ -353,11 +353,17 @@ bool CPrintExportDlg::PrintChartPage(CQtPrintDevice& device, ChartIndex index) {
     if (!device.StartPage())
         return false;
     const CChartCtrl* chart = m_pCharts[index];
+    // The report's margins; the chart keeps its on-screen shape and fits both the
+    // width and the height left (a landscape or short page is height-bound).
     const double margin = 50;
     const double top = m_layout.PointsToUnits(50);
-    const double width = device.PageWidth() - 2 * margin;
-    const double height = width * chart->height() / std::max(1, chart->width());
-    chart->Model().Render(device.Painter(), QRectF(margin, top, width, height), device.UnitsPerInch());
+    const double roomWidth = device.PageWidth() - 2 * margin;
+    const double roomHeight = device.PageHeight() - top - margin;
+    const double aspect = static_cast<double>(std::max(1, chart->height())) / std::max(1, chart->width());
+    const double width = std::min(roomWidth, roomHeight / aspect);
+    const double height = width * aspect;
+    const double left = margin + (roomWidth - width) / 2;
+    chart->Model().Render(device.Painter(), QRectF(left, top, width, height), device.UnitsPerInch());
     return device.EndPage();
 }
 

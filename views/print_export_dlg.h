@@ -108,8 +108,8 @@ protected:
 private:
     void OnInitDialog();
     void ShowPrintFailure();
-    // One page with the chart across the printable width, as high as on screen
-    // for that width.
+    // One page with the chart in its on-screen shape, as large as the printable
+    // area's width and height allow, centred across the page.
     bool PrintChartPage(class CQtPrintDevice& device, ChartIndex index);
 
     QCheckBox* m_pChecks[5];

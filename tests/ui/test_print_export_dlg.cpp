@@ -6,8 +6,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMessageBox>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrintDialog>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -346,6 +349,83 @@ TEST_F(PrintExportDlgTest, TickedChartsFollowTheReportInTheSameJob) {
     ToPdf(dlg, chartOnly);
     ASSERT_EQ(dlg.PrintTo(dlg.Printer()), 1);
     EXPECT_EQ(qvtest::PdfPages(chartOnly), 1);
+}
+
+namespace {
+
+// The box of the chart's outer border (RGB 169, 169, 169) on a page: the rows
+// and columns where a long run of that grey is.
+struct Box {
+    int left = -1, top = -1, right = -1, bottom = -1;
+};
+Box BorderBox(const QImage& page) {
+    const auto grey = [&page](int x, int y) {
+        const QColor c = page.pixelColor(x, y);
+        return std::abs(c.red() - 169) < 16 && std::abs(c.green() - 169) < 16 && std::abs(c.blue() - 169) < 16;
+    };
+    const int longRun = 100; // dots: far more than any text or tick of that grey
+    Box box;
+    for (int y = 0; y < page.height(); ++y) {
+        int n = 0;
+        for (int x = 0; x < page.width(); ++x)
+            n += grey(x, y);
+        if (n > longRun) {
+            box.top = box.top < 0 ? y : box.top;
+            box.bottom = y;
+        }
+    }
+    for (int x = 0; x < page.width(); ++x) {
+        int n = 0;
+        for (int y = 0; y < page.height(); ++y)
+            n += grey(x, y);
+        if (n > longRun) {
+            box.left = box.left < 0 ? x : box.left;
+            box.right = x;
+        }
+    }
+    return box;
+}
+
+} // namespace
+
+TEST_F(PrintExportDlgTest, EachChartPageFitsALandscapeEnvelopeWhole) {
+    if (!qvtest::HavePopplerTools())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    SetReadings(10);
+    CPrintExportDlg dlg;
+    OnlyTicked(dlg, {CPrintExportDlg::IDC_BY_DATE, CPrintExportDlg::IDC_BY_TIME, CPrintExportDlg::IDC_BY_MEAL});
+    const std::string pdf = m_dir.file("envelope.pdf");
+    ToPdf(dlg, pdf);
+    // An envelope of 110 by 220 mm turned on its side, 5 mm printer margins: at
+    // 100 dpi a page of 866 by 433 dots (one more where the tool rounds up), the
+    // printable area 20 dots in from each edge.
+    dlg.Printer().setPageSize(QPageSize(QPageSize::EnvelopeDL));
+    dlg.Printer().setPageOrientation(QPageLayout::Landscape);
+    dlg.Printer().setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+    ASSERT_EQ(dlg.PrintTo(dlg.Printer()), 1);
+    ASSERT_EQ(qvtest::PdfPages(pdf), 3);
+    const CPrintExportDlg::ChartIndex order[] = {CPrintExportDlg::CHART_BY_DATE, CPrintExportDlg::CHART_BY_TIME,
+                                                 CPrintExportDlg::CHART_BY_MEAL};
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        const QImage image = qvtest::PdfPage(m_dir, pdf, page);
+        ASSERT_NEAR(image.width(), 866, 1);
+        ASSERT_NEAR(image.height(), 433, 1);
+        const int right = image.width() - 20, bottom = image.height() - 20;
+        const Box box = BorderBox(image);
+        // All four edges of the frame are on the page, inside the printable area
+        // (the bottom edge and the legend above it used to be cut off)...
+        ASSERT_GE(box.top, 20);
+        EXPECT_GT(box.bottom - box.top, 200);
+        EXPECT_LE(box.bottom, bottom);
+        EXPECT_GE(box.left, 20);
+        EXPECT_LE(box.right, right);
+        // ...the chart keeps its shape on screen, and stands in the middle of the page.
+        const QSize shown = dlg.Chart(order[page - 1])->size();
+        EXPECT_NEAR(double(box.bottom - box.top) / (box.right - box.left), double(shown.height()) / shown.width(),
+                    0.02);
+        EXPECT_NEAR(box.left - 20, right - box.right, 3);
+    }
 }
 
 TEST_F(PrintExportDlgTest, SearchTakesThePickersDaysWithTheViewsLimit) {
