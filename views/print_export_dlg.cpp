@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPrintDialog>
-#include <QStringList>
 
 #include <algorithm>
 
@@ -172,6 +171,7 @@ void CPrintExportDlg::OnInitDialog() {
         m_pSummaryList->SetColumnSort(c, LCE_SORT_TOGGLE, LCE_CMP_INT);
     m_pSummaryList->GetHeaderCtrl()->SetColumnHideable(0, FALSE);
     m_pSummaryList->LoadColumnState();
+    WidenColumnsToFit(m_pSummaryList);
 
     m_pDailyList->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_GRIDLINES);
     m_pDailyList->m_bReport = TRUE;
@@ -186,6 +186,7 @@ void CPrintExportDlg::OnInitDialog() {
         insertColumn(m_pDailyList, c + 1, *days[c], kDailyWidths[c]);
     m_pDailyList->GetHeaderCtrl()->SetColumnHideable(0, FALSE);
     m_pDailyList->LoadColumnState();
+    WidenColumnsToFit(m_pDailyList);
 
     m_pSelection->FillPeriodCombo();
     m_pPeriod->setCurrentIndex(CPeriodSelection::kDefaultPeriodIndex);
@@ -285,13 +286,9 @@ void CPrintExportDlg::CollectPeriodReadings() {
 
 int CPrintExportDlg::FillSummaryList() {
     const int result = CTevrinSummaryView::FillSummaryRows(m_pSummaryList);
-    // The row names are as long as the language makes them: their column widens.
-    QStringList names;
-    for (int row = 0; row < m_pSummaryList->GetItemCount(); ++row)
-        names << QStr(m_pSummaryList->GetItemText(row, 0));
-    const int needed = WidthNeeded(names, QFontMetrics(m_pSummaryList->font()));
-    if (needed > m_pSummaryList->GetColumnWidth(0))
-        m_pSummaryList->SetColumnWidth(0, needed);
+    // The row names are as long as the language makes them, the range cells as
+    // the unit makes them ("( 33.3 ~ 33.3 )"): their columns widen.
+    WidenColumnsToFit(m_pSummaryList);
     return result;
 }
 

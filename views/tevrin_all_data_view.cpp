@@ -151,6 +151,8 @@ void CTevrinAllDataView::OnInitialUpdate() {
     FillDailyTable();
     m_pList->GetHeaderCtrl()->SetColumnHideable(0, FALSE);
     m_pList->LoadColumnState();
+    // A width saved under another language may be too narrow for this one's headings.
+    WidenColumnsToFit(m_pList);
     LoadBackground();
     m_painter.SetBitmap(m_background);
 }

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include <QAbstractItemModel>
 #include <QFontInfo>
+
+#include "controls/header_ctrl_ext.h"
+#include "controls/list_ctrl_ext.h"
+#include "platform/qt/platform_qt.h"
 
 namespace {
 
@@ -72,4 +77,21 @@ QFont FontToFit(QFont font, const QStringList& texts, int width, int minPixels) 
         font.setPixelSize(--pixels);
     }
     return font;
+}
+
+void WidenColumnsToFit(CListCtrlExt* list) {
+    CHeaderCtrlExt* header = list->GetHeaderCtrl();
+    const QFontMetrics headingMetrics(header->font());
+    const QFontMetrics cellMetrics(list->font());
+    for (int c = 0; c < list->GetColumnCount(); ++c) {
+        if (!header->IsColumnVisible(c))
+            continue;
+        QStringList cells;
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            cells << QStr(list->GetItemText(row, c));
+        const QString heading = header->model() ? header->model()->headerData(c, Qt::Horizontal).toString() : QString();
+        const int needed = std::max(WidthNeeded({heading}, headingMetrics), WidthNeeded(cells, cellMetrics));
+        if (list->GetColumnWidth(c) < needed)
+            list->SetColumnWidth(c, needed);
+    }
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class CListCtrlExt;
+
 // The heading broken into lines no wider than width where it can be: at its
 // own line breaks (CR LF or LF), then at blanks and before "(".
 QString WrapHeading(const QString& text, const QFontMetrics& metrics, int width);
@@ -17,3 +19,7 @@ int WidthNeeded(const QStringList& texts, const QFontMetrics& metrics);
 // The font, made smaller pixel by pixel (not below minPixels) until every
 // text fits width.
 QFont FontToFit(QFont font, const QStringList& texts, int width, int minPixels = 8);
+
+// Widens every shown column of list that is narrower than its heading's lines
+// or its cells need (a first width, or one saved for another language).
+void WidenColumnsToFit(CListCtrlExt* list);

@@ -22,6 +22,7 @@
 #include "core/data_manager.h"
 #include "core/globals.h"
 #include "controls/gradient_label.h"
+#include "controls/header_ctrl_ext.h"
 #include "controls/list_ctrl_ext.h"
 #include "core/language_tables.h"
 #include "platform/qt/platform_qt.h"
@@ -33,6 +34,7 @@
 #include "views/manual_input_dlg.h"
 #include "views/meter_download_dlg.h"
 #include "views/print_export_dlg.h"
+#include "views/tevrin_all_data_view.h"
 #include "views/process_dlg.h"
 #include "views/user_settings_dlg.h"
 
@@ -71,6 +73,39 @@ std::vector<std::string> CutTexts(QWidget* root) {
     return cut;
 }
 
+// The headings (line by line) and cells of list's shown columns that its
+// columns cut: a section needs the text and the style's margins on both sides.
+std::vector<std::string> CutListTexts(CListCtrlExt* list) {
+    constexpr int kMargins = 8;
+    std::vector<std::string> cut;
+    QHeaderView* header = list->GetHeaderCtrl();
+    const QFontMetrics headingMetrics(header->font());
+    const QFontMetrics cellMetrics(list->font());
+    for (int c = 0; c < list->GetColumnCount(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        const int width = header->sectionSize(c);
+        const auto check = [&](const QString& text, const QFontMetrics& metrics) {
+            const int needed = metrics.horizontalAdvance(text) + kMargins;
+            if (!text.isEmpty() && needed > width)
+                cut.push_back(text.toStdString() + " (" + std::to_string(needed) + " > " + std::to_string(width) + ")");
+        };
+        for (const QString& line : header->model()->headerData(c, Qt::Horizontal).toString().split(QLatin1Char('\n')))
+            check(line, headingMetrics);
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            check(QStr(list->GetItemText(row, c)), cellMetrics);
+    }
+    return cut;
+}
+
+void LoadAllTexts(int lang) {
+    g_dataManager.LoadQuestionTexts(lang);
+    g_dataManager.LoadGeneralTexts(lang);
+    g_dataManager.LoadTotalSetTexts(lang);
+    g_dataManager.LoadSummarySetTexts(lang);
+    g_dataManager.LoadGraphTexts(lang);
+}
+
 // Keeps the ten language tables and the user as they were before the test
 // loaded the language files.
 class LanguageTablesGuard {
@@ -79,7 +114,8 @@ public:
         : m_total(g_langTotalSet), m_summary(g_langSummarySet), m_byDate(g_langByDateSet), m_byTime(g_langByTimeSet),
           m_byMeal(g_langByMealtimeSet), m_manual(g_langManualInput), m_print(g_langTotalPrint),
           m_manager(g_langManager), m_etc(g_langSystemEtc), m_questions(g_langQuestionSet), m_user(g_strCurrentUser),
-          m_ids(g_dataManager.m_vecUserIds) {}
+          m_ids(g_dataManager.m_vecUserIds), m_readings(g_dataManager.m_vecReadings),
+          m_profile(g_dataManager.m_profile) {}
     ~LanguageTablesGuard() {
         g_langTotalSet = m_total;
         g_langSummarySet = m_summary;
@@ -93,6 +129,8 @@ public:
         g_langQuestionSet = m_questions;
         g_strCurrentUser = m_user;
         g_dataManager.m_vecUserIds = m_ids;
+        g_dataManager.m_vecReadings = m_readings;
+        g_dataManager.m_profile = m_profile;
     }
 
 private:
@@ -108,6 +146,8 @@ private:
     CLangQuestionSet m_questions;
     CString m_user;
     std::vector<CString> m_ids;
+    std::vector<ReadingRecord> m_readings;
+    UserProfile m_profile;
 };
 
 } // namespace
@@ -212,6 +252,71 @@ TEST(TextsFit, PrintExportHeadingsInEveryLanguage) {
             const QString name = QStr(summary->GetItemText(row, 0));
             SCOPED_TRACE(std::to_string(lang) + " " + name.toStdString());
             EXPECT_LE(QFontMetrics(summary->font()).horizontalAdvance(name) + 4, summary->GetColumnWidth(0));
+        }
+    }
+}
+
+// With readings in every time slot, the Print & Export dialog's two lists show
+// every heading and every cell whole, the widest range cells ("( 600 ~ 599 )",
+// "( 33.3 ~ 33.2 )") among them, in both units and each language.
+TEST(TextsFit, PrintExportListCellsInEveryLanguageAndUnit) {
+    const LanguageTablesGuard tables;
+    qvtest::IsolatedEnvironment env;
+    qvtest::UseTestFolders(env);
+    g_dataManager.LoadLanguageList();
+    g_dataManager.m_vecUserIds = {"anna"};
+    g_strCurrentUser = "anna";
+    g_dataManager.m_profile.SetMissingFileDefaults(); // slots from 0, 5, 7, 11, 12, 15, 19, 21 o'clock
+    std::vector<ReadingRecord>& readings = g_dataManager.m_vecReadings;
+    readings.clear();
+    for (const char* time : {"2200", "2000", "1600", "1300", "1130", "0800", "0600", "0100"})
+        for (const char* value : {"600", "599"}) {
+            ReadingRecord r;
+            r.m_strCode = "001";
+            r.m_strDateTime = CString("20110331") + time;
+            r.m_nMealCode = 1;
+            r.m_strValue = value;
+            readings.push_back(r);
+        }
+    for (int lang = 1; lang <= 4; ++lang) {
+        LoadAllTexts(lang);
+        for (int mmol = 0; mmol < 2; ++mmol) {
+            SCOPED_TRACE(g_dataManager.m_vecLanguages[static_cast<std::size_t>(lang - 1)] + (mmol ? " mmol/L" : " mg/dL"));
+            g_dataManager.m_profile.m_bMmol = mmol;
+            CPrintExportDlg dlg;
+            dlg.show();
+            ASSERT_EQ(QStr(dlg.SummaryList()->GetItemText(0, 1)).toStdString(),
+                      mmol ? "( 33.3 ~ 33.2 )" : "( 600 ~ 599 )");
+            EXPECT_EQ(CutListTexts(dlg.SummaryList()), std::vector<std::string>{});
+            EXPECT_EQ(CutListTexts(dlg.DailyList()), std::vector<std::string>{});
+        }
+    }
+}
+
+// The daily table shows every heading whole in each language, also where the
+// column widths saved at the last end of the program were those of English.
+TEST(TextsFit, DailyTableHeadingsInEveryLanguageWhateverWidthsWereSaved) {
+    const LanguageTablesGuard tables;
+    qvtest::IsolatedEnvironment env;
+    qvtest::UseTestFolders(env);
+    g_dataManager.LoadLanguageList();
+    g_dataManager.m_vecUserIds = {"anna"};
+    g_strCurrentUser = "anna";
+    for (bool englishSaved : {false, true}) {
+        for (int lang = 1; lang <= 4; ++lang) {
+            SCOPED_TRACE(g_dataManager.m_vecLanguages[static_cast<std::size_t>(lang - 1)] +
+                         (englishSaved ? " after English" : ""));
+            if (englishSaved) {
+                LoadAllTexts(1);
+                CTevrinAllDataView english;
+                english.OnInitialUpdate();
+                english.OnFrameClosing(); // the program ends: the layout is saved
+            }
+            LoadAllTexts(lang);
+            CTevrinAllDataView view;
+            view.OnInitialUpdate();
+            view.show();
+            EXPECT_EQ(CutListTexts(view.List()), std::vector<std::string>{});
         }
     }
 }
