@@ -131,6 +131,10 @@ TEST_F(PrintLayoutTest, LongTextsWrapAtASpaceNearTheEndOrInsideTheWord) {
         {300, "hello world again", {"hello world ", "again"}},
         // 400 available: 25 characters; the space is 23 from the end, too far.
         {500, "ab " + std::string(30, 'x'), {"ab " + std::string(22, 'x'), std::string(8, 'x')}},
+        // The space at index 5 of 25 characters is 20 from the end: the line ends with it...
+        {500, "abcde " + std::string(30, 'x'), {"abcde ", std::string(25, 'x'), std::string(5, 'x')}},
+        // ...at index 4 it is 21 from the end: the line breaks inside the word.
+        {500, "abcd " + std::string(30, 'x'), {"abcd " + std::string(20, 'x'), std::string(10, 'x')}},
         // A text that fits is one line whatever its spaces.
         {500, "fits in one line", {"fits in one line"}},
     };
@@ -176,6 +180,22 @@ TEST_F(PrintLayoutTest, AutomaticPageBreakDrawsFooterThenHeaderThenTheLine) {
     EXPECT_EQ(PlacedTexts(*device), expected);
     EXPECT_EQ(device->CountOf(Op::StartPage), 2);
     EXPECT_EQ(device->CountOf(Op::EndPage), 2);
+}
+
+TEST_F(PrintLayoutTest, ALineEndingExactlyOnTheLimitStaysOnThePage) {
+    // Lines at 208, 270, 332, 394 and 456, each 21 + 41 high: the fifth ends at 518.
+    const struct {
+        int pageHeight; // bottom margin 50
+        int pages;
+        int fifthAt;
+    } cases[] = {{568, 1, 456}, {567, 2, 208}};
+    for (const auto& c : cases) {
+        Begin(2400, c.pageHeight);
+        for (int i = 1; i <= 5; ++i)
+            layout.PrintText(0, platform::Format("L%d", i), PRINT_ALIGN_LEFT, true, 0);
+        EXPECT_EQ(device->CountOf(Op::StartPage), c.pages) << c.pageHeight;
+        EXPECT_EQ(PlacedTexts(*device).back(), (Placed{"L5", 50, c.fifthAt})) << c.pageHeight;
+    }
 }
 
 TEST_F(PrintLayoutTest, ARefusedPageEndsTheJobWithoutMoreOutput) {

@@ -257,6 +257,12 @@ TEST_F(GraphBuilders, YMaximumAndBandSettingByPeriodMaximum) {
             EXPECT_EQ(sc[sc.size() - 3], k.screen);
             EXPECT_EQ(pc[pc.size() - 3], k.print);
         }
+        // A single mealtime group's chart keeps the same y maximum.
+        for (int group = GROUP_FASTING; group <= GROUP_BEDTIME; ++group) {
+            CChartModel g;
+            BuildMealtimeGroupChart(g, group);
+            EXPECT_DOUBLE_EQ(g.AxisOf(CChartModel::AXIS_Y).max, k.yMax) << "group " << group;
+        }
     }
 }
 
@@ -267,16 +273,29 @@ TEST_F(GraphBuilders, SingleGroupChartsCompareTheMgdlMaximumDirectly) {
         const std::vector<long> s = c.SettingsOf("chart");
         return std::make_pair(s[s.size() - 3], c.AxisOf(CChartModel::AXIS_Y).max);
     };
-    PeriodTotals::m_all.m_nMax = 450;
-    EXPECT_EQ(band(GROUP_BEFORE_MEAL).first, 6);
-    EXPECT_EQ(band(GROUP_AFTER_MEAL).first, 7);
-    PeriodTotals::m_all.m_nMax = 499;
-    Mmol(true);
-    EXPECT_EQ(band(GROUP_TOTAL), std::make_pair(6L, 33.3));
-    EXPECT_EQ(band(GROUP_FASTING), std::make_pair(7L, 33.3));
-    EXPECT_EQ(band(GROUP_BEFORE_MEAL).first, 6);
-    PeriodTotals::m_all.m_nMax = 120;
-    EXPECT_EQ(band(GROUP_BEDTIME).first, 9);
+    // The fasting, after-meal and bedtime charts compare the mg/dL maximum with 500,
+    // 400 and 300 in both units; the before-meal chart always sets 6; the y maximum
+    // keeps the converted comparison (299 and 300 are both 16.6 mmol/L, 499 and 500
+    // both 27.7).
+    const struct {
+        int periodMax;
+        bool mmol;
+        long total, single;
+        double yMax;
+    } cases[] = {
+        {500, false, 6, 6, 600}, {499, false, 7, 7, 500}, {450, false, 7, 7, 500}, {300, false, 8, 8, 400},
+        {299, false, 9, 9, 350}, {120, false, 9, 9, 350}, {500, true, 6, 6, 33.3},  {499, true, 6, 7, 33.3},
+        {300, true, 8, 8, 22.2}, {299, true, 8, 9, 22.2},  {120, true, 9, 9, 19.4},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.periodMax) + (k.mmol ? " mmol/L" : " mg/dL"));
+        PeriodTotals::m_all.m_nMax = k.periodMax;
+        Mmol(k.mmol);
+        EXPECT_EQ(band(GROUP_TOTAL), std::make_pair(k.total, k.yMax));
+        for (int group : {GROUP_FASTING, GROUP_AFTER_MEAL, GROUP_BEDTIME})
+            EXPECT_EQ(band(group), std::make_pair(k.single, k.yMax)) << "group " << group;
+        EXPECT_EQ(band(GROUP_BEFORE_MEAL), std::make_pair(6L, k.yMax));
+    }
     CChartModel untouched;
     untouched.SetTitle(0, "kept");
     BuildMealtimeGroupChart(untouched, 5);

@@ -279,11 +279,13 @@ TEST_F(PrintReportTest, BothKindsWithTheReadingList) {
 TEST_F(PrintReportTest, ReadingListOfTheDailyReportHasATermInDotsInMmol) {
     g_dataManager.m_profile.m_bMmol = 1;
     g_dataManager.m_profile.m_nDateFormat = 1;
-    g_dataManager.m_vecPeriodReadings = {Reading("201103031015", "150", 1)};
+    // 2 March: a day other than the month, so that month and day cannot swap unseen.
+    g_dataManager.m_vecPeriodReadings = {Reading("201103031015", "150", 1), Reading("201103020805", "100", 2)};
     ASSERT_EQ(Print(REPORT_TOTAL, 1), 1);
     const Texts texts = device.Texts();
     const Texts tail = {"Blood Glucose data(total)", "(Term : 03.02.2011 ~ 03.03.2011 )", "No.", "Date", "Time",
-                        "Result", "before/after meal", "1", "03.03.2011", "10:15", "8.3 mmol/L", "before meal"};
+                        "Result", "before/after meal", "1", "03.03.2011", "10:15", "8.3 mmol/L", "before meal",
+                        "2", "03.02.2011", "08:05", "5.5 mmol/L", "after meal"};
     ASSERT_GT(texts.size(), tail.size());
     EXPECT_EQ(Texts(texts.end() - static_cast<long>(tail.size()), texts.end()), tail);
     EXPECT_NE(std::find(texts.begin(), texts.end(), "(Term : 03-02-2011 ~ 03-03-2011 )"), texts.end());
