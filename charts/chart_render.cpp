@@ -354,9 +354,11 @@ void CChartModel::Render(QPainter& p, const QRectF& target, double dpi) const {
             if (!isReading(v))
                 continue;
             // Points closer than a marker are shown by their line; a lone point keeps its marker.
-            if (dense && ((i > 0 && isReading(Value(s, i - 1))) || (i + 1 < nPoints && isReading(Value(s, i + 1)))))
+            if (dense &&
+                ((i > 0 && isReading(Value(s, i - 1))) || (i + 1 < nPoints && isReading(Value(s, i + 1)))))
                 continue;
-            p.drawImage(QPointF(std::round(xOf(i) - side / 2.0), std::round(yOfReading(v) - side / 2.0)), stamp);
+            p.drawImage(QPointF(std::round(xOf(i) - side / 2.0), std::round(yOfReading(v) - side / 2.0)),
+                        stamp);
         }
     }
     p.restore();

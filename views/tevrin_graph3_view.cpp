@@ -24,7 +24,8 @@ CTevrinGraph3View::CTevrinGraph3View(QWidget* parent) : CTevrinGraphView(kLayout
     connect(m_pFilter, QOverload<int>::of(&QComboBox::activated), this, [this] { OnMealtimeFilterChanged(); });
     // The field is editable: a typed entry's name chooses that entry, any other
     // text goes back to the chosen one, so the text never names another chart.
-    connect(m_pFilter->lineEdit(), &QLineEdit::editingFinished, this, &CTevrinGraph3View::OnFilterTextEntered);
+    connect(m_pFilter->lineEdit(), &QLineEdit::editingFinished, this,
+            &CTevrinGraph3View::OnFilterTextEntered);
 }
 
 void CTevrinGraph3View::OnFilterTextEntered() {

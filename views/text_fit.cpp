@@ -89,7 +89,8 @@ void WidenColumnsToFit(CListCtrlExt* list) {
         QStringList cells;
         for (int row = 0; row < list->GetItemCount(); ++row)
             cells << QStr(list->GetItemText(row, c));
-        const QString heading = header->model() ? header->model()->headerData(c, Qt::Horizontal).toString() : QString();
+        const QString heading =
+            header->model() ? header->model()->headerData(c, Qt::Horizontal).toString() : QString();
         const int needed = std::max(WidthNeeded({heading}, headingMetrics), WidthNeeded(cells, cellMetrics));
         if (list->GetColumnWidth(c) < needed)
             list->SetColumnWidth(c, needed);

@@ -284,8 +284,8 @@ TEST_F(GraphBuilders, SingleGroupChartsCompareTheMgdlMaximumDirectly) {
         double yMax;
     } cases[] = {
         {500, false, 6, 6, 600}, {499, false, 7, 7, 500}, {450, false, 7, 7, 500}, {300, false, 8, 8, 400},
-        {299, false, 9, 9, 350}, {120, false, 9, 9, 350}, {500, true, 6, 6, 33.3},  {499, true, 6, 7, 33.3},
-        {300, true, 8, 8, 22.2}, {299, true, 8, 9, 22.2},  {120, true, 9, 9, 19.4},
+        {299, false, 9, 9, 350}, {120, false, 9, 9, 350}, {500, true, 6, 6, 33.3}, {499, true, 6, 7, 33.3},
+        {300, true, 8, 8, 22.2}, {299, true, 8, 9, 22.2}, {120, true, 9, 9, 19.4},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(std::to_string(k.periodMax) + (k.mmol ? " mmol/L" : " mg/dL"));

@@ -122,8 +122,7 @@ int PixelsOfPoint(CChartCtrl* shown, int series, int point, QRgb colour) {
         without.Model().SetLabel(i, m.Label(i));
     }
     without.Model().CloseData();
-    return PixelsOfColour(shown->grab().toImage(), colour) -
-           PixelsOfColour(without.grab().toImage(), colour);
+    return PixelsOfColour(shown->grab().toImage(), colour) - PixelsOfColour(without.grab().toImage(), colour);
 }
 
 } // namespace
@@ -265,7 +264,7 @@ TEST_F(GraphFrame, TypedFilterTextChoosesTheEntryItNamesOrGoesBack) {
         int series; // 4: the total chart
     } steps[] = {
         {"bedtime", GROUP_BEDTIME, "bedtime", 1},
-        {"lunch", GROUP_BEDTIME, "bedtime", 1}, // names no entry: back to the chosen one
+        {"lunch", GROUP_BEDTIME, "bedtime", 1},   // names no entry: back to the chosen one
         {"FASTING", GROUP_FASTING, "fasting", 1}, // an entry's name in other letters
         {"fasting!", GROUP_FASTING, "fasting", 1},
         {"total", GROUP_TOTAL, "total", 4},

@@ -361,7 +361,8 @@ struct Box {
 Box BorderBox(const QImage& page) {
     const auto grey = [&page](int x, int y) {
         const QColor c = page.pixelColor(x, y);
-        return std::abs(c.red() - 169) < 16 && std::abs(c.green() - 169) < 16 && std::abs(c.blue() - 169) < 16;
+        return std::abs(c.red() - 169) < 16 && std::abs(c.green() - 169) < 16 &&
+               std::abs(c.blue() - 169) < 16;
     };
     const int longRun = 100; // dots: far more than any text or tick of that grey
     Box box;
@@ -393,7 +394,8 @@ TEST_F(PrintExportDlgTest, EachChartPageFitsALandscapeEnvelopeWhole) {
         GTEST_SKIP() << "poppler-utils are not installed";
     SetReadings(10);
     CPrintExportDlg dlg;
-    OnlyTicked(dlg, {CPrintExportDlg::IDC_BY_DATE, CPrintExportDlg::IDC_BY_TIME, CPrintExportDlg::IDC_BY_MEAL});
+    OnlyTicked(dlg,
+               {CPrintExportDlg::IDC_BY_DATE, CPrintExportDlg::IDC_BY_TIME, CPrintExportDlg::IDC_BY_MEAL});
     const std::string pdf = m_dir.file("envelope.pdf");
     ToPdf(dlg, pdf);
     // An envelope of 110 by 220 mm turned on its side, 5 mm printer margins: at
@@ -404,8 +406,8 @@ TEST_F(PrintExportDlgTest, EachChartPageFitsALandscapeEnvelopeWhole) {
     dlg.Printer().setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
     ASSERT_EQ(dlg.PrintTo(dlg.Printer()), 1);
     ASSERT_EQ(qvtest::PdfPages(pdf), 3);
-    const CPrintExportDlg::ChartIndex order[] = {CPrintExportDlg::CHART_BY_DATE, CPrintExportDlg::CHART_BY_TIME,
-                                                 CPrintExportDlg::CHART_BY_MEAL};
+    const CPrintExportDlg::ChartIndex order[] = {
+        CPrintExportDlg::CHART_BY_DATE, CPrintExportDlg::CHART_BY_TIME, CPrintExportDlg::CHART_BY_MEAL};
     for (int page = 1; page <= 3; ++page) {
         SCOPED_TRACE(page);
         const QImage image = qvtest::PdfPage(m_dir, pdf, page);
@@ -422,8 +424,8 @@ TEST_F(PrintExportDlgTest, EachChartPageFitsALandscapeEnvelopeWhole) {
         EXPECT_LE(box.right, right);
         // ...the chart keeps its shape on screen, and stands in the middle of the page.
         const QSize shown = dlg.Chart(order[page - 1])->size();
-        EXPECT_NEAR(double(box.bottom - box.top) / (box.right - box.left), double(shown.height()) / shown.width(),
-                    0.02);
+        EXPECT_NEAR(double(box.bottom - box.top) / (box.right - box.left),
+                    double(shown.height()) / shown.width(), 0.02);
         EXPECT_NEAR(box.left - 20, right - box.right, 3);
     }
 }

@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "core/data_manager.h"
-#include "core/globals.h"
 #include "controls/gradient_label.h"
 #include "controls/header_ctrl_ext.h"
 #include "controls/list_ctrl_ext.h"
+#include "core/data_manager.h"
+#include "core/globals.h"
 #include "core/language_tables.h"
 #include "platform/qt/platform_qt.h"
 #include "tests/test_support.h"
@@ -34,8 +34,8 @@
 #include "views/manual_input_dlg.h"
 #include "views/meter_download_dlg.h"
 #include "views/print_export_dlg.h"
-#include "views/tevrin_all_data_view.h"
 #include "views/process_dlg.h"
+#include "views/tevrin_all_data_view.h"
 #include "views/user_settings_dlg.h"
 
 namespace {
@@ -88,9 +88,11 @@ std::vector<std::string> CutListTexts(CListCtrlExt* list) {
         const auto check = [&](const QString& text, const QFontMetrics& metrics) {
             const int needed = metrics.horizontalAdvance(text) + kMargins;
             if (!text.isEmpty() && needed > width)
-                cut.push_back(text.toStdString() + " (" + std::to_string(needed) + " > " + std::to_string(width) + ")");
+                cut.push_back(text.toStdString() + " (" + std::to_string(needed) + " > " +
+                              std::to_string(width) + ")");
         };
-        for (const QString& line : header->model()->headerData(c, Qt::Horizontal).toString().split(QLatin1Char('\n')))
+        for (const QString& line :
+             header->model()->headerData(c, Qt::Horizontal).toString().split(QLatin1Char('\n')))
             check(line, headingMetrics);
         for (int row = 0; row < list->GetItemCount(); ++row)
             check(QStr(list->GetItemText(row, c)), cellMetrics);
@@ -111,11 +113,11 @@ void LoadAllTexts(int lang) {
 class LanguageTablesGuard {
 public:
     LanguageTablesGuard()
-        : m_total(g_langTotalSet), m_summary(g_langSummarySet), m_byDate(g_langByDateSet), m_byTime(g_langByTimeSet),
-          m_byMeal(g_langByMealtimeSet), m_manual(g_langManualInput), m_print(g_langTotalPrint),
-          m_manager(g_langManager), m_etc(g_langSystemEtc), m_questions(g_langQuestionSet), m_user(g_strCurrentUser),
-          m_ids(g_dataManager.m_vecUserIds), m_readings(g_dataManager.m_vecReadings),
-          m_profile(g_dataManager.m_profile) {}
+        : m_total(g_langTotalSet), m_summary(g_langSummarySet), m_byDate(g_langByDateSet),
+          m_byTime(g_langByTimeSet), m_byMeal(g_langByMealtimeSet), m_manual(g_langManualInput),
+          m_print(g_langTotalPrint), m_manager(g_langManager), m_etc(g_langSystemEtc),
+          m_questions(g_langQuestionSet), m_user(g_strCurrentUser), m_ids(g_dataManager.m_vecUserIds),
+          m_readings(g_dataManager.m_vecReadings), m_profile(g_dataManager.m_profile) {}
     ~LanguageTablesGuard() {
         g_langTotalSet = m_total;
         g_langSummarySet = m_summary;
@@ -220,11 +222,7 @@ TEST(TextsFit, PrintExportHeadingsInEveryLanguage) {
     g_dataManager.m_vecUserIds = {"anna"};
     g_strCurrentUser = "anna";
     for (int lang = 1; lang <= 4; ++lang) {
-        g_dataManager.LoadQuestionTexts(lang);
-        g_dataManager.LoadGeneralTexts(lang);
-        g_dataManager.LoadTotalSetTexts(lang);
-        g_dataManager.LoadSummarySetTexts(lang);
-        g_dataManager.LoadGraphTexts(lang);
+        LoadAllTexts(lang);
         CPrintExportDlg dlg;
         dlg.show();
         const QList<QHeaderView*> headers = dlg.findChildren<QHeaderView*>();
@@ -281,7 +279,8 @@ TEST(TextsFit, PrintExportListCellsInEveryLanguageAndUnit) {
     for (int lang = 1; lang <= 4; ++lang) {
         LoadAllTexts(lang);
         for (int mmol = 0; mmol < 2; ++mmol) {
-            SCOPED_TRACE(g_dataManager.m_vecLanguages[static_cast<std::size_t>(lang - 1)] + (mmol ? " mmol/L" : " mg/dL"));
+            SCOPED_TRACE(g_dataManager.m_vecLanguages[static_cast<std::size_t>(lang - 1)] +
+                         (mmol ? " mmol/L" : " mg/dL"));
             g_dataManager.m_profile.m_bMmol = mmol;
             CPrintExportDlg dlg;
             dlg.show();
