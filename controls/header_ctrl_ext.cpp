@@ -13,7 +13,7 @@ constexpr int kMenuTextChars = 63; // the menu reads headings into 64 characters
 } // namespace
 
 CHeaderCtrlExt::CHeaderCtrlExt(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
-    setSectionsClickable(false); // every list here has headers that are not buttons
+    setSectionsClickable(false); // headings are no buttons unless the host makes them so
     setHighlightSections(false);
     setStretchLastSection(false);
     setMinimumSectionSize(0);

@@ -148,6 +148,9 @@ void CDataListDlg::OnInitDialog() {
     m_pList->InsertColumn(4, g_langTotalSet.m_strBeforeAfterMeal, LVCFMT_CENTER, 145);
     for (int c = 0; c < 5; ++c)
         m_pList->SetColumnSort(c, LCE_SORT_TOGGLE, LCE_CMP_INT);
+    // This list's headings are buttons: a click sorts by its column, the next
+    // click turns the order round.
+    m_pList->GetHeaderCtrl()->setSectionsClickable(true);
     m_nListMode = 0;
     m_pList->GetHeaderCtrl()->SetColumnHideable(0, FALSE);
     m_pList->LoadColumnState();

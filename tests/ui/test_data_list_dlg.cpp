@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/date_time_edit_ctrl.h"
@@ -135,38 +137,52 @@ const std::string k100 = Rec("001", '1', "202403051200", "100");
 
 TEST_F(DataListDlgTest, DeleteRemovesExactlyTheRowsReading) {
     // Listed in reading order: typed-in first, then 12:00 100, 12:00 99, 07:30.
+    const std::vector<std::string> mixed = {kMeter, k99, kTyped, k100};
+    // Two meter readings of 07:30 and 100 that differ only in their trailing
+    // number, in a file in reading order as a save leaves it: listed as they stand.
+    const std::string kMeter7 = Rec("001", '1', "202403050730", "100", "007");
+    const std::vector<std::string> twins = {kTyped, k100, k99, kMeter, kMeter7};
     struct Case {
+        const std::vector<std::string>* file;
         int row;
         std::vector<std::string> left;
     };
     const Case cases[] = {
-        {0, {k100, k99, kMeter}},
-        {1, {kTyped, k99, kMeter}},
-        {2, {kTyped, k100, kMeter}}, // the 99 row, though the 100 row reads the same
-        {3, {kTyped, k100, k99}},    // the meter's 07:30, though the typed-in copy reads the same
+        {&mixed, 0, {k100, k99, kMeter}},
+        {&mixed, 1, {kTyped, k99, kMeter}},
+        {&mixed, 2, {kTyped, k100, kMeter}}, // the 99 row, though the 100 row reads the same
+        {&mixed, 3, {kTyped, k100, k99}},    // the meter's 07:30, though the typed-in copy reads the same
+        {&twins, 4, {kTyped, k100, k99, kMeter}}, // the second of the two: trailing number 007
+        {&twins, 3, {kTyped, k100, k99, kMeter7}},
     };
     for (const Case& c : cases) {
         g_dataManager.m_profile.m_bMmol = 1;
-        load({kMeter, k99, kTyped, k100});
+        load(*c.file);
         showPeriod(2024, 3, 1, 2024, 3, 10); // 5 March is day 3
         g_nSelectedDayRow = 3;
         CDataListDlg dlg;
-        ASSERT_EQ(dlg.List()->GetItemCount(), 4);
-        std::vector<std::string> a = rowTexts(dlg, 0), b = rowTexts(dlg, 3);
-        EXPECT_EQ(std::vector<std::string>(a.begin() + 1, a.end()),
-                  std::vector<std::string>(b.begin() + 1, b.end()));
-        a = rowTexts(dlg, 1);
-        b = rowTexts(dlg, 2);
-        EXPECT_EQ(a[3], "5.5");
-        EXPECT_EQ(std::vector<std::string>(a.begin() + 1, a.end()),
-                  std::vector<std::string>(b.begin() + 1, b.end()));
+        const int n = static_cast<int>(c.file->size());
+        ASSERT_EQ(dlg.List()->GetItemCount(), n);
+        // Rows that read the same: 12:00 100 and 99, and the two of 07:30.
+        const std::pair<int, int> at0730 = c.file == &mixed ? std::pair{0, 3} : std::pair{3, 4};
+        for (const auto& [r1, r2] : {std::pair{1, 2}, at0730}) {
+            const std::vector<std::string> a = rowTexts(dlg, r1), b = rowTexts(dlg, r2);
+            EXPECT_EQ(std::vector<std::string>(a.begin() + 1, a.end()),
+                      std::vector<std::string>(b.begin() + 1, b.end()));
+        }
+        EXPECT_EQ(dlg.List()->GetItemText(1, 3), "5.5");
 
         qvtest::ModalAnswerer yes;
-        dlg.OnListDblClk(c.row, 2);
+        const QPoint at = dlg.List()->visualRect(dlg.List()->GetListModel()->index(c.row, 2)).center();
+        dlg.show();
+        QTest::mouseDClick(dlg.List()->viewport(), Qt::LeftButton, {}, at);
         EXPECT_EQ(yes.texts(), std::vector<std::string>{"Do you want to delete the selected data?"});
         EXPECT_EQ(qvtest::ReadWholeFile(readingsFile()), Join(c.left)) << "row " << c.row;
-        EXPECT_EQ(dlg.List()->GetItemCount(), 3);
-        EXPECT_EQ(column(dlg, 0), (std::vector<std::string>{"1", "2", "3"}));
+        EXPECT_EQ(dlg.List()->GetItemCount(), n - 1);
+        std::vector<std::string> numbers;
+        for (int r = 1; r < n; ++r)
+            numbers.push_back(std::to_string(r));
+        EXPECT_EQ(column(dlg, 0), numbers);
     }
 }
 
@@ -202,6 +218,41 @@ TEST_F(DataListDlgTest, RowsKeepTheirReadingWhenSortedAndAnswerNoKeepsIt) {
     const QPoint at = dlg.List()->visualRect(dlg.List()->GetListModel()->index(row4, 1)).center();
     QTest::mouseDClick(dlg.List()->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(qvtest::ReadWholeFile(readingsFile()), Join({kTyped, k100, k99}));
+}
+
+// A click on a column heading sorts by that column, a second click turns the
+// order round; the rows keep their readings.
+TEST_F(DataListDlgTest, HeadingClicksSortAndTurnTheOrderRound) {
+    const std::string early = Rec("001", '1', "202403050700", "102");
+    const std::string noon = Rec("001", '2', "202403051200", "095");
+    const std::string late = Rec("001", '4', "202403051900", "150");
+    load({late, noon, early});
+    showPeriod(2024, 3, 1, 2024, 3, 10);
+    g_nSelectedDayRow = 3;
+    CDataListDlg dlg;
+    ASSERT_EQ(column(dlg, 3), (std::vector<std::string>{"150", "095", "102"})); // newest first
+    struct Step {
+        int heading;
+        std::vector<std::string> values;
+        std::vector<std::string> numbers;
+    };
+    const Step steps[] = {
+        {3, {"095", "102", "150"}, {"2", "3", "1"}},
+        {3, {"150", "102", "095"}, {"1", "3", "2"}},
+        {0, {"150", "095", "102"}, {"1", "2", "3"}},
+        {0, {"102", "095", "150"}, {"3", "2", "1"}},
+        {2, {"102", "095", "150"}, {"3", "2", "1"}}, // 07:00, 12:00, 19:00
+    };
+    for (const Step& step : steps) {
+        qvtest::ClickHeaderSection(dlg.List()->horizontalHeader(), step.heading);
+        EXPECT_EQ(column(dlg, 3), step.values) << "heading " << step.heading;
+        EXPECT_EQ(column(dlg, 0), step.numbers) << "heading " << step.heading;
+    }
+    // The middle row (12:00, 095) is deleted, and only it.
+    qvtest::ModalAnswerer yes;
+    const QPoint at = dlg.List()->visualRect(dlg.List()->GetListModel()->index(1, 1)).center();
+    QTest::mouseDClick(dlg.List()->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(qvtest::ReadWholeFile(readingsFile()), Join({late, early}));
 }
 
 TEST_F(DataListDlgTest, ReadingsMovedSinceTheListWasMadeAndTrailersTellApart) {

@@ -16,6 +16,7 @@
 
 #include "controls/header_ctrl_ext.h"
 #include "controls/list_ctrl_ext.h"
+#include "tests/ui/ui_test_support.h"
 
 namespace {
 
@@ -178,6 +179,34 @@ TEST(ListCtrlExtSort, StableSortMovesRecordsWithTheirRows) {
     EXPECT_FALSE(list.SortByColumn(0, TRUE));
     EXPECT_EQ(ColumnTexts(list, 0), (std::vector<std::string>{"4", "1", "3", "2", "5"}));
     EXPECT_EQ(list.GetSortColumn(), 1);
+}
+
+// Headings are no buttons unless the host makes them so: then a click on one
+// sorts by its column and the next click turns the order round.
+TEST(ListCtrlExtSort, AHeadingClickSortsOnlyWhereHeadingsAreButtons) {
+    for (const bool buttons : {false, true}) {
+        SCOPED_TRACE(buttons ? "buttons" : "no buttons");
+        CListCtrlExt list;
+        list.resize(300, 200);
+        FillList(list, {50, 80}, {{"1", "30"}, {"2", "5"}, {"3", "100"}});
+        list.SetColumnSort(0, LCE_SORT_TOGGLE, LCE_CMP_INT);
+        list.SetColumnSort(1, LCE_SORT_TOGGLE, LCE_CMP_INT);
+        if (buttons)
+            list.GetHeaderCtrl()->setSectionsClickable(true);
+        const std::vector<std::vector<std::string>> expected =
+            buttons ? std::vector<std::vector<std::string>>{{"2", "1", "3"}, {"3", "1", "2"}, {"1", "2", "3"}}
+                    : std::vector<std::vector<std::string>>{{"1", "2", "3"}, {"1", "2", "3"}, {"1", "2", "3"}};
+        qvtest::ClickHeaderSection(list.GetHeaderCtrl(), 1);
+        EXPECT_EQ(ColumnTexts(list, 0), expected[0]);
+        EXPECT_EQ(list.GetSortColumn(), buttons ? 1 : -1);
+        qvtest::ClickHeaderSection(list.GetHeaderCtrl(), 1);
+        EXPECT_EQ(ColumnTexts(list, 0), expected[1]);
+        // Another heading: that column, first ascending.
+        qvtest::ClickHeaderSection(list.GetHeaderCtrl(), 0);
+        EXPECT_EQ(ColumnTexts(list, 0), expected[2]);
+        EXPECT_EQ(list.GetSortColumn(), buttons ? 0 : -1);
+        EXPECT_EQ(list.GetSortDirection(), 1);
+    }
 }
 
 TEST(ListCtrlExtSort, ManyEqualKeysKeepTheirOrderBothWays) {

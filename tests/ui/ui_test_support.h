@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QEventLoop>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -128,6 +129,15 @@ inline void ClickDateField(QDateEdit* field, int charIndex) {
     while (x < edit->width() && edit->cursorPositionAt(QPoint(x + 1, y)) <= charIndex)
         ++x;
     QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, y));
+}
+
+// One click of the left button in the middle of a header section; the header's
+// window is shown first, so that the section has its height.
+inline void ClickHeaderSection(QHeaderView* header, int section) {
+    header->window()->show();
+    const QPoint at(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                    header->viewport()->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
 }
 
 inline void UseTestFolders(const IsolatedEnvironment& env) {
