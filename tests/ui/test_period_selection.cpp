@@ -212,10 +212,7 @@ TEST_F(PeriodSelectionTest, TypedTimesAreNoDayAndATimeAfterADateIsLeftOut) {
         {"2011-3-31 01:00", "2011-3-31 00:30", nullptr, "2011-03-30", 1},
         {"2008-1-1 23:00", "2011-1-2 00:00", &tooLong, nullptr, 0}, // 1097 days apart
     };
-    m_host.show();
-    m_host.activateWindow();
-    QApplication::setActiveWindow(&m_host);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_host));
+    ASSERT_TRUE(qvtest::ShowActive(&m_host));
     m_start->setGeometry(10, 10, 96, 30);
     m_end->setGeometry(120, 10, 96, 30);
     m_search->setGeometry(230, 10, 40, 30);

@@ -113,15 +113,20 @@ inline void TypeDate(QDateEdit* field, const char* text) {
     edit->insert(QString::fromUtf8(text));
 }
 
+// Shows a window and makes it the active one, so that clicks give its widgets
+// the focus; true once it is active.
+inline bool ShowActive(QWidget* window) {
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    return QTest::qWaitForWindowActive(window);
+}
+
 // One click of the left button on the character at charIndex of a date field's
 // text, as a user points at a part of the date; the field's window is shown and
 // made active first, so that the click gives the field the focus.
 inline void ClickDateField(QDateEdit* field, int charIndex) {
-    QWidget* window = field->window();
-    window->show();
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    (void)QTest::qWaitForWindowActive(window);
+    ShowActive(field->window());
     QLineEdit* edit = field->findChild<QLineEdit*>();
     const int y = edit->height() / 2;
     // Just left of the middle of that character: the caret goes before it.
