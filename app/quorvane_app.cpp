@@ -54,6 +54,11 @@ void EnsureFirstRunMark() {
 
 BOOL CQuorvaneApp::InitInstance() {
     m_instanceLock = std::make_unique<platform::CSingleInstanceLock>("Quorvane");
+    if (m_instanceLock->FolderUnusable()) {
+        // Without the lock another copy may be saving there: nothing is swept or written.
+        AfxMessageBox(m_instanceLock->UnusableFolderText(), MB_OK | MB_ICONSTOP);
+        return FALSE;
+    }
     m_bAlreadyRunning = m_instanceLock->Acquired() ? FALSE : TRUE;
     if (m_bAlreadyRunning) {
         AfxMessageBox("Dayvella is already running..\r\n Will automatically terminate the program.", MB_OK);

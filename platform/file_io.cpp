@@ -63,13 +63,16 @@ static bool writeAll(int fd, const char* p, std::size_t n) {
     return true;
 }
 
-bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
+namespace {
+
+// Makes "<path>.tmp-XXXXXX" with the permission bits of path; the open file, or -1.
+int createTemp(const std::string& path, std::string& tmp) {
     if (IsExistingReadOnly(path))
-        return false;
-    std::string tmpl = path + ".tmp-XXXXXX";
-    int fd = ::mkstemp(tmpl.data());
+        return -1;
+    tmp = path + ".tmp-XXXXXX";
+    int fd = ::mkstemp(tmp.data());
     if (fd < 0)
-        return false;
+        return -1;
     // Keep the old file's permission bits; a new file gets the usual 0644 less umask.
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
@@ -79,13 +82,70 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
         ::umask(mask);
         ::fchmod(fd, 0666 & ~mask);
     }
-    bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    return fd;
+}
+
+// Flushes and closes fd, then renames tmp over path and syncs the folder; tmp is
+// removed when any step fails.
+bool commit(int fd, const std::string& tmp, const std::string& path) {
+    bool ok = ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok)
-        ok = ::rename(tmpl.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(tmpl.c_str());
+        ok = ::rename(tmp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    // The new name is in place; a folder that cannot be synced does not undo it.
+    SyncFolderOf(path);
+    return true;
+}
+
+} // namespace
+
+std::string CreateTempBeside(const std::string& path) {
+    std::string tmp;
+    int fd = createTemp(path, tmp);
+    if (fd < 0)
+        return std::string();
+    if (::close(fd) != 0) {
+        ::unlink(tmp.c_str());
+        return std::string();
+    }
+    return tmp;
+}
+
+bool SyncFolderOf(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
     return ok;
+}
+
+bool CommitTempFile(const std::string& tmp, const std::string& path) {
+    int fd = ::open(tmp.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return commit(fd, tmp, path);
+}
+
+bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
+    std::string tmp;
+    int fd = createTemp(path, tmp);
+    if (fd < 0)
+        return false;
+    if (!writeAll(fd, bytes.data(), bytes.size())) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return commit(fd, tmp, path);
 }
 
 namespace {

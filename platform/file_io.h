@@ -20,6 +20,16 @@ ReadResult ReadFileBounded(const std::string& path, std::size_t maxBytes, std::s
 // write, flush or rename fails.
 bool WriteFileAtomic(const std::string& path, const std::string& bytes);
 
+// The two halves of WriteFileAtomic for a writer that writes the file itself:
+// makes an empty "<path>.tmp-XXXXXX" beside path with the permission bits path
+// has (or would get), and returns its name, or "" when it cannot be made.
+std::string CreateTempBeside(const std::string& path);
+// Flushes tmp to the disk, renames it over path and syncs the folder, so that a
+// power cut keeps the new file; removes tmp and returns false when any step fails.
+bool CommitTempFile(const std::string& tmp, const std::string& path);
+// Flushes the folder that holds path, so that a rename or a new name in it lasts.
+bool SyncFolderOf(const std::string& path);
+
 // Removes the temporary files that WriteFileAtomic leaves behind when the process
 // dies before its rename ("<name>.tmp-XXXXXX" directly in folder). Only for a
 // folder no other process writes to. Returns the number removed.

@@ -18,13 +18,19 @@ public:
     CSingleInstanceLock(const CSingleInstanceLock&) = delete;
     CSingleInstanceLock& operator=(const CSingleInstanceLock&) = delete;
 
-    // False when another copy holds the lock. A folder where no lock file can be
-    // made (read-only, missing) holds no user files either: that counts as held.
-    bool Acquired() const { return m_bAcquired; }
+    // True while this object holds the lock.
+    bool Acquired() const { return m_fd >= 0; }
+    // True when the lock could not be taken for another reason than another copy
+    // holding it: the folder or the lock file cannot be made (read-only, full) or
+    // the file cannot be locked. Nobody can tell whether another copy runs.
+    bool FolderUnusable() const { return m_error != 0; }
+    // What to tell the user when FolderUnusable(): the folder and the reason.
+    std::string UnusableFolderText() const;
 
 private:
+    std::string m_folder;
     int m_fd = -1;
-    bool m_bAcquired = false;
+    int m_error = 0; // errno of the failed create or lock
 };
 
 } // namespace platform

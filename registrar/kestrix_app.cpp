@@ -13,6 +13,10 @@ CKestrixApp::~CKestrixApp() = default;
 BOOL CKestrixApp::InitInstance() {
     // The lock is held for the program's life.
     m_instanceLock = std::make_unique<platform::CSingleInstanceLock>("Kestrix");
+    if (m_instanceLock->FolderUnusable()) {
+        KestrixMessageBox(m_instanceLock->UnusableFolderText(), true);
+        return FALSE;
+    }
     if (!m_instanceLock->Acquired()) {
         KestrixMessageBox("프로그램이 이미 실행중입니다.", true);
         return FALSE;

@@ -1,10 +1,12 @@
 #include "tests/test_support.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/mount.h>
 
 namespace fs = std::filesystem;
 
@@ -21,6 +23,17 @@ TempDir::~TempDir() {
     std::error_code ec;
     fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(m_path, ec);
+}
+
+SmallDisk::SmallDisk(const std::string& folder, const std::string& options, bool readOnly) : m_folder(folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    m_bMounted = ::mount("tmpfs", folder.c_str(), "tmpfs", readOnly ? MS_RDONLY : 0, options.c_str()) == 0;
+}
+
+SmallDisk::~SmallDisk() {
+    if (m_bMounted)
+        ::umount2(m_folder.c_str(), MNT_DETACH);
 }
 
 IsolatedEnvironment::IsolatedEnvironment() {
@@ -48,5 +61,13 @@ void WriteWholeFile(const std::string& path, const std::string& bytes) {
 }
 
 bool FileExists(const std::string& path) { return fs::exists(path); }
+
+std::vector<std::string> Listing(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 } // namespace qvtest

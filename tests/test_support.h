@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace qvtest {
 
@@ -32,6 +33,25 @@ public:
 private:
     TempDir m_dir;
 };
+
+// A small tmpfs mounted on folder (made when missing) for the object's life, a
+// disk that is full or read-only at will: options as mount's ("size=64k",
+// "nr_inodes=3"). Takes root; Mounted() is false where it cannot be had.
+class SmallDisk {
+public:
+    SmallDisk(const std::string& folder, const std::string& options, bool readOnly = false);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool Mounted() const { return m_bMounted; }
+
+private:
+    std::string m_folder;
+    bool m_bMounted = false;
+};
+
+// The names in a folder, sorted.
+std::vector<std::string> Listing(const std::string& folder);
 
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);

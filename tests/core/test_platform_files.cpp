@@ -11,6 +11,7 @@
 
 #include "platform/file_io.h"
 #include "platform/single_instance.h"
+#include "tests/core/folder_syncs.h"
 #include "tests/core/read_fault.h"
 #include "tests/test_support.h"
 
@@ -26,13 +27,7 @@ mode_t ModeOf(const std::string& path) {
     return st.st_mode & 07777;
 }
 
-std::vector<std::string> Listing(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using qvtest::Listing;
 
 class FileIo : public ::testing::Test {
 protected:
@@ -230,6 +225,52 @@ TEST(SingleInstance, ALockComesFreeWithItsHolder) {
         ASSERT_TRUE(held.Acquired());
     }
     EXPECT_TRUE(platform::CSingleInstanceLock("Quorvane", dir.path() + "/Dayvella").Acquired());
+}
+
+TEST_F(FileIo, AReplacedOrNewFileIsMadeToLastWithItsFolder) {
+    // Without a sync of the folder a power cut can take the rename back, and
+    // with it the new file.
+    const std::string file = m_dir.file("anna.vxr");
+    for (const char* bytes : {"new file", "replaced"}) {
+        const int before = qvtest::FolderSyncCount(m_dir.path());
+        ASSERT_TRUE(WriteFileAtomic(file, bytes));
+        EXPECT_EQ(qvtest::FolderSyncCount(m_dir.path()), before + 1) << bytes;
+    }
+}
+
+TEST(SingleInstance, AFolderWhereNoLockCanBeMadeIsNotTakenForAHeldLock) {
+    qvtest::TempDir dir;
+    qvtest::WriteWholeFile(dir.file("file"), "not a folder");
+    const std::string readOnly = dir.file("read-only"), full = dir.file("full");
+    qvtest::SmallDisk readOnlyDisk(readOnly, "size=64k", true);
+    // The root folder takes the one inode: no file can be made.
+    qvtest::SmallDisk fullDisk(full, "size=64k,nr_inodes=1");
+    const struct {
+        std::string folder;
+        bool available;
+        const char* reason;
+    } cases[] = {
+        {dir.file("file"), true, "(Not a directory)"},
+        {readOnly, readOnlyDisk.Mounted(), "(Read-only file system)"},
+        {full, fullDisk.Mounted(), "(No space left on device)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        if (!c.available)
+            continue; // mounting takes root
+        platform::CSingleInstanceLock lock("Quorvane", c.folder);
+        EXPECT_FALSE(lock.Acquired());
+        EXPECT_TRUE(lock.FolderUnusable());
+        EXPECT_EQ(lock.UnusableFolderText(), "The folder " + c.folder +
+                                                 " cannot be used: no lock file can be made or locked there " +
+                                                 c.reason + ".\n Will automatically terminate the program.");
+    }
+    // A lock held by another copy is not a folder that cannot be used.
+    platform::CSingleInstanceLock first("Quorvane", dir.path());
+    platform::CSingleInstanceLock second("Quorvane", dir.path());
+    EXPECT_TRUE(first.Acquired());
+    EXPECT_FALSE(second.Acquired());
+    EXPECT_FALSE(second.FolderUnusable());
 }
 
 } // namespace

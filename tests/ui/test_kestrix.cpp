@@ -31,6 +31,7 @@
 #include "core/globals.h"
 #include "app/quorvane_app.h"
 #include "core/windows_version.h"
+#include "platform/file_io.h"
 #include "platform/registry.h"
 #include "platform/single_instance.h"
 #include "registrar/kestrix_about_dlg.h"
@@ -290,6 +291,23 @@ TEST_F(KestrixEnv, SecondCopyShowsTheMessageAndEnds) {
     EXPECT_TRUE(first.Acquired());
 }
 
+TEST_F(KestrixEnv, AUserDataFolderWhereNoLockCanBeMadeIsNamedAndTheRunEnds) {
+    std::filesystem::remove_all(m_env.userDataDir());
+    qvtest::WriteWholeFile(m_env.userDataDir(), "a file where the folder should be");
+    qvtest::ModalAnswerer answerer;
+    CKestrixApp app;
+    bool dialogMade = false;
+    app.m_onDialogCreated = [&](CKestrixDlg&) { dialogMade = true; };
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(answerer.texts(), std::vector<std::string>{"The folder " + m_env.userDataDir() +
+                                                         " cannot be used: no lock file can be made or locked "
+                                                         "there (Not a directory).\n Will automatically terminate "
+                                                         "the program."});
+    EXPECT_FALSE(dialogMade);
+    EXPECT_TRUE(m_started.empty());
+    EXPECT_FALSE(InstDll());
+}
+
 TEST_F(KestrixEnv, WindowHidesItselfAndComesBackFromTheIcon) {
     CKestrixDlg dlg;
     dlg.m_timing = FastTiming(100000); // no step falls due
@@ -443,6 +461,9 @@ TEST_F(KestrixEnv, ReadOnlyMachineStoreIsReportedNotCompleted) {
     const std::string runtime = m_env.root() + "/runtime";
     ASSERT_EQ(::mkdir(runtime.c_str(), 0777), 0);
     ASSERT_EQ(::chmod(runtime.c_str(), 0777), 0);
+    // The lock lives in the user data folder: a folder where none can be made is refused.
+    ASSERT_TRUE(platform::EnsureFolder(m_env.userDataDir()));
+    ASSERT_EQ(::chmod(m_env.userDataDir().c_str(), 0777), 0);
 
     QProcess kestrix;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
