@@ -364,9 +364,12 @@ bool CPrintExportDlg::PrintChartPage(CQtPrintDevice& device, ChartIndex index) {
     return device.EndPage();
 }
 
-void CPrintExportDlg::ShowPrintFailure() {
+void CPrintExportDlg::ShowPrintFailure(const QPrinter& printer) {
     if (!m_layout.JobStarted())
         QvMessageBox(kFailedInitializingText, "", MB_OK, this);
+    else if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        AfxMessageBox(platform::Format(kPdfNotWrittenText, printer.outputFileName().toStdString().c_str()),
+                      MB_OK | MB_ICONEXCLAMATION, this);
     else
         AfxMessageBox(kPrintFailedText, MB_OK | MB_ICONEXCLAMATION, this);
 }
@@ -418,7 +421,7 @@ int CPrintExportDlg::PrintJob(QPrinter& printer, int nKind, const bool charts[3]
     if (result == 1 && m_layout.EndDoc() != 0)
         result = -1;
     if (result != 1) {
-        ShowPrintFailure();
+        ShowPrintFailure(printer);
         return -1;
     }
     return 1;

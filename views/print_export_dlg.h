@@ -53,6 +53,10 @@ public:
     // A job that started and then failed: what was printed is not the whole report.
     static constexpr const char* kPrintFailedText =
         "Printing failed: the printer stopped taking pages. The printout is incomplete.";
+    // The same for a PDF file ("%s" its name): nothing of the job is kept.
+    static constexpr const char* kPdfNotWrittenText =
+        "The PDF file %s could not be written whole, so none was kept; a file of that name from before is "
+        "left as it was.";
 
     explicit CPrintExportDlg(QWidget* parent = nullptr);
     ~CPrintExportDlg() override;
@@ -107,7 +111,7 @@ protected:
 
 private:
     void OnInitDialog();
-    void ShowPrintFailure();
+    void ShowPrintFailure(const QPrinter& printer);
     // One page with the chart in its on-screen shape, as large as the printable
     // area's width and height allow, centred across the page.
     bool PrintChartPage(class CQtPrintDevice& device, ChartIndex index);

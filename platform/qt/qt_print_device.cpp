@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "platform/file_io.h"
 #include "platform/qt/platform_qt.h"
 #include "platform/text_format.h"
 
@@ -24,6 +25,7 @@ CQtPrintDevice::CQtPrintDevice(QPrinter* printer, int minimumWidth)
 CQtPrintDevice::~CQtPrintDevice() {
     if (m_painter.isActive())
         m_painter.end();
+    EndPdfFile();
 }
 
 QString CQtPrintDevice::PrinterFamily(const std::string& face) {
@@ -43,8 +45,26 @@ bool CQtPrintDevice::StartDoc(const std::string& documentName) {
     if (m_printer == nullptr || !m_printer->isValid() || m_painter.isActive())
         return false;
     m_printer->setDocName(QStr(documentName));
-    if (!m_painter.begin(m_printer))
+    const QString chosen = m_printer->outputFileName();
+    if (m_printer->outputFormat() == QPrinter::PdfFormat && !chosen.isEmpty()) {
+        // A device or pipe in place of the file is written straight; a link is
+        // followed, so the report replaces the file it points to, not the link.
+        const QFileInfo info(chosen);
+        if (!info.exists() || info.isFile()) {
+            const QString target = info.exists() ? info.canonicalFilePath() : chosen;
+            const std::string part = platform::CreateTempBeside(target.toStdString());
+            if (part.empty())
+                return false;
+            m_pdfChosen = chosen;
+            m_pdfTarget = target;
+            m_pdfPart = QString::fromStdString(part);
+            m_printer->setOutputFileName(m_pdfPart);
+        }
+    }
+    if (!m_painter.begin(m_printer)) {
+        EndPdfFile();
         return false;
+    }
     const double deviceWidth = m_printer->width();
     const double deviceHeight = m_printer->height();
     m_scale = m_printer->resolution() / static_cast<double>(platform::kPrintUnitsPerInch);
@@ -52,6 +72,7 @@ bool CQtPrintDevice::StartDoc(const std::string& documentName) {
         m_scale = deviceWidth / m_minimumWidth;
     if (m_scale <= 0.0 || deviceHeight <= 0.0) {
         m_painter.end();
+        EndPdfFile();
         return false;
     }
     m_pageWidth = static_cast<int>(std::floor(deviceWidth / m_scale));
@@ -67,9 +88,12 @@ bool CQtPrintDevice::EndDoc() {
     if (!m_painter.isActive())
         return false;
     m_bStarted = false;
-    const bool ended = m_painter.end() && !Failed() && PdfFileComplete();
-    if (!ended)
-        RemoveUnfinishedFile();
+    bool ended = m_painter.end() && !Failed() && PdfFileComplete();
+    if (ended && !m_pdfPart.isEmpty()) {
+        ended = platform::CommitTempFile(m_pdfPart.toStdString(), m_pdfTarget.toStdString());
+        m_pdfPart.clear();
+    }
+    EndPdfFile();
     return ended;
 }
 
@@ -87,14 +111,15 @@ bool CQtPrintDevice::PdfFileComplete() const {
     return file.read(16).contains("%%EOF");
 }
 
-void CQtPrintDevice::RemoveUnfinishedFile() {
-    // Half a report in a file reads like a whole one. Only a plain file is
-    // removed, never a device or what a link points to.
-    if (m_printer->outputFormat() != QPrinter::PdfFormat || m_printer->outputFileName().isEmpty())
+void CQtPrintDevice::EndPdfFile() {
+    if (m_pdfTarget.isEmpty())
         return;
-    const QFileInfo file(m_printer->outputFileName());
-    if (file.isFile() && !file.isSymLink())
-        QFile::remove(file.filePath());
+    if (!m_pdfPart.isEmpty())
+        QFile::remove(m_pdfPart);
+    m_printer->setOutputFileName(m_pdfChosen);
+    m_pdfChosen.clear();
+    m_pdfTarget.clear();
+    m_pdfPart.clear();
 }
 
 void CQtPrintDevice::AbortDoc() {
@@ -105,7 +130,7 @@ void CQtPrintDevice::AbortDoc() {
     m_printer->abort();
     if (m_painter.isActive())
         m_painter.end();
-    RemoveUnfinishedFile();
+    EndPdfFile();
 }
 
 bool CQtPrintDevice::StartPage() {

@@ -3,6 +3,9 @@
 // installed) or a PDF file. Device units are 1/300 inch whatever the printer's
 // resolution; when the printable width is narrower than the layout's widest
 // line, the whole page is scaled down to fit instead of being cut off.
+// A PDF job is written into "<file>.tmp-XXXXXX" beside the chosen file and
+// renamed over it only when it has ended whole: a job that is cut short (a kill,
+// a crash, a full disk) leaves the file that was there untouched.
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -57,9 +60,16 @@ public:
 private:
     bool Failed() const;
     bool PdfFileComplete() const;
-    void RemoveUnfinishedFile();
+    // Points the printer back at the chosen file; the temporary one is removed
+    // unless it was moved into place.
+    void EndPdfFile();
 
     QPrinter* m_printer;
+    // While a PDF job runs: the file chosen, the file it names (a link followed)
+    // and the temporary file the printer writes.
+    QString m_pdfChosen;
+    QString m_pdfTarget;
+    QString m_pdfPart;
     int m_minimumWidth;
     QPainter m_painter;
     double m_scale = 1.0;

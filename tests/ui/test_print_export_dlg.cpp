@@ -216,7 +216,8 @@ TEST_F(PrintExportDlgTest, APrinterThatCannotStartOrFailsDuringTheJobIsTold) {
         std::string told;
     } cases[] = {
         {"/nonexistent-folder/report.pdf", "Failed Initializing Printer"},
-        {"/dev/full", CPrintExportDlg::kPrintFailedText}, // every write fails, as on a full disk
+        // Every write fails, as on a full disk.
+        {"/dev/full", platform::Format(CPrintExportDlg::kPdfNotWrittenText, "/dev/full")},
     };
     for (const auto& c : cases) {
         if (std::string(c.file) == "/dev/full" && !qvtest::FileExists(c.file))

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "core/data_manager.h"
 #include "core/globals.h"
 #include "core/language_tables.h"
@@ -24,6 +27,18 @@ namespace {
 
 using qvtest::PdfPage;
 using qvtest::PdfPages;
+
+using qvtest::Listing;
+
+// Writes to a new file until the disk holding folder takes no more.
+void FillDisk(const std::string& folder) {
+    int fd = ::open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    const std::string block(4096, 'x');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    ::close(fd);
+}
 
 void SetUpPrinter(QPrinter& printer, const std::string& file) {
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -62,6 +77,15 @@ private:
     COleDateTime m_start;
     int m_days;
 };
+
+// The daily report of the period set, printed whole to pdf: 1, or -1 after a failure.
+int PrintTotalReport(const std::string& pdf) {
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPrinter(printer, pdf);
+    CQtPrintDevice device(&printer, kReportMinimumWidth);
+    CPrintLayout layout;
+    return PrintReport(layout, &device, REPORT_TOTAL, 0);
+}
 
 } // namespace
 
@@ -206,4 +230,64 @@ TEST(PrintPdf, AFileThatCouldNotBeWrittenWholeIsAFailedJob) {
     EXPECT_EQ(PrintReport(layout, &device, REPORT_TOTAL, 0), -1);
     EXPECT_TRUE(layout.JobStarted());
     EXPECT_TRUE(qvtest::FileExists("/dev/full")); // only a plain file is removed
+}
+
+TEST(PrintPdf, AJobCutShortLeavesTheEarlierReportUntouched) {
+    if (!qvtest::HavePopplerTools())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    qvtest::TempDir dir;
+    const std::string pdf = dir.file("report.pdf");
+    ReportInputs inputs;
+    PeriodState::m_nDayCount = 5;
+    ASSERT_EQ(PrintTotalReport(pdf), 1);
+    const std::string before = qvtest::ReadWholeFile(pdf);
+    ASSERT_NE(before.find("%%EOF"), std::string::npos);
+
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPrinter(printer, pdf);
+    {
+        CQtPrintDevice device(&printer, kReportMinimumWidth);
+        CPrintLayout layout;
+        ASSERT_EQ(layout.Open(&device), 0);
+        ASSERT_EQ(layout.StartDoc("Quorvane"), 0);
+        layout.AddFontSet("SYSTEM", 20, 20);
+        ASSERT_EQ(layout.StartPage(), 0);
+        layout.SetColumns({{600, PRINT_ALIGN_LEFT}});
+        layout.PrintRow(0, "a page of the new job");
+        ASSERT_EQ(layout.EndPage(), 0);
+        // What a kill at this moment leaves: the earlier report, whole.
+        EXPECT_TRUE(qvtest::ReadWholeFile(pdf) == before);
+        layout.AbortDoc();
+    }
+    EXPECT_TRUE(qvtest::ReadWholeFile(pdf) == before);
+    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"report.pdf"});
+    EXPECT_EQ(printer.outputFileName().toStdString(), pdf);
+
+    // A job that ends whole replaces it, through the same printer.
+    PeriodState::m_nDayCount = 90;
+    CQtPrintDevice device(&printer, kReportMinimumWidth);
+    CPrintLayout layout;
+    ASSERT_EQ(PrintReport(layout, &device, REPORT_TOTAL, 0), 1);
+    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"report.pdf"});
+    EXPECT_EQ(PdfPages(pdf), 3);
+}
+
+TEST(PrintPdf, OnAFullDiskTheJobFailsAndTheEarlierReportStays) {
+    qvtest::TempDir dir;
+    const std::string folder = dir.file("disk");
+    qvtest::SmallDisk disk(folder, "size=1m");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "a small disk takes root to mount";
+    const std::string pdf = folder + "/report.pdf";
+    ReportInputs inputs;
+    PeriodState::m_nDayCount = 5;
+    ASSERT_EQ(PrintTotalReport(pdf), 1);
+    const std::string before = qvtest::ReadWholeFile(pdf);
+    FillDisk(folder);
+
+    // A longer report than the one it would replace.
+    PeriodState::m_nDayCount = 90;
+    EXPECT_EQ(PrintTotalReport(pdf), -1);
+    EXPECT_TRUE(qvtest::ReadWholeFile(pdf) == before);
+    EXPECT_EQ(Listing(folder), (std::vector<std::string>{"filler", "report.pdf"}));
 }
