@@ -28,9 +28,11 @@ void CDataManager::NoteLoad(const CString& path, LoadProblem problem) {
         return;
     }
     m_setUnloadedFiles.insert(path);
-    const char* what = problem == LoadProblem::TooLarge ? "is too large to be read"
-                       : problem == LoadProblem::Damaged ? "holds data that is not in the file's format"
-                                                         : "could not be read";
+    const char* what = problem == LoadProblem::TooLarge        ? "is too large to be read"
+                       : problem == LoadProblem::Damaged       ? "holds data that is not in the file's format"
+                       : problem == LoadProblem::PartialRecord ? "ends in a partial record, which was not read"
+                       : problem == LoadProblem::EmptyList     ? "is empty, though user files lie beside it"
+                                                               : "could not be read";
     ShowFrameMessage(platform::Format("The file %s %s.\r\nIt is kept as it is: nothing is saved to it "
                                       "until it can be read.",
                                       path.c_str(), what),

@@ -31,15 +31,17 @@ public:
 
     // Readings file <ID>.vxr of the current user. A file that cannot be read
     // whole or is over the size ceiling loads as no readings; one that holds what
-    // no record can hold loads as it reads. Either is reported and refused to
-    // every writer until it loads cleanly.
+    // no record can hold, or ends in a partial record, loads as it reads. Each is
+    // reported and refused to every writer until it loads cleanly.
     void LoadReadings();
     // Returns false when nothing was written (file read-only, folder missing, bad
     // ID, file not loaded cleanly); the caller reports it.
     bool SaveReadings();
 
     // User list user_info.ini, read once and written once per operation. A list
-    // that cannot be read whole is reported and never rewritten until it can.
+    // that cannot be read whole, or is empty while user files lie beside it, is
+    // reported and never rewritten until it loads cleanly. Without a listed
+    // "current_user" the first listed user is current (nobody for an empty list).
     void LoadUserList();
     // An ID that can be listed and name files: a plain file name, without blanks
     // or a pair of quotes around it (the list's reader would strip them).
@@ -88,7 +90,7 @@ public:
     std::vector<CString> m_vecLanguages;
 
 private:
-    enum class LoadProblem { None, Unreadable, TooLarge, Damaged };
+    enum class LoadProblem { None, Unreadable, TooLarge, Damaged, PartialRecord, EmptyList };
     // Records how a file loaded; a problem is reported to the user, naming the file.
     void NoteLoad(const CString& path, LoadProblem problem);
     // False for a file whose last load failed: writing it would lose what it holds.

@@ -51,7 +51,10 @@ void CDataManager::LoadReadings() {
         case platform::ReadResult::Ok:
             // A file with bytes no record holds (CR LF line ends, say) is shown as
             // it reads, but a save would scramble it for good.
-            NoteLoad(path, HoldsOnlyRecordCharacters(bytes) ? LoadProblem::None : LoadProblem::Damaged);
+            // So would a save of a file whose last record is cut short: it drops the tail.
+            NoteLoad(path, !HoldsOnlyRecordCharacters(bytes)                ? LoadProblem::Damaged
+                           : bytes.size() % READING_RECORD_LENGTH != 0 ? LoadProblem::PartialRecord
+                                                                        : LoadProblem::None);
             ParseReadingRecords(bytes, m_vecReadings);
             break;
         }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
 #include "core/data_manager.h"
@@ -77,6 +79,19 @@ void setList(platform::CProfileDocument& doc, int count, const CString& current,
         doc.Set(kUserSet, userKey(i).c_str(), nullptr);
 }
 
+// True when the folder holds a profile or readings file, which a user list of
+// no bytes beside it has lost the names of.
+bool holdsUserFiles(const CString& folder) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string ext = it->path().extension().string();
+        if (ext == ".info" || ext == ".vxr")
+            return true;
+    }
+    return false;
+}
+
 void pause200ms() {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 }
@@ -100,6 +115,13 @@ void CDataManager::LoadUserList() {
         NoteLoad(path, LoadProblem::Unreadable);
         return;
     }
+    std::error_code sizeEc;
+    if (!path.empty() && std::filesystem::file_size(path, sizeEc) == 0 && !sizeEc &&
+        holdsUserFiles(g_strUserDataDir)) {
+        g_strCurrentUser.clear();
+        NoteLoad(path, LoadProblem::EmptyList);
+        return;
+    }
     NoteLoad(path, LoadProblem::None);
     if (!path.empty() && !platform::FileExists(path)) {
         doc.Set(kUserCount, "current_user", "USER");
@@ -108,11 +130,7 @@ void CDataManager::LoadUserList() {
         doc.Save(path);
     }
 
-    int n = storedCount(doc, "0");
-    g_strCurrentUser = valueOf(doc, kUserCount, "current_user", "-1");
-    if (n <= 0)
-        return;
-    n = std::min(n, kMaxUsers);
+    const int n = std::min(storedCount(doc, "0"), kMaxUsers);
     for (int i = 1; i <= n; ++i) {
         // A missing key is a hole in the list, not a user called "-1".
         bool found = false;
@@ -120,6 +138,13 @@ void CDataManager::LoadUserList() {
         if (found)
             m_vecUserIds.push_back(id);
     }
+    // Without a current user in the file the first listed one is current, not a
+    // user "-1" whose files would be made; nobody when the list is empty. So is
+    // he in place of one the list does not hold ("-1", as closing once wrote it).
+    g_strCurrentUser = valueOf(doc, kUserCount, "current_user", "");
+    const bool listed = std::find(m_vecUserIds.begin(), m_vecUserIds.end(), g_strCurrentUser) != m_vecUserIds.end();
+    if (g_strCurrentUser.empty() || (!listed && !m_vecUserIds.empty()))
+        g_strCurrentUser = m_vecUserIds.empty() ? CString() : m_vecUserIds.front();
 }
 
 bool CDataManager::AddUserToList(const CString& id) {
@@ -182,6 +207,8 @@ bool CDataManager::DeleteCurrentUserFromList() {
             pause200ms();
         replaced = platform::RenameFile(copyPath, path);
     }
+    if (replaced)
+        platform::SyncFolderOf(path);
     if (!replaced) {
         setList(list, count, newCurrent, remaining, oldKeys);
         replaced = list.Save(path);

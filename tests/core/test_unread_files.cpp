@@ -70,6 +70,8 @@ TEST_F(UnreadFiles, AReadingsFileThatDidNotLoadIsReportedAndNeverRewritten) {
         {"a read that fails", readings(1000), true, "could not be read", 0},
         {"CR LF line ends", crlf, false, "holds data that is not in the file's format", 3},
         {"over the size ceiling", std::string(10000001, '0'), false, "is too large to be read", 0},
+        // The next save would drop the three characters past the last record.
+        {"a partial record at the end", readings(2) + "001", false, "ends in a partial record, which was not read", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -163,6 +165,19 @@ TEST_F(UnreadFiles, AUserListThatCouldNotBeReadIsNotRewritten) {
     m_dm.LoadUserList();
     EXPECT_EQ(m_dm.m_vecUserIds, (std::vector<CString>{"anna", "ben"}));
     EXPECT_TRUE(m_dm.AddUserToList("carl"));
+}
+
+TEST_F(UnreadFiles, AnEmptyUserListBesideUserFilesIsReportedAndLeftAlone) {
+    const std::string path = file("user_info.ini");
+    qvtest::WriteWholeFile(path, "");
+    qvtest::WriteWholeFile(file("anna.vxr"), readings(3));
+    m_dm.LoadUserList();
+    ASSERT_EQ(m_frame.messages.size(), 1u);
+    EXPECT_EQ(m_frame.messages[0], told(path, "is empty, though user files lie beside it"));
+    EXPECT_TRUE(m_dm.m_vecUserIds.empty());
+    EXPECT_EQ(g_strCurrentUser, "");
+    EXPECT_FALSE(m_dm.AddUserToList("carl"));
+    EXPECT_EQ(qvtest::ReadWholeFile(path), "");
 }
 
 } // namespace

@@ -59,14 +59,18 @@ TEST_F(CoreUserList, MissingKeysReadAsTheirDefaults) {
     } cases[] = {
         {"cnt 0", "[User Count]\r\ncnt=0\r\ncurrent_user=bob\r\n[User Set]\r\nno1=bob\r\n", {}, "bob"},
         {"no cnt", "[User Count]\r\ncurrent_user=bob\r\n[User Set]\r\nno1=bob\r\n", {}, "bob"},
-        {"no current_user", "[User Count]\r\ncnt=1\r\n[User Set]\r\nno1=bob\r\n", {"bob"}, "-1"},
+        // Without a current user the first listed one is current, never a user "-1".
+        {"no current_user", "[User Count]\r\ncnt=2\r\n[User Set]\r\nno1=bob\r\nno2=anna\r\n", {"bob", "anna"}, "bob"},
+        {"an empty current_user", "[User Count]\r\ncnt=1\r\ncurrent_user=\r\n[User Set]\r\nno1=bob\r\n", {"bob"}, "bob"},
+        {"no current_user, no users", "[User Count]\r\ncnt=0\r\n", {}, ""},
+        {"a current_user not listed", "[User Count]\r\ncnt=2\r\ncurrent_user=-1\r\n[User Set]\r\nno1=bob\r\nno2=anna\r\n", {"bob", "anna"}, "bob"},
         // A missing key is a hole in the list, never a user called "-1".
         {"a key missing",
          "[User Count]\r\ncnt=3\r\ncurrent_user=c\r\n[User Set]\r\nno1=a\r\nno3=c\r\n",
          {"a", "c"},
          "c"},
         {"negative cnt", "[User Count]\r\ncnt=-2\r\ncurrent_user=a\r\n[User Set]\r\nno1=a\r\n", {}, "a"},
-        {"an empty file", "", {}, "-1"},
+        {"an empty file", "", {}, ""},
     };
     for (const auto& c : cases) {
         qvtest::WriteWholeFile(file(), c.text);
