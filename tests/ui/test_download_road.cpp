@@ -71,6 +71,7 @@ protected:
         std::string ports = "COM7=" + m_sim->Path() + "|Prolific USB-to-Serial Comm Port";
         setenv("QUORVANE_PORTS", ports.c_str(), 1);
 
+        qvtest::ModalAnswerer none{qvtest::NoModalExpected{}};
         m_frame = std::make_unique<CMainFrame>();
         m_frame->show();
         m_frame->SendMessage(WM_FRAME_STARTUP, 0, 0);

@@ -72,7 +72,7 @@ TEST_P(StartupDecision, InstDllDecidesTheHandOver) {
     const InstDllCase& c = GetParam();
     if (!c.data.empty())
         setInstDll(c.type, c.data);
-    ModalAnswerer answerer;
+    ModalAnswerer answerer{qvtest::NoModalExpected{}};
     CQuorvaneApp app;
     BOOL started = app.InitInstance();
     EXPECT_EQ(app.m_bHandedOver, c.handsOver);
@@ -150,6 +150,7 @@ class FrameCommands : public FrameEnv {
 protected:
     void SetUp() override {
         FrameEnv::SetUp();
+        ModalAnswerer none{qvtest::NoModalExpected{}};
         m_frame = std::make_unique<CMainFrame>();
         m_frame->SendMessage(WM_FRAME_STARTUP, 0, 0);
     }
@@ -163,6 +164,7 @@ protected:
 };
 
 TEST_F(FrameCommands, SlotTable) {
+    ModalAnswerer none{qvtest::NoModalExpected{}};
     EXPECT_EQ(m_frame->ShownSlot(), 1);
     for (int code = FC_SHOW_MAIN; code <= FC_SHOW_SUMMARY; ++code) {
         command(FRAME_COMMAND_KEY, code);
@@ -179,6 +181,7 @@ TEST_F(FrameCommands, SlotTable) {
 }
 
 TEST_F(FrameCommands, DownloadCommandOnTheDownloadViewStartsAPortSearch) {
+    ModalAnswerer none{qvtest::NoModalExpected{}};
     // Keep the worker from consuming the event: it is checked here directly.
     m_frame->QuitEvent().Set();
     command(FRAME_COMMAND_KEY, FC_SHOW_DOWNLOAD);
@@ -198,6 +201,7 @@ TEST_F(FrameCommands, ShowingTheShownSlotDoesNothing) {
         void OnActivateView(BOOL a, CPaneView*, CPaneView*) override { activations += a ? 1 : 0; }
         void Refresh() override { ++refreshes; }
     };
+    ModalAnswerer none{qvtest::NoModalExpected{}};
     // A fresh frame with a counting view in slot 5.
     m_frame.reset();
     m_frame = std::make_unique<CMainFrame>();
@@ -257,6 +261,7 @@ TEST_F(FrameCommands, ManualInputWithoutUsersShowsTheMessage) {
 }
 
 TEST_F(FrameCommands, ClosingFromAGraphWritesTheCurrentUserAndShowsTheStartPage) {
+    ModalAnswerer none{qvtest::NoModalExpected{}};
     command(FRAME_COMMAND_KEY, FC_SHOW_GRAPH_BY_MEALTIME);
     g_strCurrentUser = "anna";
     QCloseEvent ev;

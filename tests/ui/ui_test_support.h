@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -32,8 +34,15 @@
 
 namespace qvtest {
 
+// Tag for an answerer that expects no modal widget at all.
+struct NoModalExpected {};
+
 // Polls for modal dialogs; message boxes are recorded and answered with their
 // default button unless the handler takes them; other dialogs go to the handler.
+// Built with NoModalExpected, it closes whatever modal widget appears at once,
+// records it and fails the test, so a test that meets a box it did not expect
+// fails there instead of waiting for its time-out. Install it before the click
+// or the start-up that might show one.
 class ModalAnswerer {
 public:
     using Handler = std::function<bool(QWidget*)>; // true: handled
@@ -43,6 +52,7 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
         m_timer.start();
     }
+    explicit ModalAnswerer(NoModalExpected) : ModalAnswerer() { m_bNoneExpected = true; }
     const std::vector<std::string>& texts() const { return m_texts; }
     void setHandler(Handler handler) { m_handler = std::move(handler); }
 
@@ -51,6 +61,10 @@ private:
         QWidget* w = QApplication::activeModalWidget();
         if (!w || (m_last && w == m_last.data()))
             return;
+        if (m_bNoneExpected) {
+            closeUnexpected(w);
+            return;
+        }
         if (m_handler && m_handler(w)) {
             m_last = w;
             return;
@@ -65,9 +79,25 @@ private:
                 box->done(QMessageBox::Ok);
         }
     }
+    void closeUnexpected(QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        const std::string what = box ? box->text().toStdString()
+                                     : std::string(w->metaObject()->className()) + " \"" +
+                                           w->windowTitle().toStdString() + "\"";
+        m_texts.push_back(what);
+        m_last = w;
+        ADD_FAILURE() << "a modal widget nobody expected: " << what;
+        if (box)
+            box->done(QMessageBox::Cancel);
+        else if (auto* dialog = qobject_cast<QDialog*>(w))
+            dialog->reject();
+        else
+            w->close();
+    }
 
     QTimer m_timer;
     Handler m_handler;
+    bool m_bNoneExpected = false;
     std::vector<std::string> m_texts;
     // Guarded: a later dialog may be built at the same address.
     QPointer<QWidget> m_last;
