@@ -198,6 +198,8 @@ TEST_F(MeterExchangeTest, ReplyParseTable) {
         std::size_t atByte; // the byte whose arrival decides (0 for Wait)
     } cases[] = {
         {"two records", "S002\r\n" + Records(2), Complete, 50},
+        // The largest reply a meter can send is no endless device.
+        {"999 records", "S999\r\n" + Records(999), Complete, 21984},
         {"empty meter", "S000\r\n", NoData, 5},
         {"two records announced, one and a byte sent", "S002\r\n" + Records(1) + "x", Wait, 0},
         // One message per byte: the reply is complete at its last record byte, and
@@ -234,11 +236,11 @@ TEST_F(MeterExchangeTest, ReplyParseTable) {
         case Complete:
             ASSERT_EQ(frame.steps, std::vector<LPARAM>{XS_PARSE});
             EXPECT_TRUE(frame.boxes.empty());
-            EXPECT_EQ(g_nRecordCount, 2);
-            EXPECT_EQ(g_strPayload, Records(2));
+            EXPECT_EQ(g_nRecordCount, static_cast<int>((c.atByte - 6) / 22));
+            EXPECT_EQ(g_strPayload, Records(static_cast<int>((c.atByte - 6) / 22)));
             EXPECT_TRUE(g_strReplyText.empty());
             EXPECT_TRUE(g_strCountField.empty());
-            EXPECT_EQ(exchange.ReceivedBytes(), 50u); // kept until the next request
+            EXPECT_EQ(exchange.ReceivedBytes(), c.atByte); // kept until the next request
             EXPECT_EQ(exchange.ReceiveBuffer()[0], 0);
             EXPECT_EQ(host.sleeps, std::vector<UINT>{50});
             EXPECT_FALSE(line.open);

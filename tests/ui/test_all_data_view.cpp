@@ -365,6 +365,7 @@ TEST_F(DailyTableFill, AverageColoursAgainstTheLimitsInTheUnitShown) {
         {180, 70, 180, 1, "10.0", kOrangeRed}, // 9.98 shows as 10.0, as does the limit
         {179, 70, 180, 1, "9.9", kForestGreen},
         {70, 70, 180, 1, "3.9", kBlue},
+        {178, 70, 179, 1, "9.9", kOrangeRed}, // below the limit in mg/dL, both 9.9 as shown
     };
     for (const auto& c : cases) {
         fill({c.mean, c.mean}, c.low, c.high, c.mmol);
