@@ -11,7 +11,7 @@ CBackgroundPainter::CBackgroundPainter()
     : m_fill(QGuiApplication::palette().color(QPalette::Window)), m_bStale(TRUE) {}
 
 BOOL CBackgroundPainter::LoadBitmap(UINT id) {
-    QImage bitmap(ResourcePath("BITMAP", id));
+    const QImage bitmap = QvPicture("BITMAP", id);
     SetBitmap(bitmap);
     return bitmap.isNull() ? FALSE : TRUE;
 }
@@ -34,12 +34,18 @@ void CBackgroundPainter::SetButtons(const std::vector<CImageButton*>& buttons) {
 
 void CBackgroundPainter::OnEraseBkgnd(QPainter* pDC, const QRect& client) {
     if (m_bStale || m_image.size() != client.size()) {
-        m_image = QImage(client.size(), QImage::Format_ARGB32_Premultiplied);
-        m_image.fill(m_fill);
-        if (!m_bitmap.isNull()) {
-            QPainter p(&m_image);
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.drawImage(0, 0, m_bitmap);
+        if (m_bitmap.size() == client.size() && !m_bitmap.hasAlphaChannel()) {
+            // An opaque bitmap that fills the client is the composed image as it
+            // stands: it is shared, not copied (a full-window copy per screen).
+            m_image = m_bitmap;
+        } else {
+            m_image = QImage(client.size(), QImage::Format_ARGB32_Premultiplied);
+            m_image.fill(m_fill);
+            if (!m_bitmap.isNull()) {
+                QPainter p(&m_image);
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                p.drawImage(0, 0, m_bitmap);
+            }
         }
         m_bStale = FALSE;
     }

@@ -14,7 +14,7 @@ namespace {
 QImage Decode(UINT id, const char* type) {
     if (type == nullptr)
         return QImage();
-    return QImage(ResourcePath(type, id));
+    return QvPicture(type, id);
 }
 
 QImage Straight(const QImage& picture) {

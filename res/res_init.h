@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 // Registers the compiled-in art; the resource lives in a static library, so the
@@ -10,3 +11,9 @@ void QvInitResources();
 // ":/res/BITMAP/275.png", ":/res/ICON/128.png" (bitmaps and icons are stored as
 // PNG files too).
 QString ResourcePath(const char* type, unsigned id);
+
+// The decoded picture of a resource, null when it is missing or does not decode.
+// A picture is decoded when it is first asked for and then kept: every caller
+// shares that one copy (a QImage copy shares the pixels until it is written to),
+// and resources holding the same bytes share one decoded copy. UI thread only.
+QImage QvPicture(const char* type, unsigned id);

@@ -12,7 +12,7 @@ CPaneView::CPaneView(unsigned backgroundBitmapId, QWidget* parent)
 
 void CPaneView::LoadBackground() {
     if (m_background.isNull() && m_backgroundId != 0)
-        m_background.load(ResourcePath("BITMAP", m_backgroundId));
+        m_background = QvPicture("BITMAP", m_backgroundId);
 }
 
 void CPaneView::OnInitialUpdate() { LoadBackground(); }
