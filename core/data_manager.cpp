@@ -1,8 +1,11 @@
 #include "core/data_manager.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "core/frame_messages.h"
 #include "core/language_tables.h"
@@ -107,6 +110,56 @@ const ReadingRecord* FindNewestReading(const std::vector<ReadingRecord>& reading
     return newest;
 }
 
+std::size_t CDataManager::SampleReadings() const {
+    // Every key of a short vector, 64 spread over a long one.
+    constexpr std::size_t kSamples = 64;
+    const std::size_t n = m_vecReadings.size();
+    const std::size_t step = n <= kSamples ? 1 : n / kSamples;
+    std::size_t h = n;
+    const std::hash<std::string> hash;
+    for (std::size_t i = 0; i < n; i += step) {
+        const ReadingRecord& r = m_vecReadings[i];
+        for (const CString* field : {&r.m_strCode, &r.m_strDateTime, &r.m_strValue})
+            h = h * 1000003u ^ hash(*field);
+    }
+    return h;
+}
+
+CDataManager::ReadingsKnowledge& CDataManager::Known() {
+    const std::size_t sample = SampleReadings();
+    if (!m_known.valid || m_known.size != m_vecReadings.size() || m_known.data != m_vecReadings.data() ||
+        m_known.sample != sample) {
+        m_known = ReadingsKnowledge();
+        m_known.valid = true;
+        m_known.size = m_vecReadings.size();
+        m_known.data = m_vecReadings.data();
+        m_known.sample = sample;
+    }
+    return m_known;
+}
+
+const ReadingRecord* CDataManager::NewestReading() {
+    ReadingsKnowledge& known = Known();
+    if (!known.newestKnown) {
+        const ReadingRecord* newest = FindNewestReading(m_vecReadings);
+        known.newestIndex = newest ? newest - m_vecReadings.data() : -1;
+        known.newestKnown = true;
+    }
+    return known.newestIndex < 0 ? nullptr : &m_vecReadings[static_cast<std::size_t>(known.newestIndex)];
+}
+
+bool CDataManager::ReadingsSearchable() {
+    ReadingsKnowledge& known = Known();
+    if (known.searchable < 0) {
+        const auto& v = m_vecReadings;
+        const bool oneLength = std::all_of(v.begin(), v.end(), [&](const ReadingRecord& r) {
+            return r.m_strCode.size() == v.front().m_strCode.size();
+        });
+        known.searchable = oneLength && std::is_sorted(v.begin(), v.end(), ReadingGreater) ? 1 : 0;
+    }
+    return known.searchable == 1;
+}
+
 int CDataManager::MmolToMgdl(double x) {
     if (!(x >= 1.0)) // NaN too
         return 0;
@@ -116,9 +169,13 @@ int CDataManager::MmolToMgdl(double x) {
     return mgdl >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(mgdl);
 }
 
-double CDataManager::MgdlToMmol(int a) {
-    if (a < 1)
-        return 0.0;
+namespace {
+
+// Up to here the conversion's float factor (just under 0.01) keeps every value
+// on the side of its rounding that the exact hundredths give; a mean is far below.
+constexpr int kExactTenthsUpTo = 1000000;
+
+double MgdlToMmolByText(int a) {
     long long q = (static_cast<long long>(a) * 10000) / 1802;
     double x = static_cast<double>(q) * static_cast<double>(0.01f);
     if (x < 0.1)
@@ -126,4 +183,24 @@ double CDataManager::MgdlToMmol(int a) {
     double rounded = 0.0;
     platform::Scan(platform::Format("%2.1f", x).c_str(), "%lf", &rounded);
     return rounded;
+}
+
+} // namespace
+
+int CDataManager::MgdlToMmolTenths(int a) {
+    if (a > kExactTenthsUpTo)
+        return static_cast<int>(std::lround(MgdlToMmolByText(a) * 10));
+    if (a < 1)
+        return 0;
+    const int q = static_cast<int>((static_cast<long long>(a) * 10000) / 1802); // hundredths
+    if (q <= 10)
+        return 0; // q x 0.01f is below 0.1
+    // q x 0.01f lies just below q hundredths: a hundredth of 5 rounds down.
+    return q / 10 + (q % 10 > 5 ? 1 : 0);
+}
+
+double CDataManager::MgdlToMmol(int a) {
+    if (a > kExactTenthsUpTo)
+        return MgdlToMmolByText(a);
+    return MgdlToMmolTenths(a) / 10.0;
 }

@@ -10,6 +10,7 @@
 //   data_manager_ports.cpp     DetectPorts
 //   data_manager_download.cpp  CheckReceivedData, MergeDownloadedReadings
 
+#include <cstddef>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ public:
     // Unit conversion (mmol/L is a display and input unit only).
     static int MmolToMgdl(double x);
     static double MgdlToMmol(int a);
+    // The same in tenths of mmol/L, the digits "%2.1f" shows of it (55 for 5.5).
+    static int MgdlToMmolTenths(int a);
 
     // Readings file <ID>.vxr of the current user. A file that cannot be read
     // whole or is over the size ceiling loads as no readings; one that holds what
@@ -65,6 +68,17 @@ public:
     // Statistics of the chosen period (statistics_tables.h); 1, or -1 without readings.
     int CalcStatistics();
 
+    // What is known of m_vecReadings, found once and kept until the readings
+    // change: FindNewestReading's answer, and whether the vector is in
+    // ReadingGreater order. Loading and saving forget it, and so does a vector of
+    // another size, at another place or with other keys where it is sampled; a
+    // writer that changes the readings without saving them calls ReadingsChanged.
+    const ReadingRecord* NewestReading();
+    // In ReadingGreater order with record codes of one length: the statistics
+    // may search for the period instead of scanning every reading.
+    bool ReadingsSearchable();
+    void ReadingsChanged() { m_known = ReadingsKnowledge(); }
+
     // Language texts.
     void LoadLanguageList();
     void LoadTotalSetTexts(int lang);
@@ -97,6 +111,19 @@ private:
     bool MayRewrite(const CString& path) const;
 
     std::set<CString> m_setUnloadedFiles;
+    struct ReadingsKnowledge {
+        bool valid = false;
+        std::size_t size = 0;
+        const ReadingRecord* data = nullptr;
+        std::size_t sample = 0; // keys of up to 64 readings spread over the vector
+        int searchable = -1;    // -1 not known yet
+        bool newestKnown = false;
+        std::ptrdiff_t newestIndex = -1;
+    };
+    // Starts afresh when m_vecReadings is not the vector m_known describes.
+    ReadingsKnowledge& Known();
+    std::size_t SampleReadings() const;
+    ReadingsKnowledge m_known;
     // The converted records of the last download that passed the check.
     std::string m_strCheckedDownload;
 };

@@ -245,6 +245,7 @@ int CDataManager::MergeDownloadedReadings() {
     DropKnownReadings(m_vecReadings, m_vecDownloaded);
     std::sort(m_vecDownloaded.begin(), m_vecDownloaded.end(), ReadingGreater);
     MergeSortedReadings(m_vecReadings, m_vecDownloaded);
+    ReadingsChanged();
 
     if (!SaveReadings()) {
         // Never claim success for readings that did not reach the disk.

@@ -32,6 +32,7 @@ CString readingsPath() {
 } // namespace
 
 void CDataManager::LoadReadings() {
+    ReadingsChanged();
     m_vecReadings.clear();
     const CString path = readingsPath();
     if (!path.empty()) {
@@ -62,9 +63,13 @@ void CDataManager::LoadReadings() {
     // A file as SaveReadings leaves it is in order already; checking costs one pass.
     if (!std::is_sorted(m_vecReadings.begin(), m_vecReadings.end(), ReadingGreater))
         std::sort(m_vecReadings.begin(), m_vecReadings.end(), ReadingGreater);
+    // In order now, and every record of a file has a three-character code.
+    Known().searchable = 1;
 }
 
 bool CDataManager::SaveReadings() {
+    // Every change of the readings is saved: what was known of them may be out of date.
+    ReadingsChanged();
     boost::shared_ptr<CCalcResultCtrl> work = boost::make_shared<CCalcResultCtrl>();
     if (!work->m_bValid)
         return false;

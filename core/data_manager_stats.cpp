@@ -1,10 +1,13 @@
 // The statistics engine: one pass over the current user's readings fills the
 // period totals and the per-slot, per-day and per-day-and-slot tables.
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/data_manager.h"
@@ -151,10 +154,19 @@ void clearTables() {
 // the entries of day d filled so far; trimDayLists drops the rest afterwards.
 int g_listed[STAT_DAYS];
 
-ReadingRecord& nextDayEntry(long d) {
+// The next entry of day d holding src's date-time, code, meal code and value; the
+// caller sets the day list's own fields. A new entry is a whole copy of src.
+ReadingRecord& nextDayEntry(long d, const ReadingRecord& src) {
     std::vector<ReadingRecord>& list = g_dayReadings[d];
     const auto n = static_cast<std::size_t>(g_listed[d]++);
-    return n < list.size() ? list[n] : list.emplace_back();
+    if (n == list.size())
+        return list.emplace_back(src);
+    ReadingRecord& entry = list[n];
+    entry.m_strDateTime = src.m_strDateTime;
+    entry.m_strCode = src.m_strCode;
+    entry.m_nMealCode = src.m_nMealCode;
+    entry.m_strValue = src.m_strValue;
+    return entry;
 }
 
 void trimDayLists() {
@@ -169,6 +181,46 @@ CCalcResultCtrl* workObject() {
     if (!work || !work->m_bValid)
         work.reset(new (std::nothrow) CCalcResultCtrl());
     return work && work->m_bValid ? work.get() : nullptr;
+}
+
+// The first eight bytes of a reading's key after its code (date-time, then value)
+// against an eight-digit date, as ReadingGreater orders keys: byte-wise, a
+// shorter key below a longer one it begins. <0, 0 or >0.
+int compareDate(const ReadingRecord& r, const char* date) {
+    char prefix[8];
+    const std::size_t fromTime = std::min<std::size_t>(r.m_strDateTime.size(), 8);
+    std::memcpy(prefix, r.m_strDateTime.data(), fromTime);
+    const std::size_t fromValue = std::min<std::size_t>(r.m_strValue.size(), 8 - fromTime);
+    std::memcpy(prefix + fromTime, r.m_strValue.data(), fromValue);
+    const std::size_t n = fromTime + fromValue;
+    if (int c = std::memcmp(prefix, date, n))
+        return c;
+    return n < 8 ? -1 : 0;
+}
+
+// The positions of the readings that may fall in the period, from the start's
+// date (excluded) to the end's (included), as ranges. In ReadingGreater order,
+// with codes of one length, the readings of one record code stand together,
+// newest first, so two searches in each code's group find its readings of the
+// period: a calendar date's digits order as its days do. The readings of the
+// ranges still pass every check of a whole scan.
+std::vector<std::pair<std::size_t, std::size_t>> periodRanges(const std::vector<ReadingRecord>& readings,
+                                                              const char* startDate, const char* endDate) {
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    auto at = readings.begin();
+    while (at != readings.end()) {
+        const CString& code = at->m_strCode;
+        const auto groupEnd =
+            std::partition_point(at, readings.end(), [&](const ReadingRecord& r) { return r.m_strCode == code; });
+        const auto first =
+            std::partition_point(at, groupEnd, [&](const ReadingRecord& r) { return compareDate(r, endDate) > 0; });
+        const auto last =
+            std::partition_point(first, groupEnd, [&](const ReadingRecord& r) { return compareDate(r, startDate) > 0; });
+        if (first != last)
+            ranges.emplace_back(first - readings.begin(), last - readings.begin());
+        at = groupEnd;
+    }
+    return ranges;
 }
 
 enum Band { kExcess, kTarget, kBelow };
@@ -245,8 +297,15 @@ int CDataManager::CalcStatistics() {
     // Each reading's record is built in the work object's one-record scratch: no
     // later step reads an earlier record.
     char* const rec = work->m_szRecord;
-    const int total = static_cast<int>(m_vecReadings.size());
-    for (int i = 0; i < total; ++i) {
+    char startDate[9], endDate[9];
+    std::snprintf(startDate, sizeof startDate, "%04d%02d%02d", PeriodState::m_dtStart.GetYear(),
+                  PeriodState::m_dtStart.GetMonth(), PeriodState::m_dtStart.GetDay());
+    std::snprintf(endDate, sizeof endDate, "%04d%02d%02d", PeriodState::m_dtEnd.GetYear(),
+                  PeriodState::m_dtEnd.GetMonth(), PeriodState::m_dtEnd.GetDay());
+    const auto ranges = ReadingsSearchable() ? periodRanges(m_vecReadings, startDate, endDate)
+                                             : std::vector<std::pair<std::size_t, std::size_t>>{{0, m_vecReadings.size()}};
+    for (const auto& range : ranges)
+    for (int i = static_cast<int>(range.first), total = static_cast<int>(range.second); i < total; ++i) {
         const ReadingRecord& src = m_vecReadings[static_cast<std::size_t>(i)];
         // The pass is bound by memory: ask for the date and value of a reading
         // further on while this one is looked at (short strings live inside it).
@@ -292,13 +351,9 @@ int CDataManager::CalcStatistics() {
         accumulate(dayCell, v);
         // Date-time, code, meal code and value as in the reading; the other fields
         // are the day list's own. Every field is set: the entry may be a reused one.
-        ReadingRecord& entry = nextDayEntry(d);
+        ReadingRecord& entry = nextDayEntry(d, src);
         entry.m_nIndex = i;
-        entry.m_strDateTime = src.m_strDateTime;
-        entry.m_strCode = src.m_strCode;
-        entry.m_nMealCode = src.m_nMealCode;
         entry.m_strTrailerText.assign(rec + 19, 3);
-        entry.m_strValue = src.m_strValue;
         entry.m_nTrailer = 0;
         entry.m_strSpare.clear();
         entry.m_nSpare1 = entry.m_nSpare2 = entry.m_nSpare3 = 0;

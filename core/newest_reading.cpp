@@ -8,7 +8,7 @@
 void StoreNewestReadingDate() {
     // The newest reading is the one with the latest date-time: the list order
     // groups by record code first, so its first entry need not be the newest.
-    const ReadingRecord* newest = FindNewestReading(g_dataManager.m_vecReadings);
+    const ReadingRecord* newest = g_dataManager.NewestReading();
     if (newest && newest->m_strDateTime.size() >= 8) {
         const CString& dt = newest->m_strDateTime;
         PeriodState::m_nNewestYear = std::atoi(dt.substr(0, 4).c_str());

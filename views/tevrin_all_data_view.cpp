@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "controls/date_time_edit_ctrl.h"
@@ -55,14 +56,6 @@ constexpr COLORREF kEvenRowBack = 0xC0C0C0; // RGB(192, 192, 192)
 constexpr COLORREF kHighText = 0x0045FF;    // RGB(255, 69, 0)
 constexpr COLORREF kLowText = 0xFF0000;     // RGB(0, 0, 255)
 constexpr COLORREF kTargetText = 0x228B22;  // RGB(34, 139, 34)
-
-// A mg/dL value in tenths of mmol/L, as it shows with one decimal.
-int ShownTenths(int mgdl) {
-    CString text = platform::Format("%2.1f", CDataManager::MgdlToMmol(mgdl));
-    int whole = 0, tenth = 0;
-    platform::Scan(text.c_str(), "%d.%d", &whole, &tenth);
-    return whole * 10 + tenth;
-}
 
 const char* DateFormatFor(int dateFormat) {
     return dateFormat == 1 ? "%m-%d-%Y" : dateFormat == 2 ? "%d-%m-%Y" : "%Y-%m-%d";
@@ -194,8 +187,10 @@ CString CTevrinAllDataView::MeanText(int value, BOOL bMmol) {
         return "Hi";
     if (value == 10)
         return "Lo";
-    if (bMmol)
-        return platform::Format("%2.1f", CDataManager::MgdlToMmol(value));
+    if (bMmol) {
+        const int tenths = CDataManager::MgdlToMmolTenths(value);
+        return std::to_string(tenths / 10) + '.' + static_cast<char>('0' + tenths % 10);
+    }
     return platform::Format("%3d", value);
 }
 
@@ -205,8 +200,8 @@ BOOL CTevrinAllDataView::FillDailyTable() {
     const BOOL mmol = profile.m_bMmol != 0 ? TRUE : FALSE;
     const int low = profile.m_nLimit[4];
     const int high = profile.m_nLimit[5];
-    const int lowTenths = ShownTenths(low);
-    const int highTenths = ShownTenths(high);
+    const int lowTenths = CDataManager::MgdlToMmolTenths(low);
+    const int highTenths = CDataManager::MgdlToMmolTenths(high);
     const char* dateFormat = DateFormatFor(profile.m_nDateFormat);
     const int days = std::clamp(PeriodState::m_nDayCount, 0, STAT_DAYS);
     for (int i = 0; i < days; ++i)
@@ -233,7 +228,7 @@ BOOL CTevrinAllDataView::FillDailyTable() {
             m_pList->SetItemText(i, 10, MeanText(v, mmol));
             bool isHigh, isLow;
             if (mmol) {
-                const int tenths = ShownTenths(v);
+                const int tenths = CDataManager::MgdlToMmolTenths(v);
                 isHigh = tenths >= highTenths;
                 isLow = tenths <= lowTenths;
             } else {
