@@ -196,11 +196,8 @@ CPaneView* CMainFrame::CreateSlotView(int slot) {
     CPaneView* view = nullptr;
     if (slot == 1)
         view = new CTevrinMainView(this);
-    if (slot == 2) {
-        auto* down = new CTevrinDownDataView(this);
-        view = down;
-        m_fillDownloadList = [down] { down->FillList(); };
-    }
+    if (slot == 2)
+        view = new CTevrinDownDataView(this);
     if (slot == 3)
         view = new CTevrinAllDataView(this);
     if (slot == 4)
@@ -217,6 +214,19 @@ CPaneView* CMainFrame::CreateSlotView(int slot) {
     return view;
 }
 
+CPaneView* CMainFrame::EnsureView(int slot) {
+    if (slot < 0 || slot >= kSlotCount)
+        return nullptr;
+    if (!m_pViews[slot] && slot >= 1 && m_bStarted) {
+        CPaneView* view = CreateSlotView(slot);
+        view->move(0, 0);
+        view->hide();
+        m_pViews[slot] = view;
+        view->OnInitialUpdate();
+    }
+    return m_pViews[slot];
+}
+
 void CMainFrame::SetView(int slot, CPaneView* view) {
     if (slot < 1 || slot >= kSlotCount || !view)
         return;
@@ -231,13 +241,10 @@ void CMainFrame::SetView(int slot, CPaneView* view) {
 
 void CMainFrame::OnStartup() {
     g_pMainFrame = this;
-    for (int i = 1; i < kSlotCount; ++i) {
-        m_pViews[i] = CreateSlotView(i);
-        m_pViews[i]->move(0, 0);
-        m_pViews[i]->hide();
-    }
-    for (int i = 1; i < kSlotCount; ++i)
-        m_pViews[i]->OnInitialUpdate();
+    // Only the start page is made now: the other views read nothing at their
+    // making that changes before they are first needed (texts, column layouts).
+    m_bStarted = true;
+    EnsureView(1);
     CreateProcessDialog();
 
     g_dataManager.LoadUserList();
@@ -317,9 +324,13 @@ void CMainFrame::MergeDownloadedReadings() { g_dataManager.MergeDownloadedReadin
 void CMainFrame::FillDownloadList() {
     if (m_fillDownloadList)
         m_fillDownloadList();
+    else if (auto* down = qobject_cast<CTevrinDownDataView*>(EnsureView(2)))
+        down->FillList();
 }
 
 int CMainFrame::GetViewIndex(const CPaneView* view) const {
+    if (!view)
+        return 0;
     for (int i = 0; i < kSlotCount; ++i)
         if (m_pViews[i] == view)
             return i;
@@ -327,7 +338,7 @@ int CMainFrame::GetViewIndex(const CPaneView* view) const {
 }
 
 void CMainFrame::SwitchView(int from, int to) {
-    if (to < 0 || to >= kSlotCount || !m_pViews[to])
+    if (!EnsureView(to))
         return;
     CPaneView* fromView = from >= 0 && from < kSlotCount ? m_pViews[from] : nullptr;
     CPaneView* toView = m_pViews[to];
@@ -398,6 +409,9 @@ void CMainFrame::OnClose() {
     m_bClosed = true;
     g_bAppAlive = 0;
     g_dataManager.WriteCurrentUser();
+    // Every list writes its layout on closing, shown or not.
+    for (int i = 1; i < kSlotCount; ++i)
+        EnsureView(i);
     for (CPaneView* v : m_pViews)
         if (v)
             v->OnFrameClosing();

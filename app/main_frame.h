@@ -41,7 +41,8 @@ public:
     void SwitchView(int from, int to);
     int GetViewIndex(const CPaneView* view) const;
     int ShownSlot() const { return m_nShown; }
-    CPaneView* View(int slot) const { return slot >= 0 && slot < kSlotCount ? m_pViews[slot] : nullptr; }
+    // The view of a slot; after start-up a view not made yet is made now.
+    CPaneView* View(int slot) { return EnsureView(slot); }
 
     // CExchangeHost: the meter exchange's clock, timer and UI steps.
     long long Now() override;
@@ -56,7 +57,8 @@ public:
     // Stand-ins for the dialogs of commands 8 and 9 (tests); empty: the frame opens them.
     std::function<void()> m_runUserSettings;   // command 8
     std::function<void()> m_runManualInput;    // command 9
-    // The download view's list of new readings (exchange step 500).
+    // Stand-in for the download view's list of new readings (exchange step 500,
+    // tests); empty: the download view fills its list.
     std::function<void()> m_fillDownloadList;
     // Answers the download dialog (tests); empty: the dialog runs modally.
     std::function<int(class CMeterDownloadDlg&)> m_runMeterDownloadDialog;
@@ -81,9 +83,13 @@ private:
     void CreateProcessDialog();
     void OnClose();
     CPaneView* CreateSlotView(int slot);
+    // Views are made when first needed (shown, handed new readings, or asked for),
+    // each as start-up would have made it; null before start-up.
+    CPaneView* EnsureView(int slot);
 
     CPaneView* m_pViews[kSlotCount] = {};
     int m_nShown = 0;
+    bool m_bStarted = false;
     bool m_bClosed = false;
     std::atomic<bool> m_bDestroying{false};
 
