@@ -111,8 +111,9 @@ const ReadingRecord* FindNewestReading(const std::vector<ReadingRecord>& reading
 }
 
 std::size_t CDataManager::SampleReadings() const {
-    // Every key of a short vector, 64 spread over a long one.
-    constexpr std::size_t kSamples = 64;
+    // Every key of a short vector, 16 spread over a long one (each costs a
+    // cache miss after a load).
+    constexpr std::size_t kSamples = 16;
     const std::size_t n = m_vecReadings.size();
     const std::size_t step = n <= kSamples ? 1 : n / kSamples;
     std::size_t h = n;
@@ -158,6 +159,19 @@ bool CDataManager::ReadingsSearchable() {
         known.searchable = oneLength && std::is_sorted(v.begin(), v.end(), ReadingGreater) ? 1 : 0;
     }
     return known.searchable == 1;
+}
+
+const std::vector<std::size_t>& CDataManager::CodeGroupStarts() {
+    ReadingsKnowledge& known = Known();
+    if (known.groupStarts.empty()) {
+        const auto& v = m_vecReadings;
+        for (auto at = v.begin(); at != v.end();) {
+            known.groupStarts.push_back(static_cast<std::size_t>(at - v.begin()));
+            const CString& code = at->m_strCode;
+            at = std::partition_point(at, v.end(), [&](const ReadingRecord& r) { return r.m_strCode == code; });
+        }
+    }
+    return known.groupStarts;
 }
 
 int CDataManager::MmolToMgdl(double x) {

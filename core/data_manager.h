@@ -77,6 +77,8 @@ public:
     // In ReadingGreater order with record codes of one length: the statistics
     // may search for the period instead of scanning every reading.
     bool ReadingsSearchable();
+    // Of searchable readings: where each record code's group begins, in order.
+    const std::vector<std::size_t>& CodeGroupStarts();
     void ReadingsChanged() { m_known = ReadingsKnowledge(); }
 
     // Language texts.
@@ -115,10 +117,11 @@ private:
         bool valid = false;
         std::size_t size = 0;
         const ReadingRecord* data = nullptr;
-        std::size_t sample = 0; // keys of up to 64 readings spread over the vector
+        std::size_t sample = 0; // keys of up to 16 readings spread over the vector
         int searchable = -1;    // -1 not known yet
         bool newestKnown = false;
         std::ptrdiff_t newestIndex = -1;
+        std::vector<std::size_t> groupStarts; // empty: not found yet
     };
     // Starts afresh when m_vecReadings is not the vector m_known describes.
     ReadingsKnowledge& Known();

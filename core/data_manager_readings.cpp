@@ -65,6 +65,7 @@ void CDataManager::LoadReadings() {
         std::sort(m_vecReadings.begin(), m_vecReadings.end(), ReadingGreater);
     // In order now, and every record of a file has a three-character code.
     Known().searchable = 1;
+    CodeGroupStarts(); // while the readings are in the cache
 }
 
 bool CDataManager::SaveReadings() {

@@ -134,14 +134,16 @@ bool recordDay(const char* p, long& day) {
     return true;
 }
 
+// How many days of the per-day tables and day lists the last computation wrote;
+// the days after them are empty already. Every day at first.
+long g_writtenDays = STAT_DAYS;
+
 void clearTables() {
     for (SlotStats& s : g_slotStats)
         s = SlotStats();
-    for (SlotStats& s : g_dayStats)
-        s = SlotStats();
+    std::fill_n(g_dayStats, g_writtenDays, SlotStats());
     for (auto& row : g_slotDayStats)
-        for (SlotStats& s : row)
-            s = SlotStats();
+        std::fill_n(row, g_writtenDays, SlotStats());
     PeriodTotals::m_excess = PeriodBand();
     PeriodTotals::m_target = PeriodBand();
     PeriodTotals::m_below = PeriodBand();
@@ -169,9 +171,11 @@ ReadingRecord& nextDayEntry(long d, const ReadingRecord& src) {
     return entry;
 }
 
-void trimDayLists() {
-    for (int d = 0; d < STAT_DAYS; ++d)
+// Drops the entries the computation did not fill; days is how many it wrote.
+void trimDayLists(long days) {
+    for (long d = 0; d < g_writtenDays; ++d)
         g_dayReadings[d].resize(static_cast<std::size_t>(g_listed[d])); // keeps the capacity
+    g_writtenDays = days;
 }
 
 // The work object, made on the first computation and kept: making one zero-fills
@@ -198,6 +202,20 @@ int compareDate(const ReadingRecord& r, const char* date) {
     return n < 8 ? -1 : 0;
 }
 
+// std::partition_point searched outward from first: a point near first costs a
+// few looks at readings next to each other.
+template <typename It, typename Pred>
+It gallopingPartitionPoint(It first, It last, Pred pred) {
+    std::ptrdiff_t n = last - first;
+    std::ptrdiff_t step = 1;
+    while (step < n && pred(first[step])) {
+        first += step;
+        n -= step;
+        step *= 2;
+    }
+    return std::partition_point(first, first + std::min(step, n), pred);
+}
+
 // The positions of the readings that may fall in the period, from the start's
 // date (excluded) to the end's (included), as ranges. In ReadingGreater order,
 // with codes of one length, the readings of one record code stand together,
@@ -205,20 +223,19 @@ int compareDate(const ReadingRecord& r, const char* date) {
 // period: a calendar date's digits order as its days do. The readings of the
 // ranges still pass every check of a whole scan.
 std::vector<std::pair<std::size_t, std::size_t>> periodRanges(const std::vector<ReadingRecord>& readings,
+                                                              const std::vector<std::size_t>& groupStarts,
                                                               const char* startDate, const char* endDate) {
     std::vector<std::pair<std::size_t, std::size_t>> ranges;
-    auto at = readings.begin();
-    while (at != readings.end()) {
-        const CString& code = at->m_strCode;
-        const auto groupEnd =
-            std::partition_point(at, readings.end(), [&](const ReadingRecord& r) { return r.m_strCode == code; });
+    for (std::size_t g = 0; g < groupStarts.size(); ++g) {
+        const auto begin = readings.begin() + static_cast<std::ptrdiff_t>(groupStarts[g]);
+        const auto end = g + 1 < groupStarts.size() ? readings.begin() + static_cast<std::ptrdiff_t>(groupStarts[g + 1])
+                                                    : readings.end();
         const auto first =
-            std::partition_point(at, groupEnd, [&](const ReadingRecord& r) { return compareDate(r, endDate) > 0; });
+            gallopingPartitionPoint(begin, end, [&](const ReadingRecord& r) { return compareDate(r, endDate) > 0; });
         const auto last =
-            std::partition_point(first, groupEnd, [&](const ReadingRecord& r) { return compareDate(r, startDate) > 0; });
+            gallopingPartitionPoint(first, end, [&](const ReadingRecord& r) { return compareDate(r, startDate) > 0; });
         if (first != last)
             ranges.emplace_back(first - readings.begin(), last - readings.begin());
-        at = groupEnd;
     }
     return ranges;
 }
@@ -238,9 +255,9 @@ int CDataManager::CalcStatistics() {
         return -1;
 
     clearTables();
-    std::memset(g_listed, 0, sizeof g_listed);
+    std::fill_n(g_listed, g_writtenDays, 0);
     if (m_vecReadings.empty()) {
-        trimDayLists();
+        trimDayLists(0);
         return -1;
     }
 
@@ -273,7 +290,7 @@ int CDataManager::CalcStatistics() {
         dayCount = STAT_DAYS;
     PeriodState::m_nDayCount = static_cast<int>(dayCount);
     if (dayCount == 0) {
-        trimDayLists();
+        trimDayLists(0);
         return 1;
     }
 
@@ -302,7 +319,7 @@ int CDataManager::CalcStatistics() {
                   PeriodState::m_dtStart.GetMonth(), PeriodState::m_dtStart.GetDay());
     std::snprintf(endDate, sizeof endDate, "%04d%02d%02d", PeriodState::m_dtEnd.GetYear(),
                   PeriodState::m_dtEnd.GetMonth(), PeriodState::m_dtEnd.GetDay());
-    const auto ranges = ReadingsSearchable() ? periodRanges(m_vecReadings, startDate, endDate)
+    const auto ranges = ReadingsSearchable() ? periodRanges(m_vecReadings, CodeGroupStarts(), startDate, endDate)
                                              : std::vector<std::pair<std::size_t, std::size_t>>{{0, m_vecReadings.size()}};
     for (const auto& range : ranges)
     for (int i = static_cast<int>(range.first), total = static_cast<int>(range.second); i < total; ++i) {
@@ -366,7 +383,7 @@ int CDataManager::CalcStatistics() {
         }
     }
 
-    trimDayLists();
+    trimDayLists(dayCount);
 
     finishMean(PeriodTotals::m_all);
     for (PeriodBand* bandTotal : kTotalOf)

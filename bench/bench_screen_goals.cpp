@@ -1,0 +1,266 @@
+// The screens' speed and memory goals, each a ratio of two figures measured side
+// by side (see ratio_goal.h), on the real frame offscreen with a user whose
+// readings file holds ten years of readings, ten a day:
+//   start page       the first complete paint of the start page comes within 1.5
+//                    times the time the window takes to map (shown)
+//   first visits     the first visit of each Review Data screen (the command to
+//                    its last repaint), and then its first 3-year period, take
+//                    within 1.25 times the same with no readings
+//   memory           resident memory after every screen has been shown stays
+//                    under 80 MB (counted in MB over the goal's 80)
+// Every start runs in a fresh copy of this program, as a user's start would:
+// nothing decoded or cached by an earlier round helps. Times are the CPU time of
+// the program's UI thread. Exits non-zero when a goal is missed.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QEvent>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/main_frame.h"
+#include "bench/ratio_goal.h"
+#include "core/data_manager.h"
+#include "core/frame_messages.h"
+#include "core/globals.h"
+#include "platform/ole_date_time.h"
+#include "platform/qt/platform_qt.h"
+#include "platform/registry.h"
+#include "platform/text_format.h"
+#include "res/res_init.h"
+#include "views/meter_download_dlg.h"
+#include "views/pane_view.h"
+
+namespace {
+
+using qvbench::Round;
+using qvbench::ThreadCpuMs;
+
+const int kReviewSlots[] = {FC_SHOW_ALL_DATA, FC_SHOW_GRAPH_BY_DATE, FC_SHOW_GRAPH_BY_TIME, FC_SHOW_GRAPH_BY_MEALTIME,
+                            FC_SHOW_SUMMARY};
+constexpr int kThreeYearsIndex = 6;
+
+// ---- the child: one start of the program -------------------------------------
+
+// Counts the paints delivered to any widget.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Handles events until no paint follows for a few rounds; the time after the
+// round that delivered the last paint.
+double LastRepaint(PaintCounter& counter) {
+    double last = ThreadCpuMs();
+    for (int quiet = 0; quiet < 5;) {
+        const int before = counter.paints;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        if (counter.paints != before) {
+            last = ThreadCpuMs();
+            quiet = 0;
+        } else {
+            ++quiet;
+        }
+    }
+    return last;
+}
+
+long ResidentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+// The application object's start, as far as the frame: language texts, the
+// frame shown, then its start-up message. Prints the figures of the mode.
+int RunChild(int argc, char** argv, const std::string& mode) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const double t0 = ThreadCpuMs();
+    QApplication app(argc, argv);
+    QvInitResources();
+    PaintCounter counter;
+    app.installEventFilter(&counter);
+    g_strProgramDataDir = CStr(QApplication::applicationDirPath()) + "/DATA";
+    g_strUserDataDir = std::getenv("QV_BENCH_USER_DATA");
+    g_dataManager.LoadLanguageList();
+    g_dataManager.LoadTotalSetTexts(g_nCurrentLang);
+    g_dataManager.LoadSummarySetTexts(g_nCurrentLang);
+    g_dataManager.LoadQuestionTexts(g_nCurrentLang);
+    g_dataManager.LoadGraphTexts(g_nCurrentLang);
+    g_dataManager.LoadGeneralTexts(g_nCurrentLang);
+    CMainFrame frame;
+    // The download view's port search ends in the download dialog: it is closed.
+    frame.m_runMeterDownloadDialog = [](CMeterDownloadDlg&) { return static_cast<int>(QDialog::Rejected); };
+    frame.show();
+    const double mapped = ThreadCpuMs();
+    frame.SendMessage(WM_FRAME_STARTUP, 0, 0);
+    const double painted = LastRepaint(counter);
+    if (mode == "start") {
+        std::printf("%f %f\n", mapped - t0, painted - t0);
+        return 0;
+    }
+    if (mode == "visits") {
+        for (int slot : kReviewSlots) {
+            const double click = ThreadCpuMs();
+            frame.SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, slot);
+            const double shown = LastRepaint(counter);
+            auto* period = frame.View(slot)->findChild<QComboBox*>(QStringLiteral("IDC_PERIOD"));
+            const double choose = ThreadCpuMs();
+            period->setCurrentIndex(kThreeYearsIndex);
+            emit period->activated(kThreeYearsIndex);
+            const double chosen = LastRepaint(counter);
+            std::printf("%f %f ", shown - click, chosen - choose);
+        }
+        std::printf("\n");
+        return 0;
+    }
+    for (int slot = FC_SHOW_DOWNLOAD; slot <= FC_SHOW_SUMMARY; ++slot) {
+        frame.SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, slot);
+        LastRepaint(counter);
+    }
+    frame.SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, FC_SHOW_MAIN);
+    LastRepaint(counter);
+    std::printf("%ld\n", ResidentKb());
+    return 0;
+}
+
+// ---- the parent: the fixtures and the rounds ----------------------------------
+
+// A user folder with anna as the only user; with ten years of readings or none.
+std::string UserFolder(bool tenYears) {
+    static std::string root;
+    if (root.empty()) {
+        char folder[] = "/tmp/qv-bench-screens-XXXXXX";
+        if (!mkdtemp(folder))
+            std::abort();
+        root = folder;
+        std::atexit([] { std::filesystem::remove_all(root); });
+        // The start page's first-run check finds the settings saved.
+        setenv("QUORVANE_REGISTRY", (root + "/registry").c_str(), 1);
+        using namespace platform;
+        HKEY key = nullptr;
+        if (RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\VelmoraSoft\\DuzaravSW\\", 0, nullptr, 0, KEY_ALL_ACCESS,
+                           nullptr, &key, nullptr) == ERROR_SUCCESS) {
+            RegSetValueEx(key, "InstSW", 0, REG_SZ, reinterpret_cast<const BYTE*>("0"), 2);
+            RegCloseKey(key);
+        }
+    }
+    const std::string dir = root + (tenYears ? "/ten-years" : "/none");
+    if (std::filesystem::exists(dir))
+        return dir;
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/user_info.ini", std::ios::binary)
+        << "[User Count]\r\ncnt=1\r\ncurrent_user=anna\r\n[User Set]\r\nno1=anna\r\n";
+    g_strUserDataDir = dir;
+    g_strCurrentUser = "anna";
+    g_dataManager.CreateUserInfo("anna");
+    g_dataManager.m_vecReadings.clear();
+    const COleDateTime first(2005, 1, 1, 0, 0, 0);
+    for (int d = 0; tenYears && d < 3650; ++d) {
+        const std::string date = (first + COleDateTimeSpan(static_cast<double>(d))).Format("%Y%m%d");
+        for (int k = 0; k < 10; ++k) {
+            ReadingRecord r;
+            r.m_strCode = "010";
+            r.m_nMealCode = 1 + k % 4;
+            r.m_strDateTime = date + platform::Format("%02d%02d", 2 * k + 3, (11 * k + d) % 60);
+            r.m_strValue = platform::Format("%03d", 50 + (d * 31 + k * 47) % 350);
+            r.m_nTrailer = 100;
+            g_dataManager.m_vecReadings.push_back(r);
+        }
+    }
+    std::sort(g_dataManager.m_vecReadings.begin(), g_dataManager.m_vecReadings.end(), ReadingGreater);
+    if (!g_dataManager.SaveReadings())
+        std::abort();
+    return dir;
+}
+
+// The figures one fresh copy of the program prints.
+std::vector<double> RunCopy(const std::string& mode, bool tenYears) {
+    const std::string command = "QV_BENCH_USER_DATA='" + UserFolder(tenYears) + "' /proc/" +
+                                std::to_string(getpid()) + "/exe --child " + mode;
+    std::vector<double> figures;
+    if (FILE* out = popen(command.c_str(), "r")) {
+        double v = 0;
+        while (std::fscanf(out, "%lf", &v) == 1)
+            figures.push_back(v);
+        pclose(out);
+    }
+    return figures;
+}
+
+void BM_Goal_StartPagePaintOverMap(benchmark::State& state) {
+    std::vector<Round> rounds;
+    for (auto _ : state) {
+        const std::vector<double> f = RunCopy("start", true);
+        if (f.size() == 2)
+            rounds.push_back({f[1], f[0]});
+    }
+    qvbench::ReportRatio(state, rounds, 1.5);
+}
+BENCHMARK(BM_Goal_StartPagePaintOverMap)->Iterations(7)->Unit(benchmark::kMillisecond);
+
+// visit: 0 the screen's first visit, 1 its first 3-year period.
+void BM_Goal_FirstVisitTenYearsOverNone(benchmark::State& state) {
+    const int screen = static_cast<int>(state.range(0));
+    const int visit = static_cast<int>(state.range(1));
+    std::vector<Round> rounds;
+    for (auto _ : state) {
+        const std::vector<double> ten = RunCopy("visits", true);
+        const std::vector<double> none = RunCopy("visits", false);
+        const std::size_t at = static_cast<std::size_t>(2 * screen + visit);
+        if (ten.size() > at && none.size() > at)
+            rounds.push_back({ten[at], none[at]});
+    }
+    qvbench::ReportRatio(state, rounds, 1.25);
+    state.SetLabel(std::string(screen == 0   ? "daily table"
+                               : screen == 1 ? "graph by date"
+                               : screen == 2 ? "graph by time"
+                               : screen == 3 ? "graph by mealtime"
+                                             : "summary") +
+                   (visit == 0 ? ", first visit" : ", 3 years"));
+}
+BENCHMARK(BM_Goal_FirstVisitTenYearsOverNone)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_Goal_MemoryAfterEveryScreen(benchmark::State& state) {
+    std::vector<Round> rounds;
+    for (auto _ : state) {
+        const std::vector<double> f = RunCopy("memory", true);
+        if (f.size() == 1)
+            rounds.push_back({f[0] / 1024.0, 80.0});
+    }
+    qvbench::ReportRatio(state, rounds, 1.0);
+}
+BENCHMARK(BM_Goal_MemoryAfterEveryScreen)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 3 && std::string(argv[1]) == "--child")
+        return RunChild(argc, argv, argv[2]);
+    return qvbench::RunGoalBenchmarks(argc, argv);
+}
