@@ -135,8 +135,9 @@ bool recordDay(const char* p, long& day) {
 }
 
 // How many days of the per-day tables and day lists the last computation wrote;
-// the days after them are empty already. Every day at first.
-long g_writtenDays = STAT_DAYS;
+// the days after them are empty already (so is every day at first: clearing them
+// then would only bring in pages that hold nothing).
+long g_writtenDays = 0;
 
 void clearTables() {
     for (SlotStats& s : g_slotStats)

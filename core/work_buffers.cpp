@@ -1,14 +1,16 @@
 #include "core/work_buffers.h"
 
+#include <cstdlib>
 #include <cstring>
-#include <new>
 
 CCalcResultCtrl::CCalcResultCtrl() {
-    m_pBuffer = new (std::nothrow) char[WORK_BUFFER_SIZE]();
+    // calloc hands a block this large over as fresh zero pages: no page is
+    // touched, and none costs anything, until it is written.
+    m_pBuffer = static_cast<char*>(std::calloc(WORK_BUFFER_SIZE, 1));
     m_bValid = m_pBuffer ? 1 : 0;
 }
 
-CCalcResultCtrl::~CCalcResultCtrl() { delete[] m_pBuffer; }
+CCalcResultCtrl::~CCalcResultCtrl() { std::free(m_pBuffer); }
 
 std::size_t CCalcResultCtrl::Fill(const std::string& text) {
     if (!m_pBuffer)
@@ -21,14 +23,14 @@ std::size_t CCalcResultCtrl::Fill(const std::string& text) {
 }
 
 CWixlaAllocCtrl::CWixlaAllocCtrl() {
-    m_pRaw = new (std::nothrow) char[WORK_BUFFER_SIZE]();
-    m_pConverted = new (std::nothrow) char[WORK_BUFFER_SIZE]();
-    m_pSource = new (std::nothrow) char[WORK_BUFFER_SIZE]();
+    m_pRaw = static_cast<char*>(std::calloc(WORK_BUFFER_SIZE, 1));
+    m_pConverted = static_cast<char*>(std::calloc(WORK_BUFFER_SIZE, 1));
+    m_pSource = static_cast<char*>(std::calloc(WORK_BUFFER_SIZE, 1));
     m_bValid = (m_pRaw && m_pConverted && m_pSource) ? 1 : 0;
 }
 
 CWixlaAllocCtrl::~CWixlaAllocCtrl() {
-    delete[] m_pRaw;
-    delete[] m_pConverted;
-    delete[] m_pSource;
+    std::free(m_pRaw);
+    std::free(m_pConverted);
+    std::free(m_pSource);
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "core/globals.h"
 #include "core/reading_record.h"
 #include "platform/file_io.h"
+#include "platform/text_format.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -109,6 +111,90 @@ TEST(CoreDataConversion, MgdlToMmol) {
         EXPECT_DOUBLE_EQ(CDataManager::MgdlToMmol(c.mgdl), c.mmol) << c.mgdl;
     // Large values do not overflow the intermediate product.
     EXPECT_NEAR(CDataManager::MgdlToMmol(1000000), 55493.9, 0.05);
+}
+
+// The tenths are the digits "%2.1f" shows of ((value x 10000) / 1802) x 0.01 in
+// single precision, worked here through that text for every value a mean can take
+// and beyond; a hundredth of 5 rounds down (10 gives 0.5, not 0.6).
+TEST(CoreDataConversion, MgdlToMmolTenthsAreTheDigitsShown) {
+    const struct {
+        int mgdl;
+        int tenths;
+    } cases[] = {{-5, 0}, {0, 0}, {1, 0}, {2, 1}, {10, 5}, {18, 10}, {99, 55}, {100, 55}, {600, 333}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CDataManager::MgdlToMmolTenths(c.mgdl), c.tenths) << c.mgdl;
+    for (int mgdl : [] {
+             std::vector<int> values;
+             for (int v = -3; v <= 20000; ++v)
+                 values.push_back(v);
+             for (int v : {999999, 1000000, 1000001, 5000000, INT_MAX / 10000 - 1})
+                 values.push_back(v);
+             return values;
+         }()) {
+        const long long q = static_cast<long long>(mgdl) * 10000 / 1802;
+        double x = mgdl < 1 ? 0.0 : static_cast<double>(q) * static_cast<double>(0.01f);
+        if (x < 0.1)
+            x = 0;
+        const std::string shown = platform::Format("%2.1f", x);
+        const int tenths = std::atoi(shown.substr(0, shown.size() - 2).c_str()) * 10 + (shown.back() - '0');
+        ASSERT_EQ(CDataManager::MgdlToMmolTenths(mgdl), tenths) << mgdl;
+        ASSERT_EQ(CDataManager::MgdlToMmol(mgdl), std::stod(shown)) << mgdl;
+    }
+}
+
+// The newest reading is found once and kept; whatever way the readings change,
+// the next question gets the newest of the readings as they are then.
+TEST(CoreDataManager, NewestReadingFollowsEveryChangeOfTheReadings) {
+    qvtest::IsolatedEnvironment env;
+    ScopedUserData scope(env.userDataDir());
+    CDataManager dm;
+    auto reading = [](const char* code, const char* when) {
+        ReadingRecord r;
+        r.m_strCode = code;
+        r.m_strDateTime = when;
+        r.m_strValue = "100";
+        r.m_nTrailer = 100;
+        return r;
+    };
+    auto newest = [&] {
+        const ReadingRecord* r = dm.NewestReading();
+        return r ? r->m_strDateTime : CString("none");
+    };
+    // Two users' files of the same length, anna's newest being the older.
+    g_strCurrentUser = "anna";
+    dm.m_vecReadings = {reading("121", "201001010800"), reading("010", "201103050700")};
+    ASSERT_TRUE(dm.SaveReadings());
+    g_strCurrentUser = "bob";
+    dm.m_vecReadings = {reading("121", "201205010800"), reading("010", "201103050700")};
+    ASSERT_TRUE(dm.SaveReadings());
+
+    dm.LoadReadings();
+    EXPECT_EQ(newest(), "201205010800");
+    g_strCurrentUser = "anna";
+    dm.LoadReadings();
+    EXPECT_EQ(newest(), "201103050700");
+
+    // Changed in place and saved, as a deletion or a typed-in reading is.
+    dm.m_vecReadings[1].m_strDateTime = "200901010800";
+    ASSERT_TRUE(dm.SaveReadings());
+    EXPECT_EQ(newest(), "201001010800");
+
+    // Another vector of the same length put in its place.
+    dm.m_vecReadings = {reading("121", "201401010800"), reading("010", "201103050700")};
+    EXPECT_EQ(newest(), "201401010800");
+    dm.m_vecReadings.push_back(reading("010", "201501010800"));
+    EXPECT_EQ(newest(), "201501010800");
+
+    // A long vector changed in place between the readings looked at: the writer says so.
+    std::vector<ReadingRecord> many(1000, reading("010", "200801010800"));
+    dm.m_vecReadings = many;
+    EXPECT_EQ(newest(), "200801010800");
+    dm.m_vecReadings[501].m_strDateTime = "201601010800";
+    dm.ReadingsChanged();
+    EXPECT_EQ(newest(), "201601010800");
+
+    dm.m_vecReadings.clear();
+    EXPECT_EQ(newest(), "none");
 }
 
 TEST(CoreDataOrdering, ReadingGreaterComparesCodeThenDateTimeThenValue) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <set>
 #include <string>
 #include <vector>
@@ -116,6 +120,129 @@ protected:
     UserProfile m_savedProfile;
     int m_savedExplicit = 0;
 };
+
+// What a whole scan over the readings gives, written out plainly: every reading of
+// the period (start excluded, end included, within the tables' days) but control
+// solution, in the readings' order.
+struct ScanResult {
+    int count = 0, sum = 0, excess = 0, target = 0, below = 0;
+    std::vector<int> dayCount, daySum, slotCount;
+    std::vector<std::vector<int>> slotDayCount, slotDaySum;
+    std::vector<std::vector<std::pair<int, std::string>>> lists; // index, date-time
+};
+
+ScanResult WholeScan(const std::vector<ReadingRecord>& readings, const COleDateTime& start, int days) {
+    ScanResult r;
+    r.dayCount.assign(STAT_DAYS, 0);
+    r.daySum.assign(STAT_DAYS, 0);
+    r.slotCount.assign(STAT_SLOTS, 0);
+    r.slotDayCount.assign(STAT_SLOTS, std::vector<int>(STAT_DAYS, 0));
+    r.slotDaySum.assign(STAT_SLOTS, std::vector<int>(STAT_DAYS, 0));
+    r.lists.resize(STAT_DAYS);
+    const UserProfile& profile = g_dataManager.m_profile;
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        const ReadingRecord& x = readings[i];
+        if (x.m_nMealCode == MEAL_CONTROL_SOLUTION || x.m_strDateTime.size() != 12)
+            continue;
+        COleDateTime when;
+        int y = 0, m = 0, d = 0, h = 0, mi = 0;
+        if (std::sscanf(x.m_strDateTime.c_str(), "%4d%2d%2d%2d%2d", &y, &m, &d, &h, &mi) != 5 ||
+            when.SetDate(y, m, d) != 0)
+            continue;
+        const int day = static_cast<int>((when - start).GetTotalDays()) - 1;
+        if (day < 0 || day >= days)
+            continue;
+        const int v = std::atoi(x.m_strValue.c_str());
+        ++r.count;
+        r.sum += v;
+        (v >= profile.m_nLimit[5] ? r.excess : v <= profile.m_nLimit[4] ? r.below : r.target) += 1;
+        ++r.dayCount[day];
+        r.daySum[day] += v;
+        r.lists[day].emplace_back(static_cast<int>(i), x.m_strDateTime);
+        for (int k = 0; k < STAT_SLOTS; ++k) {
+            const int from = profile.m_dtSlotStart[k].GetHour();
+            const bool in = k + 1 < STAT_SLOTS ? from <= h && h < profile.m_dtSlotStart[k + 1].GetHour() : h >= from;
+            if (in) {
+                ++r.slotCount[k];
+                ++r.slotDayCount[k][day];
+                r.slotDaySum[k][day] += v;
+            }
+        }
+    }
+    return r;
+}
+
+// Four years of readings under three record codes, in the order the program holds
+// them, with a few records whose date is not one among them.
+std::vector<ReadingRecord> ThreeCodesFourYears() {
+    std::vector<ReadingRecord> readings;
+    const COleDateTime first(2010, 1, 1, 0, 0, 0);
+    const char* codes[] = {"010", "121", "200"};
+    for (int d = 0; d < 4 * 365; ++d) {
+        const std::string date = (first + COleDateTimeSpan(static_cast<double>(d))).Format("%Y%m%d");
+        for (int k = 0; k < 4; ++k)
+            readings.push_back(Reading(date + platform::Format("%02d%02d", 1 + 6 * k, (d * 7 + k) % 60),
+                                       30 + (d * 13 + k * 29) % 500, (d + k) % 6, codes[(d + k) % 3]));
+    }
+    for (const char* odd : {"201102300800", "2011O3100800", "201113010800", "201112"})
+        readings.push_back(Reading(odd, 100, 1, "121"));
+    std::sort(readings.begin(), readings.end(), ReadingGreater);
+    return readings;
+}
+
+// The engine finds the period's readings without looking at every reading; what it
+// gives must be exactly what a whole scan gives, for every kind of period and
+// whichever period the computation before had.
+TEST_F(StatisticsEngine, EveryPeriodGivesWhatAWholeScanGives) {
+    g_dataManager.m_vecReadings = ThreeCodesFourYears();
+    struct Case {
+        const char* name;
+        bool byDefault;
+        int fy, fm, fd, ty, tm, td;
+    };
+    const Case cases[] = {
+        {"default 29 days", true, 0, 0, 0, 0, 0, 0},
+        {"1,096 days", false, 2010, 12, 31, 2013, 12, 31},
+        {"29 days again", true, 0, 0, 0, 0, 0, 0},
+        {"from before the first reading", false, 2009, 11, 1, 2010, 1, 15},
+        {"past the newest reading", false, 2013, 12, 1, 2014, 3, 1},
+        {"longer than the tables", false, 2010, 3, 1, 2014, 1, 1},
+        {"one day holding odd records' month", false, 2011, 2, 27, 2011, 2, 28},
+        {"no readings in it", false, 2015, 1, 1, 2015, 2, 1},
+        {"a week", false, 2012, 6, 3, 2012, 6, 10},
+    };
+    SetNewest(2013, 12, 30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.byDefault)
+            SetExplicit(c.fy, c.fm, c.fd, c.ty, c.tm, c.td);
+        ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
+        const int days = PeriodState::m_nDayCount;
+        const ScanResult want = WholeScan(g_dataManager.m_vecReadings, PeriodState::m_dtStart, days);
+        EXPECT_EQ(PeriodTotals::m_all.m_nCount, want.count);
+        EXPECT_EQ(PeriodTotals::m_all.m_nSum, want.sum);
+        EXPECT_EQ(PeriodTotals::m_excess.m_nCount, want.excess);
+        EXPECT_EQ(PeriodTotals::m_target.m_nCount, want.target);
+        EXPECT_EQ(PeriodTotals::m_below.m_nCount, want.below);
+        for (int k = 0; k < STAT_SLOTS; ++k)
+            EXPECT_EQ(g_slotStats[k].m_nCount, want.slotCount[k]) << "slot " << k;
+        for (int d = 0; d < STAT_DAYS; ++d) {
+            ASSERT_EQ(g_dayStats[d].m_nCount, want.dayCount[d]) << "day " << d;
+            ASSERT_EQ(g_dayStats[d].m_nSum, want.daySum[d]) << "day " << d;
+            ASSERT_EQ(g_dayStats[d].m_nMean, want.dayCount[d] ? want.daySum[d] / want.dayCount[d] : 0) << "day " << d;
+            for (int k = 0; k < STAT_SLOTS; ++k) {
+                ASSERT_EQ(g_slotDayStats[k][d].m_nCount, want.slotDayCount[k][d]) << "slot " << k << " day " << d;
+                ASSERT_EQ(g_slotDayStats[k][d].m_nSum, want.slotDaySum[k][d]) << "slot " << k << " day " << d;
+            }
+            ASSERT_EQ(g_dayReadings[d].size(), want.lists[d].size()) << "day " << d;
+            for (std::size_t e = 0; e < want.lists[d].size(); ++e) {
+                ASSERT_EQ(g_dayReadings[d][e].m_nIndex, want.lists[d][e].first) << "day " << d;
+                ASSERT_EQ(g_dayReadings[d][e].m_strDateTime, want.lists[d][e].second) << "day " << d;
+            }
+        }
+        ExpectTablesConsistent();
+    }
+}
 
 TEST_F(StatisticsEngine, BandBoundariesAgreeInEveryTable) {
     struct Case {

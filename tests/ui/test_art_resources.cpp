@@ -189,3 +189,21 @@ TEST(ArtResources, ResourceHoldsExactlyTheNamedPictures) {
     EXPECT_EQ(Missing(listed, expected), "") << "listed but not named";
     EXPECT_EQ(Missing(expected, listed), "") << "named but not listed";
 }
+
+// A picture is decoded once; pictures of identical bytes share that one copy, and
+// it is the picture a decode of its own would give.
+TEST(ArtResources, PicturesAreDecodedOnceAndSharedWhereTheirBytesAreTheSame) {
+    QvInitResources();
+    const QImage graph = QvPicture("BITMAP", IDB_GRAPH_VIEW_BG);
+    ASSERT_FALSE(graph.isNull());
+    EXPECT_EQ(QvPicture("BITMAP", IDB_GRAPH_VIEW_BG).constBits(), graph.constBits());
+    EXPECT_EQ(graph, QImage(ResourcePath("BITMAP", IDB_GRAPH_VIEW_BG)));
+    // 262 and 264 hold the same bytes; the start page's picture does not.
+    QFile a(ResourcePath("BITMAP", 262)), b(ResourcePath("BITMAP", 264));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    ASSERT_EQ(a.readAll(), b.readAll());
+    EXPECT_EQ(QvPicture("BITMAP", 262).constBits(), QvPicture("BITMAP", 264).constBits());
+    EXPECT_NE(QvPicture("BITMAP", IDB_START_PAGE_BG).constBits(), QvPicture("BITMAP", 264).constBits());
+    EXPECT_TRUE(QvPicture("BITMAP", 9999).isNull());
+    EXPECT_TRUE(QvPicture("PNG", 9999).isNull());
+}

@@ -280,6 +280,39 @@ public:
 
 } // namespace
 
+// An opaque bitmap that fills the host is painted as it is: the composed image is
+// the bitmap itself, not a second full-size copy; one that does not fill the host
+// or has clear pixels is composed over the fill colour.
+TEST(HostBackgroundPattern, AnOpaqueBitmapFillingTheHostIsNotCopied) {
+    QImage target(40, 30, QImage::Format_ARGB32_Premultiplied);
+    struct Case {
+        const char* name;
+        QSize size;
+        QImage::Format format;
+        bool shared;
+    };
+    const Case cases[] = {
+        {"opaque, host-sized", QSize(40, 30), QImage::Format_RGB32, true},
+        {"smaller", QSize(20, 30), QImage::Format_RGB32, false},
+        {"with alpha", QSize(40, 30), QImage::Format_ARGB32, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage bitmap(c.size, c.format);
+        bitmap.fill(QColor(10, 200, 30));
+        CBackgroundPainter painter;
+        painter.SetFillColor(QColor(0, 0, 128));
+        painter.SetBitmap(bitmap);
+        target.fill(Qt::white);
+        QPainter p(&target);
+        painter.OnEraseBkgnd(&p, QRect(0, 0, 40, 30));
+        p.end();
+        EXPECT_EQ(painter.GetImage().constBits() == bitmap.constBits(), c.shared);
+        EXPECT_EQ(target.pixel(5, 5), qRgb(10, 200, 30));
+        EXPECT_EQ(target.pixel(35, 25), c.size.width() == 40 ? qRgb(10, 200, 30) : qRgb(0, 0, 128));
+    }
+}
+
 TEST(HostBackgroundPattern, EachButtonGetsThePiecesUnderIt) {
     PatternHost host;
     const QImage shot = host.grab().toImage();

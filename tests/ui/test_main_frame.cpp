@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -18,6 +20,10 @@
 #include "views/process_dlg.h"
 #include "views/user_settings_dlg.h"
 #include "views/pane_view.h"
+#include "views/tevrin_all_data_view.h"
+#include "views/tevrin_summary_view.h"
+#include "controls/list_ctrl_ext.h"
+#include "res/res_init.h"
 #include "app/quorvane_app.h"
 #include "platform/file_io.h"
 #include "platform/profile_ini.h"
@@ -271,6 +277,72 @@ TEST_F(FrameCommands, ClosingFromAGraphWritesTheCurrentUserAndShowsTheStartPage)
     EXPECT_EQ(g_bAppAlive.load(), 0);
     std::string ini = m_env.userDataDir() + "/user_info.ini";
     EXPECT_EQ(platform::GetProfileText("User Count", "current_user", "-1", ini), "anna");
+}
+
+// Start-up makes the start page only; any other view is made when first shown,
+// then activated as a view made at start-up would be.
+TEST_F(FrameCommands, ViewsAreMadeWhenFirstShownAndActivatedThen) {
+    EXPECT_EQ(m_frame->findChildren<CTevrinAllDataView*>().size(), 0);
+    EXPECT_EQ(m_frame->findChildren<CTevrinSummaryView*>().size(), 0);
+    command(FRAME_COMMAND_KEY, FC_SHOW_ALL_DATA);
+    const auto made = m_frame->findChildren<CTevrinAllDataView*>();
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(m_frame->ShownSlot(), 3);
+    EXPECT_TRUE(made[0]->isVisibleTo(m_frame.get()));
+    // Its activation showed the default period: the period combo at its default entry.
+    auto* period = made[0]->findChild<QComboBox*>(QStringLiteral("IDC_PERIOD"));
+    ASSERT_NE(period, nullptr);
+    EXPECT_EQ(period->count(), 7);
+    EXPECT_EQ(period->currentIndex(), 1);
+    command(FRAME_COMMAND_KEY, FC_SHOW_MAIN);
+    command(FRAME_COMMAND_KEY, FC_SHOW_ALL_DATA);
+    EXPECT_EQ(m_frame->findChildren<CTevrinAllDataView*>().size(), 1); // made once
+}
+
+// The three lists write their layout when the program ends, also when their
+// screen was never shown.
+TEST_F(FrameCommands, ClosingWritesTheLayoutOfListsNeverShown) {
+    QCloseEvent ev;
+    QApplication::sendEvent(m_frame.get(), &ev);
+    for (int list : {1061, 1084, 1000}) {
+        platform::HKEY key = nullptr;
+        const std::string path = std::string(LIST_STATE_REGISTRY_KEY) + "\\" + std::to_string(list);
+        ASSERT_EQ(platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, path.c_str(), 0, platform::KEY_READ, &key),
+                  platform::ERROR_SUCCESS)
+            << list;
+        BYTE buffer[64];
+        DWORD size = sizeof buffer, type = 0;
+        EXPECT_EQ(platform::RegQueryValueEx(key, "ColumnCount", nullptr, &type, buffer, &size), platform::ERROR_SUCCESS)
+            << list;
+        platform::RegCloseKey(key);
+    }
+}
+
+// Screens whose background pictures hold the same bytes share one decoded copy,
+// and paint it without a copy of their own.
+TEST_F(FrameCommands, ScreensShareTheirDecodedBackgrounds) {
+    std::vector<CPaneView*> views;
+    for (int code = FC_SHOW_DOWNLOAD; code <= FC_SHOW_SUMMARY; ++code) {
+        command(FRAME_COMMAND_KEY, code);
+        views.push_back(m_frame->View(code));
+        views.back()->grab();
+    }
+    views.push_back(m_frame->View(1));
+    int shared = 0;
+    for (CPaneView* a : views)
+        for (CPaneView* b : views) {
+            if (a == b || a->BackgroundImage().isNull())
+                continue;
+            QFile fa(ResourcePath("BITMAP", a->BackgroundBitmapId()));
+            QFile fb(ResourcePath("BITMAP", b->BackgroundBitmapId()));
+            ASSERT_TRUE(fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly));
+            if (fa.readAll() != fb.readAll())
+                continue;
+            EXPECT_EQ(a->BackgroundImage().constBits(), b->BackgroundImage().constBits())
+                << a->BackgroundBitmapId() << " and " << b->BackgroundBitmapId();
+            ++shared;
+        }
+    EXPECT_GT(shared, 0); // the graph screens have one picture, the daily table the same bytes
 }
 
 TEST(FrameWorker, QuitWinsOverParseAndDetect) {
