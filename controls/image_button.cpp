@@ -1,9 +1,12 @@
 #include "controls/image_button.h"
 
 #include <QEnterEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPen>
 #include <QResizeEvent>
 #include <algorithm>
 
@@ -162,6 +165,13 @@ void CImageButton::paintEvent(QPaintEvent*) {
         m_pCurrent = &m_states[IMG_NORMAL];
     QPainter p(this);
     p.drawImage(0, 0, *m_pCurrent);
+    // The prepared looks carry no focus: the frame is drawn over whichever is shown.
+    if (hasFocus()) {
+        p.setPen(QPen(palette().color(QPalette::Highlight), kFocusFrameWidth));
+        p.setBrush(Qt::NoBrush);
+        const int half = kFocusFrameWidth / 2;
+        p.drawRect(rect().adjusted(half, half, -half, -half));
+    }
 }
 
 void CImageButton::resizeEvent(QResizeEvent* event) {
@@ -197,4 +207,28 @@ void CImageButton::OnMouseLeave() {
 // A quick second click is a second press, so it gives a second click signal.
 void CImageButton::mouseDoubleClickEvent(QMouseEvent* event) {
     mousePressEvent(event);
+}
+
+bool CImageButton::IsEnterKey(const QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    return enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// Enter presses the focused button, as Space does.
+void CImageButton::keyPressEvent(QKeyEvent* event) {
+    if (IsEnterKey(event)) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void CImageButton::focusInEvent(QFocusEvent* event) {
+    QAbstractButton::focusInEvent(event);
+    update();
+}
+
+void CImageButton::focusOutEvent(QFocusEvent* event) {
+    QAbstractButton::focusOutEvent(event);
+    update();
 }

@@ -49,12 +49,22 @@ public:
     static QRgb HotPixel(QRgb argb);
     static QRgb GreyPixel(QRgb argb);
 
+    // Return or keypad Enter without other modifiers: the key that presses a
+    // focused button and, elsewhere in a dialog, the dialog's OK.
+    static bool IsEnterKey(const QKeyEvent* event);
+
+    // The frame in the highlight colour along the edge of a focused button.
+    static constexpr int kFocusFrameWidth = 2;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
     void OnMouseHover();
     void OnMouseLeave();

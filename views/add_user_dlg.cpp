@@ -16,6 +16,7 @@
 #include "platform/file_io.h"
 #include "platform/qt/platform_qt.h"
 #include "platform/text_format.h"
+#include "views/keyboard_access.h"
 
 CAddUserDlg::CAddUserDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("CAddUserDlg"));
@@ -30,10 +31,8 @@ CAddUserDlg::CAddUserDlg(QWidget* parent) : QDialog(parent) {
     m_pBirth->setObjectName(QStringLiteral("IDC_BIRTH"));
     m_pAdd = new CImageButton(this);
     m_pAdd->setObjectName(QStringLiteral("IDC_ADD"));
-    m_pAdd->setAccessibleName(QStringLiteral("Add User"));
     m_pCancel = new CImageButton(this);
     m_pCancel->setObjectName(QStringLiteral("IDC_CANCEL"));
-    m_pCancel->setAccessibleName(QStringLiteral("Cancel"));
     connect(m_pAdd, &QAbstractButton::clicked, this, &CAddUserDlg::OnAdd);
     connect(m_pCancel, &QAbstractButton::clicked, this, &CAddUserDlg::DialogOnCancel);
     OnInitDialog();
@@ -63,6 +62,15 @@ void CAddUserDlg::OnInitDialog() {
     m_background.LoadBitmap(290);
     m_background.SetButtons({m_pAdd, m_pCancel});
     setWindowTitle(QStr(g_langSystemEtc.m_strUserAdd));
+
+    // The field names drawn in the background picture, in the user's language.
+    SetControlName(m_pId, QStringLiteral("ID"));
+    SetControlName(m_pName, QStr(g_langSystemEtc.m_strName));
+    SetControlName(m_pSex, QStr(g_langSystemEtc.m_strGender));
+    SetControlName(m_pBirth, QStr(g_langSystemEtc.m_strDateOfBirth));
+    m_pAdd->setAccessibleName(QStr(g_langSystemEtc.m_strUserAdd));
+    m_pCancel->setAccessibleName(QStringLiteral("Cancel"));
+    SetTabOrder({m_pId, m_pName, m_pSex, m_pBirth, m_pAdd, m_pCancel});
     update();
 }
 

@@ -26,6 +26,7 @@
 #include "res/res_init.h"
 #include "res/resource_ids.h"
 #include "views/csv_report.h"
+#include "views/keyboard_access.h"
 
 int g_nSelectedDayRow = 0;
 
@@ -76,10 +77,8 @@ CDataListDlg::CDataListDlg(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     m_pSearch = new CImageButton(this);
     m_pSearch->setObjectName(QStringLiteral("IDC_SEARCH"));
-    m_pSearch->setAccessibleName(QStringLiteral("Search"));
     m_pClose = new CImageButton(this);
     m_pClose->setObjectName(QStringLiteral("IDC_CLOSE"));
-    m_pClose->setAccessibleName(QStringLiteral("Close"));
     m_pType = new QComboBox(this);
     m_pType->setObjectName(QStringLiteral("IDC_TYPE"));
     m_pStart = new CDateTimeEditCtrl(this, IDC_START);
@@ -167,6 +166,13 @@ void CDataListDlg::OnInitDialog() {
     m_pType->setGeometry(443, 20, 164, 30);
     m_pList->setGeometry(33, 59, 574, 548);
     m_pClose->setGeometry(502, 633, 105, 30);
+    m_pSearch->setAccessibleName(QStringLiteral("Search"));
+    m_pClose->setAccessibleName(QStr(g_langSystemEtc.m_strClose));
+    SetControlName(m_pStart, QStringLiteral("Start date"));
+    SetControlName(m_pEnd, QStringLiteral("End date"));
+    SetControlName(m_pType, QStr(g_langTotalSet.m_strBeforeAfterMeal));
+    SetControlName(m_pList, windowTitle());
+    SetTabOrder({m_pList, m_pClose, m_pType, m_pEnd, m_pSearch, m_pStart});
     update();
 
     // The period the daily table shows, and the day in it.

@@ -1,6 +1,7 @@
 #include "views/data_save_dlg.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include "controls/image_button.h"
@@ -11,6 +12,7 @@
 #include "core/newest_reading.h"
 #include "core/statistics_tables.h"
 #include "platform/qt/platform_qt.h"
+#include "views/keyboard_access.h"
 
 CDataSaveDlg::CDataSaveDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("CDataSaveDlg"));
@@ -48,7 +50,18 @@ void CDataSaveDlg::OnInitDialog() {
     m_background.LoadBitmap(301);
     m_background.SetButtons({m_pSave});
     setWindowTitle(QStr(g_langSystemEtc.m_strDataSave));
+    SetControlName(m_pCombo, QStringLiteral("Select ID to store the received data."));
+    SetTabOrder({m_pCombo, m_pSave});
     update();
+}
+
+// Enter is the dialog's OK: the readings go to the chosen user only through it.
+void CDataSaveDlg::keyPressEvent(QKeyEvent* event) {
+    if (CImageButton::IsEnterKey(event)) {
+        OnSaveButton();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 CString CDataSaveDlg::SelectedUser() const {

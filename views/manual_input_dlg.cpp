@@ -24,6 +24,7 @@
 #include "platform/qt/platform_qt.h"
 #include "platform/text_format.h"
 #include "res/resource_ids.h"
+#include "views/keyboard_access.h"
 
 namespace {
 
@@ -74,10 +75,8 @@ CManualInputDlg::CManualInputDlg(QWidget* parent) : QDialog(parent) {
     m_pMeal->setObjectName(QStringLiteral("IDC_MEAL"));
     m_pAdd = new CImageButton(this);
     m_pAdd->setObjectName(QStringLiteral("IDC_ADD"));
-    m_pAdd->setAccessibleName(QStringLiteral("Add"));
     m_pClose = new CImageButton(this);
     m_pClose->setObjectName(QStringLiteral("IDC_CLOSE"));
-    m_pClose->setAccessibleName(QStringLiteral("Close"));
 
     connect(m_pAdd, &QAbstractButton::clicked, this, &CManualInputDlg::OnAdd);
     connect(m_pClose, &QAbstractButton::clicked, this, &CManualInputDlg::DialogOnCancel);
@@ -136,6 +135,15 @@ void CManualInputDlg::OnInitDialog() {
     setWindowTitle(QStr(g_langSystemEtc.m_strUserInputValues));
     m_background.LoadBitmap(IDB_MANUAL_INPUT_DIALOG_BG);
     m_background.SetButtons({m_pAdd, m_pClose});
+
+    // The field names drawn in the background picture, in the user's language.
+    SetControlName(m_pDate, QStr(g_langTotalSet.m_strDate));
+    SetControlName(m_pValue, QStr(g_langTotalSet.m_strResults));
+    SetControlName(m_pTime, QStr(g_langTotalSet.m_strTime));
+    SetControlName(m_pMeal, QStr(g_langTotalSet.m_strBeforeAfterMeal));
+    m_pAdd->setAccessibleName(QStringLiteral("Add"));
+    m_pClose->setAccessibleName(QStr(g_langSystemEtc.m_strClose));
+    SetTabOrder({m_pDate, m_pValue, m_pTime, m_pMeal, m_pAdd, m_pClose});
     update();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 
@@ -14,6 +15,7 @@
 #include "core/language_tables.h"
 #include "core/serial_port.h"
 #include "platform/qt/platform_qt.h"
+#include "views/keyboard_access.h"
 
 const char* const CMeterDownloadDlg::kMeterModels[12] = {
     "Ralvex",  "Ralvex Lite",         "Ralvex eco",                   "Pellura",
@@ -68,7 +70,22 @@ void CMeterDownloadDlg::OnInitDialog() {
     m_background.LoadBitmap(275);
     m_background.SetButtons({m_pSearch, m_pCancel, m_pGetData});
     setWindowTitle(QStr(g_langSystemEtc.m_strGetBloodGlucoseData));
+    m_pGetData->setAccessibleName(QStr(g_langSystemEtc.m_strGetBloodGlucoseData));
+    m_pCancel->setAccessibleName(QStringLiteral("Cancel"));
+    m_pSearch->setAccessibleName(QStringLiteral("Find Port"));
+    SetControlName(m_pPorts, QStringLiteral("Port"));
+    SetControlName(m_pModels, QStringLiteral("Model"));
+    SetTabOrder({m_pPorts, m_pModels, m_pGetData, m_pCancel, m_pSearch});
     update();
+}
+
+// Enter gets the data, as the dialog's OK; a focused button takes Enter itself.
+void CMeterDownloadDlg::keyPressEvent(QKeyEvent* event) {
+    if (CImageButton::IsEnterKey(event)) {
+        OnOK();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 CImageButton* CMeterDownloadDlg::Button(int id) const {

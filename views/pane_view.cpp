@@ -1,5 +1,6 @@
 #include "views/pane_view.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 
 #include "res/res_init.h"
@@ -28,4 +29,11 @@ void CPaneView::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), palette().color(QPalette::Button));
     if (!m_background.isNull())
         p.drawImage(0, 0, m_background);
+}
+
+// As a form view does: the focus given to the view goes on to its first control.
+void CPaneView::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    if (event->reason() != Qt::TabFocusReason && event->reason() != Qt::BacktabFocusReason)
+        focusNextChild();
 }

@@ -31,6 +31,7 @@ public:
 protected:
     void LoadBackground();
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
     unsigned m_backgroundId;
     QImage m_background;

@@ -18,6 +18,7 @@
 #include "platform/qt/message_box.h"
 #include "platform/qt/platform_qt.h"
 #include "platform/text_format.h"
+#include "views/keyboard_access.h"
 #include "views/text_fit.h"
 
 int GetPeriodDays(int nIndex) {
@@ -49,6 +50,21 @@ CPeriodSelection::CPeriodSelection(QWidget* owner, QComboBox* period, CDateTimeE
         connect(search, &QAbstractButton::clicked, this, [this] { OnSearch(); });
     if (m_pUser)
         connect(m_pUser, QOverload<int>::of(&QComboBox::activated), this, [this] { OnUserChanged(); });
+    NameSelectors(search);
+}
+
+// The words beside the selectors are drawn in the background picture.
+void CPeriodSelection::NameSelectors(QAbstractButton* search) {
+    if (m_pPeriod)
+        SetControlName(m_pPeriod, QStr(g_langTotalPrint.m_strTerm));
+    if (m_pStart)
+        SetControlName(m_pStart, QStringLiteral("Start date"));
+    if (m_pEnd)
+        SetControlName(m_pEnd, QStringLiteral("End date"));
+    if (search)
+        search->setAccessibleName(QStringLiteral("Search"));
+    if (m_pUser)
+        SetControlName(m_pUser, QStr(g_langSystemEtc.m_strPatient));
 }
 
 void CPeriodSelection::FillPeriodCombo() {

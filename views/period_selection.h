@@ -90,6 +90,7 @@ public:
     CDateTimeEditCtrl* EndPicker() const { return m_pEnd; }
 
 private:
+    void NameSelectors(QAbstractButton* search);
     void ComputeExplicit(int fromYear, int fromMonth, int fromDay, int toYear, int toMonth, int toDay);
     void Refill();
     void ShowBadPeriod(int key);

@@ -27,6 +27,7 @@
 #include "res/res_init.h"
 #include "res/resource_ids.h"
 #include "views/graph_chart_builders.h"
+#include "views/keyboard_access.h"
 #include "views/period_selection.h"
 #include "views/printed_report.h"
 #include "views/tevrin_summary_view.h"
@@ -82,13 +83,10 @@ CPrintExportDlg::CPrintExportDlg(QWidget* parent) : QDialog(parent), m_printer(Q
     m_pEnd->setObjectName(QStringLiteral("IDC_END"));
     m_pSearch = new CImageButton(this);
     m_pSearch->setObjectName(QStringLiteral("IDC_SEARCH"));
-    m_pSearch->setAccessibleName(QStringLiteral("Search"));
     m_pPrint = new CImageButton(this);
     m_pPrint->setObjectName(QStringLiteral("IDC_PRINT"));
-    m_pPrint->setAccessibleName(QStringLiteral("Print"));
     m_pClose = new CImageButton(this);
     m_pClose->setObjectName(QStringLiteral("IDC_CLOSE"));
-    m_pClose->setAccessibleName(QStringLiteral("Close"));
     m_pDailyList = new CListCtrlExt(this);
     m_pDailyList->setObjectName(QStringLiteral("IDC_DAILY_LIST"));
     m_pDailyList->SetDlgCtrlID(IDC_DAILY_LIST);
@@ -219,6 +217,12 @@ void CPrintExportDlg::OnInitDialog() {
     m_pCharts[CHART_BY_TIME]->setGeometry(0, 401, 563, 330);
     m_pDailyList->setGeometry(567, 401, 489, 189);
     m_pSummaryList->setGeometry(567, 596, 489, 135);
+    m_pPrint->setAccessibleName(QStringLiteral("Print"));
+    m_pClose->setAccessibleName(QStr(g_langSystemEtc.m_strClose));
+    SetControlName(m_pDailyList, QStr(g_langTotalPrint.m_strTotalData));
+    SetControlName(m_pSummaryList, QStr(g_langTotalPrint.m_strSummaryData));
+    SetTabOrder({m_pChecks[0], m_pChecks[1], m_pChecks[2], m_pChecks[3], m_pChecks[4], m_pPeriod, m_pStart, m_pEnd,
+                 m_pSearch, m_pPrint, m_pClose, m_pDailyList, m_pSummaryList});
     update();
 }
 

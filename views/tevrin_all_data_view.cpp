@@ -28,6 +28,7 @@
 #include "views/csv_report.h"
 #include "views/data_list_dlg.h"
 #include "views/text_fit.h"
+#include "views/keyboard_access.h"
 #include "views/view_buttons.h"
 #include "views/mail_report.h"
 #include "views/period_selection.h"
@@ -102,6 +103,15 @@ void CTevrinAllDataView::OnInitialUpdate() {
     m_painter.SetButtons(background);
     if (m_bListReady)
         return;
+    m_pTabPicture->setAccessibleName(CommandCaption(FC_SHOW_ALL_DATA));
+    Button(IDC_EXPORT)->setAccessibleName(QStr(g_langManager.m_strFileExport));
+    Button(IDC_MAIL)->setAccessibleName(QStr(g_langManager.m_strSendToEmail));
+    Button(IDC_PRINT)->setAccessibleName(QStringLiteral("Print"));
+    SetControlName(m_pList, QStr(g_langTotalPrint.m_strTotalData));
+    SetTabOrder({Button(IDC_HOME), Button(IDC_DOWNLOAD), Button(IDC_ALL_DATA), Button(IDC_MANUAL), Button(IDC_SETUP),
+                 Button(IDC_SUMMARY_TAB), Button(IDC_BY_DATE_TAB), Button(IDC_BY_TIME_TAB), Button(IDC_BY_MEALTIME_TAB),
+                 m_pUser, m_pPeriod, m_pStart, m_pEnd, Button(IDC_SEARCH), Button(IDC_EXPORT), Button(IDC_MAIL),
+                 Button(IDC_PRINT), m_pList});
     m_bListReady = true;
 
     m_pPeriod->setGeometry(222, 130, 90, 30);

@@ -15,7 +15,9 @@
 #include "core/language_tables.h"
 #include "platform/qt/message_box.h"
 #include "core/meter_exchange.h"
+#include "views/keyboard_access.h"
 #include "views/process_dlg.h"
+#include "views/view_buttons.h"
 #include "platform/ole_date_time.h"
 #include "platform/qt/platform_qt.h"
 #include "platform/text_format.h"
@@ -116,6 +118,14 @@ void CTevrinDownDataView::OnInitialUpdate() {
         m_painter.SetBitmap(m_background);
     }
     m_painter.SetButtons(buttons);
+
+    const int commands[5] = {FC_SHOW_MAIN, FC_SHOW_DOWNLOAD, FC_SHOW_ALL_DATA, FC_MANUAL_INPUT, FC_USER_SETTINGS};
+    for (int i = 0; i < 5; ++i)
+        m_pButtons[i]->setAccessibleName(CommandCaption(commands[i]));
+    SetControlName(m_pFilter, QStr(g_langTotalSet.m_strBeforeAfterMeal));
+    SetControlName(m_pList, QStr(g_langTotalSet.m_strResults));
+    SetTabOrder({m_pFilter, m_pList, Button(IDC_HOME), Button(IDC_DOWNLOAD), Button(IDC_REVIEW), Button(IDC_SETUP),
+                 Button(IDC_MANUAL)});
 }
 
 void CTevrinDownDataView::paintEvent(QPaintEvent*) {

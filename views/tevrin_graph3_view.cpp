@@ -4,9 +4,11 @@
 #include <QLineEdit>
 
 #include "charts/chart_ctrl.h"
+#include "controls/image_button.h"
 #include "core/language_tables.h"
 #include "platform/qt/platform_qt.h"
 #include "views/graph_chart_builders.h"
+#include "views/keyboard_access.h"
 
 namespace {
 
@@ -45,6 +47,9 @@ void CTevrinGraph3View::OnInitialUpdate() {
                                  &g_langByMealtimeSet.m_strBedtime})
         m_pFilter->addItem(QStr(*entry));
     SetComboFont(m_pFilter);
+    SetControlName(m_pFilter, QStr(g_langTotalSet.m_strBeforeAfterMeal));
+    // The filter stands between the search and the print button.
+    SetTabOrder({Button(IDC_SEARCH), m_pFilter, Button(IDC_PRINT)});
 }
 
 void CTevrinGraph3View::ResetSelectors() {

@@ -18,7 +18,9 @@
 #include "platform/qt/platform_qt.h"
 #include "res/res_init.h"
 #include "views/period_selection.h"
+#include "views/keyboard_access.h"
 #include "views/print_export_dlg.h"
+#include "views/view_buttons.h"
 
 namespace {
 
@@ -152,6 +154,17 @@ void CTevrinGraphView::OnInitialUpdate() {
     LoadBackground();
     m_painter.SetBitmap(m_background);
     m_painter.SetButtons(background);
+
+    for (CImageButton* b : m_pButtons)
+        if (int command = kButtons[b->property("spec").toInt()].command)
+            b->setAccessibleName(CommandCaption(command));
+    Button(IDC_PRINT)->setAccessibleName(QStringLiteral("Print"));
+    m_pOwnTab->setAccessibleName(CommandCaption(own.command));
+    // The buttons in layout order (search and print last), the selectors between
+    // the tabs and the search button.
+    std::vector<QWidget*> order(std::begin(m_pButtons), std::end(m_pButtons) - 2);
+    order.insert(order.end(), {m_pUser, m_pPeriod, m_pStart, m_pEnd, Button(IDC_SEARCH), Button(IDC_PRINT)});
+    SetTabOrder(order);
 }
 
 void CTevrinGraphView::paintEvent(QPaintEvent*) {

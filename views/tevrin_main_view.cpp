@@ -15,6 +15,7 @@
 #include "platform/registry.h"
 #include "platform/text_format.h"
 #include "res/res_init.h"
+#include "views/view_buttons.h"
 
 namespace {
 
@@ -62,12 +63,14 @@ void CTevrinMainView::OnInitialUpdate() {
     m_painter.SetFillColor(palette().color(QPalette::Button));
     m_pHome->setPixmap(QPixmap(ResourcePath("BITMAP", 247)));
     m_pHome->setGeometry(863, 136, 88, 88);
+    m_pHome->setAccessibleName(CommandCaption(FC_SHOW_MAIN));
     m_pLogo->setPixmap(QPixmap(ResourcePath("BITMAP", 304)));
     m_pLogo->setGeometry(128, 136, 100, 40);
     std::vector<CImageButton*> buttons;
     for (int i = 0; i < 4; ++i) {
         m_pButtons[i]->LoadNormalImage(kButtons[i].picture, "PNG");
         m_pButtons[i]->SetDisabled(FALSE);
+        m_pButtons[i]->setAccessibleName(CommandCaption(kButtons[i].command));
         m_pButtons[i]->setGeometry(863, kButtons[i].y, 88, 88);
         m_pButtons[i]->show();
         buttons.push_back(m_pButtons[i]);

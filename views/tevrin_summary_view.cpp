@@ -26,6 +26,7 @@
 #include "res/res_init.h"
 #include "views/csv_report.h"
 #include "views/text_fit.h"
+#include "views/keyboard_access.h"
 #include "views/view_buttons.h"
 #include "views/mail_report.h"
 #include "views/period_selection.h"
@@ -132,6 +133,15 @@ void CTevrinSummaryView::OnInitialUpdate() {
     m_pTabPicture->setPixmap(QPixmap(ResourcePath("BITMAP", 254)));
     m_pTabPicture->setGeometry(359, 55, 105, 35);
     const std::vector<CImageButton*> background = PlaceViewButtons(kButtons, kButtonCount, m_pButtons);
+    m_pTabPicture->setAccessibleName(CommandCaption(FC_SHOW_SUMMARY));
+    Button(IDC_EXPORT)->setAccessibleName(QStr(g_langManager.m_strFileExport));
+    Button(IDC_MAIL)->setAccessibleName(QStr(g_langManager.m_strSendToEmail));
+    Button(IDC_PRINT)->setAccessibleName(QStringLiteral("Print"));
+    SetControlName(m_pList, QStr(g_langTotalPrint.m_strSummaryData));
+    SetTabOrder({Button(IDC_HOME), Button(IDC_DOWNLOAD), Button(IDC_ALL_DATA), Button(IDC_MANUAL), Button(IDC_SETUP),
+                 Button(IDC_ALL_DATA_TAB), Button(IDC_BY_DATE_TAB), Button(IDC_BY_TIME_TAB), Button(IDC_BY_MEALTIME_TAB),
+                 m_pUser, m_pPeriod, m_pStart, m_pEnd, Button(IDC_SEARCH), Button(IDC_EXPORT), Button(IDC_MAIL),
+                 Button(IDC_PRINT), m_pList});
     m_pStart->setGeometry(326, 125, 96, 30);
     m_pEnd->setGeometry(448, 125, 96, 30);
     m_painter.SetButtons(background);

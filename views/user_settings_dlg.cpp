@@ -34,6 +34,7 @@
 #include "platform/registry.h"
 #include "platform/text_format.h"
 #include "views/add_user_dlg.h"
+#include "views/keyboard_access.h"
 
 namespace {
 
@@ -147,13 +148,9 @@ CUserSettingsDlg::CUserSettingsDlg(QWidget* parent) : QDialog(parent) {
     m_pComplications->setObjectName(QStringLiteral("IDC_COMPLICATIONS"));
 
     m_pAddUser = new CImageButton(this);
-    m_pAddUser->setAccessibleName(QStringLiteral("Add User"));
     m_pDeleteUser = new CImageButton(this);
-    m_pDeleteUser->setAccessibleName(QStringLiteral("Delete User"));
     m_pSave = new CImageButton(this);
-    m_pSave->setAccessibleName(QStringLiteral("Save"));
     m_pClose = new CImageButton(this);
-    m_pClose->setAccessibleName(QStringLiteral("Close"));
 
     connect(m_pSave, &QAbstractButton::clicked, this, &CUserSettingsDlg::OnSave);
     connect(m_pClose, &QAbstractButton::clicked, this, &CUserSettingsDlg::OnClose);
@@ -247,6 +244,36 @@ void CUserSettingsDlg::OnInitDialog() {
     }
     m_background.SetButtons({m_pAddUser, m_pDeleteUser, m_pSave, m_pClose});
     setWindowTitle(QStr(g_langSystemEtc.m_strSettingUserInfo));
+
+    // The field names drawn in the background picture, in the user's language.
+    m_pAddUser->setAccessibleName(QStr(g_langSystemEtc.m_strUserAdd));
+    m_pDeleteUser->setAccessibleName(QStringLiteral("Delete User"));
+    m_pSave->setAccessibleName(QStringLiteral("Save"));
+    m_pClose->setAccessibleName(QStr(g_langSystemEtc.m_strClose));
+    const struct {
+        QWidget* control;
+        const CString& name;
+    } names[] = {{m_pName, g_langSystemEtc.m_strName},
+                 {m_pSex, g_langSystemEtc.m_strGender},
+                 {m_pBirth, g_langSystemEtc.m_strDateOfBirth},
+                 {m_pMealTime[0], g_langTotalSet.m_strAfterMealMorning},
+                 {m_pMealTime[1], g_langTotalSet.m_strAfterMealAfternoon},
+                 {m_pMealTime[2], g_langTotalSet.m_strAfterMealEvening},
+                 {m_pHigh, g_langByDateSet.m_strHigh},
+                 {m_pLow, g_langByDateSet.m_strLow},
+                 {m_pLanguage, g_langSystemEtc.m_strLanguage},
+                 {m_pMailTo, g_langSystemEtc.m_strTo},
+                 {m_pMailFrom, g_langSystemEtc.m_strFrom},
+                 {m_pDiabetes, g_langSystemEtc.m_strTypeOfDiabetes},
+                 {m_pDiagnosed, g_langSystemEtc.m_strDiagnosedDate},
+                 {m_pComplications, g_langSystemEtc.m_strComplications}};
+    for (const auto& n : names)
+        SetControlName(n.control, QStr(n.name));
+    SetControlName(m_pUsers, QStringLiteral("ID"));
+    SetTabOrder({m_pName, m_pUsers, m_pSex, m_pBirth, m_pMealTime[0], m_pMealTime[1], m_pMealTime[2], m_pHigh, m_pLow,
+                 m_pLanguage, m_pMgdl, m_pMmol, m_pDateFormat[0], m_pDateFormat[1], m_pDateFormat[2], m_p12Hours,
+                 m_p24Hours, m_pMailTo, m_pMailFrom, m_pDiabetes, m_pDiagnosed, m_pComplications, m_pAddUser,
+                 m_pDeleteUser, m_pSave, m_pClose});
 }
 
 QRadioButton* CUserSettingsDlg::Radio(int id) const {

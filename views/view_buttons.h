@@ -2,6 +2,8 @@
 // The image buttons of a screen given as a table: navigation buttons and tabs
 // that send a frame command, and the screen's own buttons.
 
+#include <QString>
+
 #include <vector>
 
 #include "platform/win_types.h"
@@ -27,3 +29,7 @@ std::vector<CImageButton*> PlaceViewButtons(const ViewButtonSpec* specs, int cou
 
 // The button of the table entry with that id, or nullptr.
 CImageButton* FindViewButton(int id, const ViewButtonSpec* specs, int count, CImageButton* const* buttons);
+
+// The caption of the navigation button or tab that sends this frame command, in
+// the user's language: the name a screen reader gives the picture.
+QString CommandCaption(int command);
