@@ -167,7 +167,7 @@ void CImageButton::paintEvent(QPaintEvent*) {
     p.drawImage(0, 0, *m_pCurrent);
     // The prepared looks carry no focus: the frame is drawn over whichever is shown.
     if (hasFocus()) {
-        p.setPen(QPen(palette().color(QPalette::Highlight), kFocusFrameWidth));
+        p.setPen(QPen(palette().color(QPalette::Highlight), kFocusFrameWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         p.setBrush(Qt::NoBrush);
         const int half = kFocusFrameWidth / 2;
         p.drawRect(rect().adjusted(half, half, -half, -half));

@@ -1,9 +1,17 @@
 #include "views/keyboard_access.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QRadioButton>
 #include <QString>
 #include <QWidget>
 
 namespace {
+
+const char kOrderName[] = "qv_tab_order";
 
 QWidget* FocusTarget(QWidget* w) {
     while (w->focusProxy() != nullptr)
@@ -11,19 +19,96 @@ QWidget* FocusTarget(QWidget* w) {
     return w;
 }
 
+// A radio button whose group has another button checked is no stop of its own.
+bool IsStop(QWidget* w) {
+    if (!w->isVisible() || !w->isEnabled())
+        return false;
+    if (auto* radio = qobject_cast<QRadioButton*>(w))
+        if (QButtonGroup* group = radio->group())
+            return group->checkedButton() == nullptr || group->checkedButton() == radio;
+    return true;
+}
+
+// Takes Tab from the controls before they act on it themselves (a date field
+// would step to its next part, a list to its next cell).
+class TabOrder : public QObject {
+public:
+    TabOrder(QWidget* screen, const std::vector<QWidget*>& order) : QObject(screen) {
+        setObjectName(QString::fromLatin1(kOrderName));
+        for (QWidget* w : order) {
+            m_order.push_back(w);
+            w->installEventFilter(this);
+            if (FocusTarget(w) != w)
+                FocusTarget(w)->installEventFilter(this);
+        }
+    }
+
+    QWidget* Next(int from, int step) const {
+        const int n = static_cast<int>(m_order.size());
+        for (int i = 1; i <= n; ++i) {
+            QWidget* w = m_order[static_cast<std::size_t>(((from + step * i) % n + n) % n)];
+            if (w != nullptr && IsStop(w))
+                return w;
+        }
+        return nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        const bool back =
+            key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+        if (!back && key->key() != Qt::Key_Tab)
+            return false;
+        for (std::size_t i = 0; i < m_order.size(); ++i) {
+            QWidget* w = m_order[i];
+            if (w == nullptr || (w != watched && !w->isAncestorOf(qobject_cast<QWidget*>(watched))))
+                continue;
+            if (QWidget* next = Next(static_cast<int>(i), back ? -1 : 1))
+                next->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::vector<QPointer<QWidget>> m_order;
+};
+
+TabOrder* OrderOf(QWidget* screen) {
+    return dynamic_cast<TabOrder*>(
+        screen->findChild<QObject*>(QString::fromLatin1(kOrderName), Qt::FindDirectChildrenOnly));
+}
+
 } // namespace
 
 void SetTabOrder(const std::vector<QWidget*>& order) {
-    QWidget* previous = nullptr;
-    for (QWidget* w : order) {
-        QWidget* target = FocusTarget(w);
-        if (previous != nullptr)
-            QWidget::setTabOrder(previous, target);
-        previous = target;
-    }
+    if (order.empty())
+        return;
+    QWidget* screen = order.front()->parentWidget();
+    delete OrderOf(screen);
+    new TabOrder(screen, order);
+    // Qt's own chain as near as it goes, and a dialog opens on its first control.
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(FocusTarget(order[i - 1]), FocusTarget(order[i]));
+    if (screen->isWindow())
+        order.front()->setFocus();
 }
 
+QWidget* FirstInTabOrder(QWidget* screen) {
+    TabOrder* order = OrderOf(screen);
+    return order != nullptr ? order->Next(-1, 1) : nullptr;
+}
+
+// A combo box reads as its current item on the accessibility bus; its field
+// name goes with it as the description.
 void SetControlName(QWidget* control, const QString& name) {
-    for (QWidget* w = control; w != nullptr; w = w->focusProxy())
+    for (QWidget* w = control; w != nullptr; w = w->focusProxy()) {
         w->setAccessibleName(name);
+        w->setAccessibleDescription(name);
+    }
 }

@@ -8,10 +8,17 @@
 class QString;
 class QWidget;
 
-// Chains the controls for Tab in this order. A control that hands its focus to
-// a child (a date field to its edit) is chained by that child.
+// Tab and Shift+Tab walk these controls (children of one screen or dialog) in
+// this order, round from the last to the first, as the dialog manager walks a
+// template: a date field or a list is left whole, not stepped through by its
+// parts or cells; of a group of radio buttons only the checked one is a stop.
+// A later call for the same screen replaces the order.
 void SetTabOrder(const std::vector<QWidget*>& order);
 
-// The control's accessible name, also on the child that takes its focus, since
-// a screen reader reads the focused widget.
+// The first control of the screen's order that can take the focus, or nullptr
+// when the screen has no order.
+QWidget* FirstInTabOrder(QWidget* screen);
+
+// The control's accessible name and description, also on the child that takes
+// its focus, since a screen reader reads the focused widget.
 void SetControlName(QWidget* control, const QString& name);

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "res/res_init.h"
+#include "views/keyboard_access.h"
 
 CPaneView::CPaneView(unsigned backgroundBitmapId, QWidget* parent)
     : QWidget(parent), m_backgroundId(backgroundBitmapId) {
@@ -34,6 +35,10 @@ void CPaneView::paintEvent(QPaintEvent*) {
 // As a form view does: the focus given to the view goes on to its first control.
 void CPaneView::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
-    if (event->reason() != Qt::TabFocusReason && event->reason() != Qt::BacktabFocusReason)
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        return;
+    if (QWidget* first = FirstInTabOrder(this))
+        first->setFocus(Qt::OtherFocusReason);
+    else
         focusNextChild();
 }

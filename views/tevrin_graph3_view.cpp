@@ -49,7 +49,9 @@ void CTevrinGraph3View::OnInitialUpdate() {
     SetComboFont(m_pFilter);
     SetControlName(m_pFilter, QStr(g_langTotalSet.m_strBeforeAfterMeal));
     // The filter stands between the search and the print button.
-    SetTabOrder({Button(IDC_SEARCH), m_pFilter, Button(IDC_PRINT)});
+    std::vector<QWidget*> order = TabOrder();
+    order.insert(order.end() - 1, m_pFilter);
+    SetTabOrder(order);
 }
 
 void CTevrinGraph3View::ResetSelectors() {

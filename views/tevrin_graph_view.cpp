@@ -160,11 +160,15 @@ void CTevrinGraphView::OnInitialUpdate() {
             b->setAccessibleName(CommandCaption(command));
     Button(IDC_PRINT)->setAccessibleName(QStringLiteral("Print"));
     m_pOwnTab->setAccessibleName(CommandCaption(own.command));
-    // The buttons in layout order (search and print last), the selectors between
-    // the tabs and the search button.
+    SetTabOrder(TabOrder());
+}
+
+// The buttons in layout order (search and print last), the selectors between
+// the tabs and the search button.
+std::vector<QWidget*> CTevrinGraphView::TabOrder() const {
     std::vector<QWidget*> order(std::begin(m_pButtons), std::end(m_pButtons) - 2);
     order.insert(order.end(), {m_pUser, m_pPeriod, m_pStart, m_pEnd, Button(IDC_SEARCH), Button(IDC_PRINT)});
-    SetTabOrder(order);
+    return order;
 }
 
 void CTevrinGraphView::paintEvent(QPaintEvent*) {

@@ -4,6 +4,8 @@
 // background. Activation and refresh go back to "4 weeks" and the default period
 // and draw the chart; the selectors draw it for the period they compute.
 
+#include <vector>
+
 #include "controls/background_painter.h"
 #include "views/pane_view.h"
 
@@ -61,6 +63,8 @@ protected:
     virtual void ResetSelectors() {}
     // The user combo refilled, as every screen chart does first.
     void RefillUserCombo();
+    // The controls in the order Tab walks them.
+    std::vector<QWidget*> TabOrder() const;
     void paintEvent(QPaintEvent* event) override;
 
     QFont ComboFont() const;

@@ -270,6 +270,17 @@ void CUserSettingsDlg::OnInitDialog() {
     for (const auto& n : names)
         SetControlName(n.control, QStr(n.name));
     SetControlName(m_pUsers, QStringLiteral("ID"));
+    const char* const mealNames[3] = {"IDC_BREAKFAST", "IDC_LUNCH", "IDC_DINNER"};
+    for (int i = 0; i < 3; ++i)
+        m_pMealTime[i]->setObjectName(QString::fromLatin1(mealNames[i]));
+    m_pLanguage->setObjectName(QStringLiteral("IDC_LANGUAGE"));
+    for (QButtonGroup* group : {m_pUnitButtons, m_pDateButtons, m_pClockButtons})
+        for (QAbstractButton* radio : group->buttons())
+            radio->setObjectName(QStringLiteral("IDC_%1").arg(group->id(radio)));
+    m_pAddUser->setObjectName(QStringLiteral("IDC_ADD_USER"));
+    m_pDeleteUser->setObjectName(QStringLiteral("IDC_DELETE_USER"));
+    m_pSave->setObjectName(QStringLiteral("IDC_SAVE"));
+    m_pClose->setObjectName(QStringLiteral("IDC_CLOSE"));
     SetTabOrder({m_pName, m_pUsers, m_pSex, m_pBirth, m_pMealTime[0], m_pMealTime[1], m_pMealTime[2], m_pHigh, m_pLow,
                  m_pLanguage, m_pMgdl, m_pMmol, m_pDateFormat[0], m_pDateFormat[1], m_pDateFormat[2], m_p12Hours,
                  m_p24Hours, m_pMailTo, m_pMailFrom, m_pDiabetes, m_pDiagnosed, m_pComplications, m_pAddUser,

@@ -1,0 +1,426 @@
+// Every dialog and screen from the keyboard alone: Tab walks the controls in the
+// order of the screen's template, the focused image button shows it and takes
+// Space and Enter, Enter and Esc do what the dialog's OK and cancel do, and a
+// screen reader finds every button, field and list named in the user's language.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_frame.h"
+#include "controls/image_button.h"
+#include "core/data_manager.h"
+#include "core/frame_messages.h"
+#include "core/globals.h"
+#include "core/language_tables.h"
+#include "core/newest_reading.h"
+#include "core/statistics_tables.h"
+#include "tests/test_support.h"
+#include "tests/ui/ui_test_support.h"
+#include "views/add_user_dlg.h"
+#include "views/data_list_dlg.h"
+#include "views/data_save_dlg.h"
+#include "views/manual_input_dlg.h"
+#include "views/meter_download_dlg.h"
+#include "views/print_export_dlg.h"
+#include "views/tevrin_down_data_view.h"
+#include "views/user_settings_dlg.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+void Activate(QWidget* window) {
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+// The control of `top` that holds the focus: the focus may sit in a child of it
+// (a date field's edit).
+std::string FocusedControl(QWidget* top) {
+    QWidget* w = QApplication::focusWidget();
+    while (w != nullptr && w->parentWidget() != top)
+        w = w->parentWidget();
+    return w != nullptr ? w->objectName().toStdString() : std::string("(none)");
+}
+
+// Focuses the first control, then presses Tab (or Shift+Tab) `count` times and
+// names the control that has the focus after each press.
+Names Walk(QWidget* top, const std::string& first, int count, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* start = top->findChild<QWidget*>(QString::fromStdString(first));
+    if (start == nullptr)
+        return {"no " + first};
+    start->setFocus(Qt::OtherFocusReason);
+    Names seen;
+    for (int i = 0; i < count && QApplication::focusWidget() != nullptr; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+        seen.push_back(FocusedControl(top));
+    }
+    return seen;
+}
+
+// Tab from the first control reaches every other in order and comes back to
+// the first; Shift+Tab from the first goes to the last.
+void ExpectTabOrder(QWidget* top, const Names& order) {
+    Names forward(order.begin() + 1, order.end());
+    forward.push_back(order.front());
+    EXPECT_EQ(Walk(top, order.front(), static_cast<int>(order.size())), forward);
+    EXPECT_EQ(Walk(top, order.front(), 1, Qt::ShiftModifier), Names{order.back()});
+}
+
+// What a screen reader reads for the control when it takes the focus: its
+// name, or for a combo box, whose name is its current item, the description.
+std::string ReadName(QWidget* control) {
+    QWidget* w = control;
+    while (w->focusProxy() != nullptr)
+        w = w->focusProxy();
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    if (iface == nullptr)
+        return std::string();
+    const bool combo = iface->role() == QAccessible::ComboBox;
+    return iface->text(combo ? QAccessible::Description : QAccessible::Name).toStdString();
+}
+
+std::string ReadName(QWidget* top, const char* control) {
+    QWidget* w = top->findChild<QWidget*>(QString::fromLatin1(control));
+    return w != nullptr ? ReadName(w) : std::string("no ") + control;
+}
+
+// Image buttons that a screen reader would find nameless.
+Names NamelessButtons(QWidget* top) {
+    Names out;
+    for (CImageButton* b : top->findChildren<CImageButton*>())
+        if (ReadName(b).empty())
+            out.push_back(b->objectName().toStdString());
+    return out;
+}
+
+// The user list anna and bob, anna current, in an isolated folder; the texts of
+// the chosen language file (1 English, 3 German).
+class KeyboardFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qvtest::UseTestFolders(m_env);
+        qvtest::WriteFirstRunMark("0");
+        g_dataManager.LoadLanguageList();
+        LoadLanguage(1);
+        g_strCurrentUser = "bob";
+        g_dataManager.m_profile.SetMissingFileDefaults();
+        ASSERT_TRUE(g_dataManager.SaveUserInfo());
+        g_strCurrentUser = "anna";
+        ASSERT_TRUE(g_dataManager.SaveUserInfo());
+        const char* none[] = {"0101201103310600080000"};
+        qvtest::WriteBobAndAnna(m_env, none);
+        g_dataManager.m_vecUserIds = {"bob", "anna"};
+        g_dataManager.LoadReadings();
+        // The list of data opens on the period's last day, which has the reading.
+        StoreNewestReadingDate();
+        g_dataManager.CalcStatistics();
+        g_nSelectedDayRow = PeriodState::m_nDayCount - 1;
+    }
+    void TearDown() override {
+        qvtest::ClearDataManager();
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    static void LoadLanguage(int lang) {
+        g_dataManager.LoadTotalSetTexts(lang);
+        g_dataManager.LoadSummarySetTexts(lang);
+        g_dataManager.LoadGraphTexts(lang);
+        g_dataManager.LoadQuestionTexts(lang);
+        g_dataManager.LoadGeneralTexts(lang);
+    }
+
+    qvtest::IsolatedEnvironment m_env;
+    qvtest::ReportGlobals m_globals;
+    qvtest::ModalAnswerer m_answerer;
+};
+
+struct DialogCase {
+    const char* name;
+    std::function<std::unique_ptr<QDialog>()> make;
+    Names order;
+};
+
+std::vector<DialogCase> Dialogs() {
+    return {
+        {"meter download", [] { return std::make_unique<CMeterDownloadDlg>(); },
+         {"IDC_PORT_COMBO", "IDC_MODEL_COMBO", "IDC_GET_DATA", "IDC_CANCEL", "IDC_PORT_SEARCH"}},
+        {"data save", [] { return std::make_unique<CDataSaveDlg>(); }, {"IDC_USER_COMBO", "IDC_SAVE"}},
+        // Of each group of radio buttons only the checked one is a stop.
+        {"user settings", [] { return std::make_unique<CUserSettingsDlg>(); },
+         {"IDC_NAME",     "IDC_USER_COMBO",  "IDC_SEX",          "IDC_BIRTH",       "IDC_BREAKFAST",
+          "IDC_LUNCH",    "IDC_DINNER",      "IDC_HIGH",         "IDC_LOW",         "IDC_LANGUAGE",
+          "IDC_1102",     "IDC_1107",        "IDC_1104",         "IDC_MAIL_TO",      "IDC_MAIL_FROM",   "IDC_DIABETES_TYPE",
+          "IDC_DIAGNOSED", "IDC_COMPLICATIONS", "IDC_ADD_USER",  "IDC_DELETE_USER", "IDC_SAVE",
+          "IDC_CLOSE"}},
+        {"add user", [] { return std::make_unique<CAddUserDlg>(); },
+         {"IDC_USER_ID", "IDC_USER_NAME", "IDC_SEX", "IDC_BIRTH", "IDC_ADD", "IDC_CANCEL"}},
+        {"manual input", [] { return std::make_unique<CManualInputDlg>(); },
+         {"IDC_DATE", "IDC_VALUE", "IDC_TIME", "IDC_MEAL", "IDC_ADD", "IDC_CLOSE"}},
+        // The list's template lists the list and its close button first.
+        {"list of data", [] { return std::make_unique<CDataListDlg>(); },
+         {"IDC_LIST", "IDC_CLOSE", "IDC_TYPE", "IDC_END", "IDC_SEARCH", "IDC_START"}},
+        {"print and export", [] { return std::make_unique<CPrintExportDlg>(); },
+         {"IDC_CHECK_1181", "IDC_CHECK_1182", "IDC_CHECK_1183", "IDC_CHECK_1184", "IDC_CHECK_1185", "IDC_PERIOD",
+          "IDC_START", "IDC_END", "IDC_SEARCH", "IDC_PRINT", "IDC_CLOSE", "IDC_DAILY_LIST", "IDC_SUMMARY_LIST"}},
+    };
+}
+
+} // namespace
+
+TEST(ImageButtonKeys, FocusedButtonShowsAFrameAndSpaceOrEnterPressesIt) {
+    QWidget host;
+    host.resize(200, 60);
+    auto* button = new CImageButton(&host);
+    auto* other = new CImageButton(&host);
+    QImage picture(40, 30, QImage::Format_ARGB32);
+    picture.fill(qRgb(200, 40, 40));
+    for (CImageButton* b : {button, other}) {
+        b->LoadNormalImage(picture);
+        b->SetDisabled(FALSE);
+    }
+    button->setGeometry(10, 10, 40, 30);
+    other->setGeometry(100, 10, 40, 30);
+    Activate(&host);
+
+    other->setFocus();
+    const QImage unfocused = button->grab().toImage();
+    button->setFocus();
+    ASSERT_TRUE(button->hasFocus());
+    const QImage focused = button->grab().toImage();
+    const QRgb highlight = button->palette().color(QPalette::Highlight).rgb();
+    EXPECT_NE(unfocused.pixel(0, 0), highlight);
+    EXPECT_EQ(focused.pixel(0, 0), highlight);
+    EXPECT_EQ(focused.pixel(1, 28), highlight);
+    EXPECT_EQ(focused.pixel(39, 15), highlight);
+    EXPECT_EQ(focused.pixel(2, 2), unfocused.pixel(2, 2)); // a frame of two pixels
+    EXPECT_EQ(focused.pixel(20, 15), unfocused.pixel(20, 15)); // the picture stays as it was
+
+    QSignalSpy clicks(button, &QAbstractButton::clicked);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int presses;
+    } keys[] = {{Qt::Key_Space, Qt::NoModifier, 1},
+                {Qt::Key_Return, Qt::NoModifier, 1},
+                {Qt::Key_Enter, Qt::KeypadModifier, 1},
+                {Qt::Key_Return, Qt::ControlModifier, 0},
+                {Qt::Key_Escape, Qt::NoModifier, 0}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.key);
+        clicks.clear();
+        QTest::keyClick(button, k.key, k.modifiers);
+        EXPECT_EQ(clicks.count(), k.presses);
+    }
+}
+
+TEST_F(KeyboardFixture, TabWalksEveryDialogInItsTemplateOrder) {
+    for (const DialogCase& d : Dialogs()) {
+        SCOPED_TRACE(d.name);
+        std::unique_ptr<QDialog> dlg = d.make();
+        Activate(dlg.get());
+        ExpectTabOrder(dlg.get(), d.order);
+    }
+}
+
+// Enter is the dialog's OK where the dialog has one (Get data, the Data Save
+// OK); where the dialog has none it closes nothing, so nothing typed is lost.
+// Esc is the dialog's cancel everywhere.
+TEST_F(KeyboardFixture, EnterAndEscInEveryDialog) {
+    const struct {
+        const char* name;
+        const char* focus;
+        bool enterAccepts;
+    } cases[] = {
+        {"meter download", "IDC_MODEL_COMBO", true}, {"data save", "IDC_USER_COMBO", true},
+        {"user settings", "IDC_NAME", false},        {"add user", "IDC_USER_NAME", false},
+        {"manual input", "IDC_VALUE", false},        {"list of data", "IDC_TYPE", false},
+        {"print and export", "IDC_PERIOD", false},
+    };
+    const std::vector<DialogCase> dialogs = Dialogs();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DialogCase* d = nullptr;
+        for (const DialogCase& candidate : dialogs)
+            if (std::string(candidate.name) == c.name)
+                d = &candidate;
+        ASSERT_NE(d, nullptr);
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+            std::unique_ptr<QDialog> dlg = d->make();
+            Activate(dlg.get());
+            dlg->setResult(-1);
+            dlg->findChild<QWidget*>(QString::fromLatin1(c.focus))->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), key);
+            if (key == Qt::Key_Escape) {
+                EXPECT_FALSE(dlg->isVisible());
+                EXPECT_EQ(dlg->result(), QDialog::Rejected);
+            } else if (c.enterAccepts) {
+                EXPECT_FALSE(dlg->isVisible());
+                EXPECT_EQ(dlg->result(), QDialog::Accepted);
+            } else {
+                EXPECT_TRUE(dlg->isVisible());
+                EXPECT_EQ(dlg->result(), -1);
+            }
+        }
+    }
+}
+
+// The Data Save dialog's Enter goes the OK's way: the user chosen in the combo
+// becomes the current user. A focused Cancel takes Enter itself.
+TEST_F(KeyboardFixture, EnterOnTheDataSaveComboSavesForTheChosenUserAndEnterOnCancelCancels) {
+    {
+        CDataSaveDlg dlg;
+        Activate(&dlg);
+        auto* combo = dlg.findChild<QComboBox*>(QStringLiteral("IDC_USER_COMBO"));
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Up); // from anna to bob
+        ASSERT_EQ(combo->currentText().toStdString(), "bob");
+        QTest::keyClick(combo, Qt::Key_Return);
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(g_strCurrentUser, "bob");
+    }
+    g_strSelectedPort = "";
+    CMeterDownloadDlg dlg;
+    Activate(&dlg);
+    Walk(&dlg, "IDC_PORT_COMBO", 3); // to the cancel button
+    ASSERT_EQ(FocusedControl(&dlg), "IDC_CANCEL");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_EQ(g_strSelectedPort, "");
+}
+
+// Through the frame: a screen shown takes the focus on its first control, and
+// Tab walks its navigation column, its tabs, its selectors, its own buttons and
+// its table or chart in the layout's order.
+TEST_F(KeyboardFixture, TabWalksEveryScreenInItsLayoutOrder) {
+    CMainFrame frame;
+    frame.m_runUserSettings = [] {};
+    frame.SendMessage(WM_FRAME_STARTUP, 0, 0);
+    Activate(&frame);
+    const struct {
+        int slot;
+        Names order;
+    } screens[] = {
+        {1, {"IDC_1000", "IDC_1001", "IDC_1005", "IDC_1002"}},
+        {3, {"IDC_1006", "IDC_1011", "IDC_1014", "IDC_1012", "IDC_1013", "IDC_1004", "IDC_1005", "IDC_1009",
+             "IDC_1010", "IDC_USER", "IDC_PERIOD", "IDC_START", "IDC_END", "IDC_1060", "IDC_1007", "IDC_1008",
+             "IDC_1167", "IDC_LIST"}},
+        {7, {"IDC_1008", "IDC_1015", "IDC_1003", "IDC_1017", "IDC_1016", "IDC_1162", "IDC_1164", "IDC_1165",
+             "IDC_1166", "IDC_USER", "IDC_PERIOD", "IDC_START", "IDC_END", "IDC_1060", "IDC_1007", "IDC_1009",
+             "IDC_1167", "IDC_LIST"}},
+        {4, {"IDC_1027", "IDC_1028", "IDC_1031", "IDC_1029", "IDC_1030", "IDC_1150", "IDC_1147", "IDC_1148",
+             "IDC_1149", "IDC_USER", "IDC_PERIOD", "IDC_1204", "IDC_1205", "IDC_1060", "IDC_1167"}},
+        {6, {"IDC_1043", "IDC_1044", "IDC_1039", "IDC_1045", "IDC_1046", "IDC_1161", "IDC_1160", "IDC_1159",
+             "IDC_1158", "IDC_USER", "IDC_PERIOD", "IDC_1202", "IDC_1203", "IDC_1060", "IDC_FILTER", "IDC_1167"}},
+    };
+    for (const auto& s : screens) {
+        SCOPED_TRACE(s.slot);
+        frame.SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, s.slot);
+        QWidget* view = frame.View(s.slot);
+        EXPECT_EQ(FocusedControl(view), s.order.front());
+        ExpectTabOrder(view, s.order);
+    }
+}
+
+// The download view alone (showing it in the frame starts a port search): its
+// template lists the filter and the list before the navigation buttons.
+TEST_F(KeyboardFixture, TabWalksTheDownloadViewInItsTemplateOrder) {
+    CTevrinDownDataView view;
+    view.OnInitialUpdate();
+    Activate(&view);
+    ExpectTabOrder(&view, {"IDC_FILTER", "IDC_LIST", "IDC_1019", "IDC_1020", "IDC_1023", "IDC_1022", "IDC_1021"});
+}
+
+// Names as a screen reader reads them, from the language files (English, then
+// German); no image button of any dialog or screen is nameless.
+TEST_F(KeyboardFixture, ButtonsFieldsAndListsAreNamedInTheUsersLanguage) {
+    const struct {
+        const char* dialog;
+        const char* control;
+        const char* english;
+        const char* german;
+    } names[] = {
+        {"meter download", "IDC_GET_DATA", "Get your blood glucose data", "Blutzuckerdaten abrufen"},
+        {"user settings", "IDC_NAME", "Name", "Name"},
+        {"user settings", "IDC_BIRTH", "Date of Birth", "Geburtsdatum"},
+        {"user settings", "IDC_BREAKFAST", "after meal(morning)", "nach dem Essen(morgens)"},
+        {"user settings", "IDC_HIGH", "High", "Hoch"},
+        {"user settings", "IDC_LOW", "Low", "Niedrig"},
+        {"user settings", "IDC_MAIL_TO", "To", "An"},
+        {"user settings", "IDC_DIAGNOSED", "Diagnosed Date", "Diagnosedatum"},
+        {"user settings", "IDC_ADD_USER", "User add", "Benutzer hinzufügen"},
+        {"user settings", "IDC_CLOSE", "Close", "Schließen"},
+        {"add user", "IDC_SEX", "Gender", "Geschlecht"},
+        {"manual input", "IDC_DATE", "Date", "Datum"},
+        {"manual input", "IDC_VALUE", "Results", "Messwert"},
+        {"manual input", "IDC_TIME", "Time", "Uhrzeit"},
+        {"manual input", "IDC_MEAL", "Before/After meal", "Vor/nach dem Essen"},
+        {"print and export", "IDC_PERIOD", "Term", "Zeitraum"},
+        {"print and export", "IDC_DAILY_LIST", "total data", "Alle Daten"},
+    };
+    const std::vector<DialogCase> dialogs = Dialogs();
+    for (int lang : {1, 3}) {
+        LoadLanguage(lang);
+        for (const DialogCase& d : dialogs) {
+            SCOPED_TRACE(std::string(d.name) + " in language " + std::to_string(lang));
+            std::unique_ptr<QDialog> dlg = d.make();
+            EXPECT_EQ(NamelessButtons(dlg.get()), Names{});
+            for (const auto& n : names) {
+                if (std::string(n.dialog) != d.name)
+                    continue;
+                EXPECT_EQ(ReadName(dlg.get(), n.control), lang == 1 ? n.english : n.german) << n.control;
+            }
+        }
+    }
+}
+
+// The 19 picture buttons of the start page and Review Data, and the screens'
+// own picture tab, read as the captions of what they open.
+TEST_F(KeyboardFixture, NavigationButtonsAndTabsAreNamedInTheUsersLanguage) {
+    const struct {
+        int slot;
+        const char* control;
+        const char* english;
+        const char* german;
+    } names[] = {
+        {1, "IDC_1000", "Get your blood glucose data", "Blutzuckerdaten abrufen"},
+        {1, "IDC_1001", "total data", "Alle Daten"},
+        {1, "IDC_1005", "User input values", "Manuelle Eingabe"},
+        {1, "IDC_1002", "Setting user information", "Benutzerdaten einstellen"},
+        {3, "IDC_1015", "total data", "Alle Daten"},
+        {3, "IDC_1004", "summary data", "Zusammenfassung"},
+        {3, "IDC_1005", "by date", "nach Datum"},
+        {3, "IDC_1009", "by time", "nach Tageszeit"},
+        {3, "IDC_1010", "before/after meal", "vor/nach dem Essen"},
+        {3, "IDC_1007", "File Export (Excel compatible)", "Dateiexport (Excel-kompatibel)"},
+        {3, "IDC_1008", "Send to E-mail (Excel compatible)", "Per E-Mail senden (Excel-kompatibel)"},
+        {3, "IDC_PERIOD", "Term", "Zeitraum"},
+        {3, "IDC_USER", "Patient", "Patient"},
+        {3, "IDC_LIST", "total data", "Alle Daten"},
+    };
+    for (int lang : {1, 3}) {
+        LoadLanguage(lang);
+        CMainFrame frame;
+        frame.m_runUserSettings = [] {};
+        frame.SendMessage(WM_FRAME_STARTUP, 0, 0);
+        for (int slot : {1, 3, 4, 5, 6, 7}) {
+            SCOPED_TRACE("slot " + std::to_string(slot) + " in language " + std::to_string(lang));
+            EXPECT_EQ(NamelessButtons(frame.View(slot)), Names{});
+        }
+        for (const auto& n : names) {
+            EXPECT_EQ(ReadName(frame.View(n.slot), n.control), lang == 1 ? n.english : n.german)
+                << n.slot << " " << n.control;
+        }
+    }
+}
