@@ -40,12 +40,6 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-void Activate(QWidget* window) {
-    window->show();
-    QApplication::setActiveWindow(window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-}
-
 // The control of `top` that holds the focus: the focus may sit in a child of it
 // (a date field's edit).
 std::string FocusedControl(QWidget* top) {
@@ -114,7 +108,7 @@ protected:
         qvtest::UseTestFolders(m_env);
         qvtest::WriteFirstRunMark("0");
         g_dataManager.LoadLanguageList();
-        LoadLanguage(1);
+        qvtest::LoadAllTexts(1);
         g_strCurrentUser = "bob";
         g_dataManager.m_profile.SetMissingFileDefaults();
         ASSERT_TRUE(g_dataManager.SaveUserInfo());
@@ -133,15 +127,8 @@ protected:
         qvtest::ClearDataManager();
         unsetenv("XDG_RUNTIME_DIR");
     }
-    static void LoadLanguage(int lang) {
-        g_dataManager.LoadTotalSetTexts(lang);
-        g_dataManager.LoadSummarySetTexts(lang);
-        g_dataManager.LoadGraphTexts(lang);
-        g_dataManager.LoadQuestionTexts(lang);
-        g_dataManager.LoadGeneralTexts(lang);
-    }
-
     qvtest::IsolatedEnvironment m_env;
+    qvtest::LanguageTablesGuard m_tables;
     qvtest::ReportGlobals m_globals;
     qvtest::ModalAnswerer m_answerer;
 };
@@ -192,7 +179,7 @@ TEST(ImageButtonKeys, FocusedButtonShowsAFrameAndSpaceOrEnterPressesIt) {
     }
     button->setGeometry(10, 10, 40, 30);
     other->setGeometry(100, 10, 40, 30);
-    Activate(&host);
+    ASSERT_TRUE(qvtest::ShowActive(&host));
 
     other->setFocus();
     const QImage unfocused = button->grab().toImage();
@@ -229,7 +216,7 @@ TEST_F(KeyboardFixture, TabWalksEveryDialogInItsTemplateOrder) {
     for (const DialogCase& d : Dialogs()) {
         SCOPED_TRACE(d.name);
         std::unique_ptr<QDialog> dlg = d.make();
-        Activate(dlg.get());
+        ASSERT_TRUE(qvtest::ShowActive(dlg.get()));
         ExpectTabOrder(dlg.get(), d.order);
     }
 }
@@ -258,7 +245,7 @@ TEST_F(KeyboardFixture, EnterAndEscInEveryDialog) {
         ASSERT_NE(d, nullptr);
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
             std::unique_ptr<QDialog> dlg = d->make();
-            Activate(dlg.get());
+            ASSERT_TRUE(qvtest::ShowActive(dlg.get()));
             dlg->setResult(-1);
             dlg->findChild<QWidget*>(QString::fromLatin1(c.focus))->setFocus();
             QTest::keyClick(QApplication::focusWidget(), key);
@@ -281,7 +268,7 @@ TEST_F(KeyboardFixture, EnterAndEscInEveryDialog) {
 TEST_F(KeyboardFixture, EnterOnTheDataSaveComboSavesForTheChosenUserAndEnterOnCancelCancels) {
     {
         CDataSaveDlg dlg;
-        Activate(&dlg);
+        ASSERT_TRUE(qvtest::ShowActive(&dlg));
         auto* combo = dlg.findChild<QComboBox*>(QStringLiteral("IDC_USER_COMBO"));
         combo->setFocus();
         QTest::keyClick(combo, Qt::Key_Up); // from anna to bob
@@ -292,7 +279,7 @@ TEST_F(KeyboardFixture, EnterOnTheDataSaveComboSavesForTheChosenUserAndEnterOnCa
     }
     g_strSelectedPort = "";
     CMeterDownloadDlg dlg;
-    Activate(&dlg);
+    ASSERT_TRUE(qvtest::ShowActive(&dlg));
     Walk(&dlg, "IDC_PORT_COMBO", 3); // to the cancel button
     ASSERT_EQ(FocusedControl(&dlg), "IDC_CANCEL");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -307,7 +294,7 @@ TEST_F(KeyboardFixture, TabWalksEveryScreenInItsLayoutOrder) {
     CMainFrame frame;
     frame.m_runUserSettings = [] {};
     frame.SendMessage(WM_FRAME_STARTUP, 0, 0);
-    Activate(&frame);
+    ASSERT_TRUE(qvtest::ShowActive(&frame));
     const struct {
         int slot;
         Names order;
@@ -338,7 +325,7 @@ TEST_F(KeyboardFixture, TabWalksEveryScreenInItsLayoutOrder) {
 TEST_F(KeyboardFixture, TabWalksTheDownloadViewInItsTemplateOrder) {
     CTevrinDownDataView view;
     view.OnInitialUpdate();
-    Activate(&view);
+    ASSERT_TRUE(qvtest::ShowActive(&view));
     ExpectTabOrder(&view, {"IDC_FILTER", "IDC_LIST", "IDC_1019", "IDC_1020", "IDC_1023", "IDC_1022", "IDC_1021"});
 }
 
@@ -371,7 +358,7 @@ TEST_F(KeyboardFixture, ButtonsFieldsAndListsAreNamedInTheUsersLanguage) {
     };
     const std::vector<DialogCase> dialogs = Dialogs();
     for (int lang : {1, 3}) {
-        LoadLanguage(lang);
+        qvtest::LoadAllTexts(lang);
         for (const DialogCase& d : dialogs) {
             SCOPED_TRACE(std::string(d.name) + " in language " + std::to_string(lang));
             std::unique_ptr<QDialog> dlg = d.make();
@@ -410,7 +397,7 @@ TEST_F(KeyboardFixture, NavigationButtonsAndTabsAreNamedInTheUsersLanguage) {
         {3, "IDC_LIST", "total data", "Alle Daten"},
     };
     for (int lang : {1, 3}) {
-        LoadLanguage(lang);
+        qvtest::LoadAllTexts(lang);
         CMainFrame frame;
         frame.m_runUserSettings = [] {};
         frame.SendMessage(WM_FRAME_STARTUP, 0, 0);

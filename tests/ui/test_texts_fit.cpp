@@ -100,62 +100,11 @@ std::vector<std::string> CutListTexts(CListCtrlExt* list) {
     return cut;
 }
 
-void LoadAllTexts(int lang) {
-    g_dataManager.LoadQuestionTexts(lang);
-    g_dataManager.LoadGeneralTexts(lang);
-    g_dataManager.LoadTotalSetTexts(lang);
-    g_dataManager.LoadSummarySetTexts(lang);
-    g_dataManager.LoadGraphTexts(lang);
-}
-
-// Keeps the ten language tables and the user as they were before the test
-// loaded the language files.
-class LanguageTablesGuard {
-public:
-    LanguageTablesGuard()
-        : m_total(g_langTotalSet), m_summary(g_langSummarySet), m_byDate(g_langByDateSet),
-          m_byTime(g_langByTimeSet), m_byMeal(g_langByMealtimeSet), m_manual(g_langManualInput),
-          m_print(g_langTotalPrint), m_manager(g_langManager), m_etc(g_langSystemEtc),
-          m_questions(g_langQuestionSet), m_user(g_strCurrentUser), m_ids(g_dataManager.m_vecUserIds),
-          m_readings(g_dataManager.m_vecReadings), m_profile(g_dataManager.m_profile) {}
-    ~LanguageTablesGuard() {
-        g_langTotalSet = m_total;
-        g_langSummarySet = m_summary;
-        g_langByDateSet = m_byDate;
-        g_langByTimeSet = m_byTime;
-        g_langByMealtimeSet = m_byMeal;
-        g_langManualInput = m_manual;
-        g_langTotalPrint = m_print;
-        g_langManager = m_manager;
-        g_langSystemEtc = m_etc;
-        g_langQuestionSet = m_questions;
-        g_strCurrentUser = m_user;
-        g_dataManager.m_vecUserIds = m_ids;
-        g_dataManager.m_vecReadings = m_readings;
-        g_dataManager.m_profile = m_profile;
-    }
-
-private:
-    CLangTotalSet m_total;
-    CLangSummarySet m_summary;
-    CLangByDateSet m_byDate;
-    CLangByTimeSet m_byTime;
-    CLangByMealtimeSet m_byMeal;
-    CLangManualInput m_manual;
-    CLangTotalPrint m_print;
-    CLangManager m_manager;
-    CLangSystemEtc m_etc;
-    CLangQuestionSet m_questions;
-    CString m_user;
-    std::vector<CString> m_ids;
-    std::vector<ReadingRecord> m_readings;
-    UserProfile m_profile;
-};
 
 } // namespace
 
 TEST(TextsFit, DialogsInEveryLanguage) {
-    const LanguageTablesGuard tables;
+    const qvtest::LanguageTablesGuard tables;
     qvtest::IsolatedEnvironment env;
     qvtest::UseTestFolders(env);
     g_dataManager.LoadLanguageList();
@@ -188,7 +137,7 @@ TEST(TextsFit, DialogsInEveryLanguage) {
 // Each numbered message of each language shows whole in the Process window's
 // label, in a smaller font where the 18-pixel one would need a line too many.
 TEST(TextsFit, ProcessMessagesInEveryLanguage) {
-    const LanguageTablesGuard tables;
+    const qvtest::LanguageTablesGuard tables;
     qvtest::IsolatedEnvironment env;
     qvtest::UseTestFolders(env);
     g_dataManager.LoadLanguageList();
@@ -215,14 +164,14 @@ TEST(TextsFit, ProcessMessagesInEveryLanguage) {
 // The Print & Export dialog's two lists show every line of every heading whole,
 // and their headers are tall enough for the lines.
 TEST(TextsFit, PrintExportHeadingsInEveryLanguage) {
-    const LanguageTablesGuard tables;
+    const qvtest::LanguageTablesGuard tables;
     qvtest::IsolatedEnvironment env;
     qvtest::UseTestFolders(env);
     g_dataManager.LoadLanguageList();
     g_dataManager.m_vecUserIds = {"anna"};
     g_strCurrentUser = "anna";
     for (int lang = 1; lang <= 4; ++lang) {
-        LoadAllTexts(lang);
+        qvtest::LoadAllTexts(lang);
         CPrintExportDlg dlg;
         dlg.show();
         const QList<QHeaderView*> headers = dlg.findChildren<QHeaderView*>();
@@ -258,7 +207,7 @@ TEST(TextsFit, PrintExportHeadingsInEveryLanguage) {
 // every heading and every cell whole, the widest range cells ("( 600 ~ 599 )",
 // "( 33.3 ~ 33.2 )") among them, in both units and each language.
 TEST(TextsFit, PrintExportListCellsInEveryLanguageAndUnit) {
-    const LanguageTablesGuard tables;
+    const qvtest::LanguageTablesGuard tables;
     qvtest::IsolatedEnvironment env;
     qvtest::UseTestFolders(env);
     g_dataManager.LoadLanguageList();
@@ -277,7 +226,7 @@ TEST(TextsFit, PrintExportListCellsInEveryLanguageAndUnit) {
             readings.push_back(r);
         }
     for (int lang = 1; lang <= 4; ++lang) {
-        LoadAllTexts(lang);
+        qvtest::LoadAllTexts(lang);
         for (int mmol = 0; mmol < 2; ++mmol) {
             SCOPED_TRACE(g_dataManager.m_vecLanguages[static_cast<std::size_t>(lang - 1)] +
                          (mmol ? " mmol/L" : " mg/dL"));
@@ -295,7 +244,7 @@ TEST(TextsFit, PrintExportListCellsInEveryLanguageAndUnit) {
 // The daily table shows every heading whole in each language, also where the
 // column widths saved at the last end of the program were those of English.
 TEST(TextsFit, DailyTableHeadingsInEveryLanguageWhateverWidthsWereSaved) {
-    const LanguageTablesGuard tables;
+    const qvtest::LanguageTablesGuard tables;
     qvtest::IsolatedEnvironment env;
     qvtest::UseTestFolders(env);
     g_dataManager.LoadLanguageList();
@@ -306,12 +255,12 @@ TEST(TextsFit, DailyTableHeadingsInEveryLanguageWhateverWidthsWereSaved) {
             SCOPED_TRACE(g_dataManager.m_vecLanguages[static_cast<std::size_t>(lang - 1)] +
                          (englishSaved ? " after English" : ""));
             if (englishSaved) {
-                LoadAllTexts(1);
+                qvtest::LoadAllTexts(1);
                 CTevrinAllDataView english;
                 english.OnInitialUpdate();
                 english.OnFrameClosing(); // the program ends: the layout is saved
             }
-            LoadAllTexts(lang);
+            qvtest::LoadAllTexts(lang);
             CTevrinAllDataView view;
             view.OnInitialUpdate();
             view.show();

@@ -269,4 +269,57 @@ inline std::vector<std::string> ProfileFields(const std::string& bytes) {
     return out;
 }
 
+// Every section of language lang's file into the ten tables.
+inline void LoadAllTexts(int lang) {
+    g_dataManager.LoadQuestionTexts(lang);
+    g_dataManager.LoadGeneralTexts(lang);
+    g_dataManager.LoadTotalSetTexts(lang);
+    g_dataManager.LoadSummarySetTexts(lang);
+    g_dataManager.LoadGraphTexts(lang);
+}
+
+// Keeps the ten language tables and the user as they were before the test
+// loaded the language files.
+class LanguageTablesGuard {
+public:
+    LanguageTablesGuard()
+        : m_total(g_langTotalSet), m_summary(g_langSummarySet), m_byDate(g_langByDateSet),
+          m_byTime(g_langByTimeSet), m_byMeal(g_langByMealtimeSet), m_manual(g_langManualInput),
+          m_print(g_langTotalPrint), m_manager(g_langManager), m_etc(g_langSystemEtc),
+          m_questions(g_langQuestionSet), m_user(g_strCurrentUser), m_ids(g_dataManager.m_vecUserIds),
+          m_readings(g_dataManager.m_vecReadings), m_profile(g_dataManager.m_profile) {}
+    ~LanguageTablesGuard() {
+        g_langTotalSet = m_total;
+        g_langSummarySet = m_summary;
+        g_langByDateSet = m_byDate;
+        g_langByTimeSet = m_byTime;
+        g_langByMealtimeSet = m_byMeal;
+        g_langManualInput = m_manual;
+        g_langTotalPrint = m_print;
+        g_langManager = m_manager;
+        g_langSystemEtc = m_etc;
+        g_langQuestionSet = m_questions;
+        g_strCurrentUser = m_user;
+        g_dataManager.m_vecUserIds = m_ids;
+        g_dataManager.m_vecReadings = m_readings;
+        g_dataManager.m_profile = m_profile;
+    }
+
+private:
+    CLangTotalSet m_total;
+    CLangSummarySet m_summary;
+    CLangByDateSet m_byDate;
+    CLangByTimeSet m_byTime;
+    CLangByMealtimeSet m_byMeal;
+    CLangManualInput m_manual;
+    CLangTotalPrint m_print;
+    CLangManager m_manager;
+    CLangSystemEtc m_etc;
+    CLangQuestionSet m_questions;
+    CString m_user;
+    std::vector<CString> m_ids;
+    std::vector<ReadingRecord> m_readings;
+    UserProfile m_profile;
+};
+
 } // namespace qvtest
