@@ -90,6 +90,10 @@ public:
     void Render(QPainter& painter, const QRectF& target, double dpi) const;
 
 private:
+    // One call of Render: the painter, the scale and the layout worked out so far,
+    // with each step of the drawing as a function of its own.
+    struct Painting;
+
     struct TitleSpec {
         QString text;
         TitleFont font;

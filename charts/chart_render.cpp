@@ -76,25 +76,93 @@ QFont WrappedLabelFont(const QFont& tickFont, const std::vector<QString>& labels
     return font;
 }
 
-void CChartModel::Render(QPainter& p, const QRectF& target, double dpi) const {
-    if (target.width() < 4 || target.height() < 4)
-        return;
-    if (dpi <= 0)
-        dpi = 96;
-    const Scale sc{dpi / 96.0};
-    p.save();
-    p.setClipRect(target);
-    p.setRenderHint(QPainter::Antialiasing, false);
+struct CChartModel::Painting {
+    Painting(const CChartModel& chart, QPainter& painter, double dpi);
 
-    // Border object: its first colour is the outer frame, its second the line inside it.
-    QRectF inner = target;
+    void DrawBorder(const QRectF& target);
+    void DrawTitles();
+    void LayOutLegend();
+    void LayOutXTitle();
+    void LayOutYScale();
+    void LayOutXLabels();
+    void PlacePlot();
+    void FillBand();
+    void DrawGridAndYTicks();
+    void DrawBandEdges();
+    void DrawPlotFrame();
+    void DrawXTicksAndLabels();
+    void DrawAxisTitles();
+    void DrawSeries();
+    void DrawLegend();
+
+    double yOf(double v) const { return plot.bottom() - (v - yMin) / (yMax - yMin) * plot.height(); }
+    double xOf(int i) const { return plot.left() + (i + 0.5) * spacing; }
+
+    const CChartModel& m;
+    QPainter& p;
+    const double dpi;
+    const Scale sc;
+    const AxisSpec& ax;
+    const AxisSpec& ay;
+    const int nSeries;
+
+    QRectF inner;
+    QFont tickFont;
+    QFont axisFont;
+    QFontMetricsF tickFm;
+    QFontMetricsF axisFm;
+    QRectF area;
+    double top = 0;
+    // The legend's line and the gap after each entry.
+    double legendLine = 0;
+    double legendGap = 0;
+    double legendWidth = 0;
+    double legendH = 0;
+    double legendTop = 0;
+    double bottom = 0;
+    double xTitleH = 0;
+    double xTitleTop = 0;
+    double yMin = 0;
+    double yMax = 0;
+    std::vector<double> ticks;
+    double tickW = 0;
+    double yTitleW = 0;
+    double plotLeft = 0;
+    double plotW = 0;
+    int nPoints = 0;
+    double spacing = 0;
+    int every = 1;
+    bool wrap = false;
+    double labelsH = 0;
+    QFont labelFont;
+    double labelGap = 0;
+    double tickLen = 0;
+    QRectF plot;
+};
+
+CChartModel::Painting::Painting(const CChartModel& chart, QPainter& painter, double dpiIn)
+    : m(chart),
+      p(painter),
+      dpi(dpiIn),
+      sc{dpiIn / 96.0},
+      ax(chart.m_axes[AXIS_X]),
+      ay(chart.m_axes[AXIS_Y]),
+      nSeries(chart.m_nSeries),
+      tickFont(PixelFont(QStringLiteral("SYSTEM"), 8, dpiIn, false)),
+      axisFont(PixelFont(QStringLiteral("SYSTEM"), 9, dpiIn, true)),
+      tickFm(tickFont, painter.device()),
+      axisFm(axisFont, painter.device()) {}
+
+// Border object: its first colour is the outer frame, its second the line inside it.
+void CChartModel::Painting::DrawBorder(const QRectF& target) {
+    inner = target;
     p.fillRect(target, Qt::white);
-    if (m_bBorder) {
+    if (m.m_bBorder) {
         const double w1 = std::max(1.0, std::round(sc.px(2)));
         const double w2 = std::max(1.0, std::round(sc.px(1)));
-        const QColor c1 = FromArgb(m_borderColor[0]);
-        const QColor c2 = FromArgb(m_borderColor[1]);
-        auto frame = [&p](const QRectF& r, double w, const QColor& c) {
+        const QColor c1 = FromArgb(m.m_borderColor[0]);
+        const QColor c2 = FromArgb(m.m_borderColor[1]);
+        auto frame = [this](const QRectF& r, double w, const QColor& c) {
             p.fillRect(QRectF(r.left(), r.top(), r.width(), w), c);
             p.fillRect(QRectF(r.left(), r.bottom() - w, r.width(), w), c);
             p.fillRect(QRectF(r.left(), r.top(), w, r.height()), c);
@@ -107,18 +175,15 @@ void CChartModel::Render(QPainter& p, const QRectF& target, double dpi) const {
     }
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
-
-    const QFont tickFont = PixelFont(QStringLiteral("SYSTEM"), 8, dpi, false);
-    const QFont axisFont = PixelFont(QStringLiteral("SYSTEM"), 9, dpi, true);
-    const QFontMetricsF tickFm(tickFont, p.device());
-    const QFontMetricsF axisFm(axisFont, p.device());
     const double pad = sc.px(6);
-    QRectF area = inner.adjusted(pad, pad, -pad, -pad);
+    area = inner.adjusted(pad, pad, -pad, -pad);
+}
 
-    // Titles, centred at the top; a title too wide for the chart is set smaller.
+// Titles, centred at the top; a title too wide for the chart is set smaller.
+void CChartModel::Painting::DrawTitles() {
     p.setPen(kTextColor);
-    double top = area.top();
-    for (const TitleSpec& t : m_titles) {
+    top = area.top();
+    for (const TitleSpec& t : m.m_titles) {
         if (t.text.isEmpty())
             continue;
         const double points = t.font.points > 0 ? t.font.points : 10;
@@ -135,83 +200,88 @@ void CChartModel::Render(QPainter& p, const QRectF& target, double dpi) const {
         top += fm.height() + sc.px(2);
     }
     top += sc.px(6);
+}
 
-    // Legend below everything, centred.
-    const int nSeries = m_nSeries;
-    const double legendLine = sc.px(20);
-    const double legendGap = sc.px(14);
+// Legend below everything, centred.
+void CChartModel::Painting::LayOutLegend() {
+    legendLine = sc.px(20);
+    legendGap = sc.px(14);
     // Only series with a legend text have an entry.
-    double legendWidth = 0;
+    legendWidth = 0;
     for (int s = 0; s < nSeries; ++s)
-        if (!Legend(s).isEmpty())
-            legendWidth += legendLine + sc.px(4) + tickFm.horizontalAdvance(Legend(s)) + legendGap;
+        if (!m.Legend(s).isEmpty())
+            legendWidth += legendLine + sc.px(4) + tickFm.horizontalAdvance(m.Legend(s)) + legendGap;
     legendWidth = std::max(0.0, legendWidth - legendGap);
-    const double legendH = legendWidth > 0 ? tickFm.height() : 0;
-    double bottom = area.bottom() - legendH;
-    const double legendTop = bottom;
+    legendH = legendWidth > 0 ? tickFm.height() : 0;
+    bottom = area.bottom() - legendH;
+    legendTop = bottom;
     bottom -= sc.px(6);
+}
 
-    // X axis title above the legend.
-    const AxisSpec& ax = m_axes[AXIS_X];
-    const AxisSpec& ay = m_axes[AXIS_Y];
-    const double xTitleH = ax.title.isEmpty() ? 0 : axisFm.height();
-    const double xTitleTop = bottom - xTitleH;
+// X axis title above the legend.
+void CChartModel::Painting::LayOutXTitle() {
+    xTitleH = ax.title.isEmpty() ? 0 : axisFm.height();
+    xTitleTop = bottom - xTitleH;
     bottom = xTitleTop - sc.px(4);
+}
 
-    // Y scale and its tick labels.
-    double yMin = ay.hasMin ? ay.min : 0;
-    double yMax = ay.hasMax ? ay.max : 0;
+// Y scale and its tick labels.
+void CChartModel::Painting::LayOutYScale() {
+    yMin = ay.hasMin ? ay.min : 0;
+    yMax = ay.hasMax ? ay.max : 0;
     if (!ay.hasMax) {
-        for (const auto& row : m_values)
+        for (const auto& row : m.m_values)
             for (double v : row)
                 yMax = std::max(yMax, v);
     }
     if (yMax <= yMin)
         yMax = yMin + 1;
-    std::vector<double> ticks;
     if (ay.hasStep && ay.step > 0) {
         const long first = static_cast<long>(std::ceil(yMin / ay.step - 1e-9));
         for (long k = first; k * ay.step <= yMax + 1e-9 && ticks.size() < 200; ++k)
             ticks.push_back(k * ay.step);
     }
-    double tickW = 0;
+    tickW = 0;
     for (double v : ticks)
         tickW = std::max(tickW, tickFm.horizontalAdvance(TickText(v)));
-    const double yTitleW = ay.title.isEmpty() ? 0 : axisFm.height();
-    const double plotLeft = area.left() + yTitleW + sc.px(6) + tickW + sc.px(5);
+    yTitleW = ay.title.isEmpty() ? 0 : axisFm.height();
+    plotLeft = area.left() + yTitleW + sc.px(6) + tickW + sc.px(5);
     const double plotRight = area.right() - sc.px(12);
-    const double plotW = plotRight - plotLeft;
+    plotW = plotRight - plotLeft;
+}
 
-    // X labels: wrapped under their point when few, otherwise thinned so none overlap.
-    const int nPoints = std::max(m_nPoints, ax.hasMax && ax.hasMin ? static_cast<int>(ax.max - ax.min) : 0);
-    const double spacing = nPoints > 0 ? plotW / nPoints : plotW;
+// X labels: wrapped under their point when few, otherwise thinned so none overlap.
+void CChartModel::Painting::LayOutXLabels() {
+    nPoints = std::max(m.m_nPoints, ax.hasMax && ax.hasMin ? static_cast<int>(ax.max - ax.min) : 0);
+    spacing = nPoints > 0 ? plotW / nPoints : plotW;
     // Widest label: all of them when few; when many (dates of one format), the
     // longest by characters and an even sample, since shaping a thousand is slow.
+    const std::vector<QString>& labels = m.m_labels;
     double widest = 0;
-    const int nLabels = static_cast<int>(m_labels.size());
+    const int nLabels = static_cast<int>(labels.size());
     const int stride = nLabels > 64 ? nLabels / 32 : 1;
     int longest = 0;
     for (int i = 0; i < nLabels; ++i)
-        if (m_labels[i].size() > m_labels[longest].size())
+        if (labels[i].size() > labels[longest].size())
             longest = i;
     for (int i = 0; i < nLabels; i += stride)
-        widest = std::max(widest, tickFm.horizontalAdvance(m_labels[i]));
+        widest = std::max(widest, tickFm.horizontalAdvance(labels[i]));
     if (nLabels > 0)
-        widest = std::max(widest, tickFm.horizontalAdvance(m_labels[longest]));
-    int every = 1;
-    bool wrap = false;
-    double labelsH = tickFm.height();
-    QFont labelFont = tickFont;
+        widest = std::max(widest, tickFm.horizontalAdvance(labels[longest]));
+    every = 1;
+    wrap = false;
+    labelsH = tickFm.height();
+    labelFont = tickFont;
     // Neighbouring labels keep a gap of at least a few characters.
-    const double labelGap = sc.px(12);
+    labelGap = sc.px(12);
     if (widest + labelGap > spacing) {
         if (nPoints <= 16) {
             wrap = true;
             const double room = spacing - labelGap;
-            labelFont = WrappedLabelFont(tickFont, m_labels, room, p.device());
+            labelFont = WrappedLabelFont(tickFont, labels, room, p.device());
             const QFontMetricsF labelFm(labelFont, p.device());
             double h = 0;
-            for (const QString& l : m_labels) {
+            for (const QString& l : labels) {
                 const QRectF r = labelFm.boundingRect(QRectF(0, 0, room, 1e6),
                                                       Qt::TextWordWrap | Qt::AlignHCenter, l);
                 h = std::max(h, r.height());
@@ -221,22 +291,29 @@ void CChartModel::Render(QPainter& p, const QRectF& target, double dpi) const {
             every = static_cast<int>(std::ceil((widest + labelGap) / spacing));
         }
     }
-    const double tickLen = sc.px(4);
+}
+
+// The plot between the titles and the x labels.
+void CChartModel::Painting::PlacePlot() {
+    tickLen = sc.px(4);
     const double plotBottom = bottom - labelsH - tickLen - sc.px(2);
     const double plotTop = top;
-    const QRectF plot(plotLeft, plotTop, plotW, std::max(1.0, plotBottom - plotTop));
-    auto yOf = [&](double v) { return plot.bottom() - (v - yMin) / (yMax - yMin) * plot.height(); };
-    auto xOf = [&](int i) { return plot.left() + (i + 0.5) * spacing; };
+    plot = QRectF(plotLeft, plotTop, plotW, std::max(1.0, plotBottom - plotTop));
+}
 
-    // The band: filled with its first colour, edged with its second.
-    if (m_bBand) {
-        const double y1 = std::clamp(yOf(std::max(m_bandFrom, m_bandTo)), plot.top(), plot.bottom());
-        const double y2 = std::clamp(yOf(std::min(m_bandFrom, m_bandTo)), plot.top(), plot.bottom());
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.fillRect(QRectF(plot.left(), y1, plot.width(), y2 - y1), FromBgr(m_bandColor[0]));
-        p.setRenderHint(QPainter::Antialiasing, true);
-    }
-    // Grid and y ticks at multiples of the step.
+// The band: filled with its first colour, edged with its second (DrawBandEdges).
+void CChartModel::Painting::FillBand() {
+    if (!m.m_bBand)
+        return;
+    const double y1 = std::clamp(yOf(std::max(m.m_bandFrom, m.m_bandTo)), plot.top(), plot.bottom());
+    const double y2 = std::clamp(yOf(std::min(m.m_bandFrom, m.m_bandTo)), plot.top(), plot.bottom());
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(QRectF(plot.left(), y1, plot.width(), y2 - y1), FromBgr(m.m_bandColor[0]));
+    p.setRenderHint(QPainter::Antialiasing, true);
+}
+
+// Grid and y ticks at multiples of the step.
+void CChartModel::Painting::DrawGridAndYTicks() {
     p.setFont(tickFont);
     for (double v : ticks) {
         const double y = yOf(v);
@@ -249,46 +326,55 @@ void CChartModel::Render(QPainter& p, const QRectF& target, double dpi) const {
                           tickW + sc.px(4), tickFm.height()),
                    Qt::AlignRight | Qt::AlignVCenter, TickText(v));
     }
-    if (m_bBand) {
-        // Edges as solid rows of device pixels, crisp at any resolution.
-        p.setRenderHint(QPainter::Antialiasing, false);
-        const double w = std::max(1.0, std::round(sc.px(1)));
-        for (double v : {m_bandFrom, m_bandTo}) {
-            const double y = std::round(yOf(v) - w / 2);
-            if (y >= plot.top() && y <= plot.bottom())
-                p.fillRect(QRectF(plot.left(), y, plot.width(), w), FromBgr(m_bandColor[1]));
-        }
-        p.setRenderHint(QPainter::Antialiasing, true);
+}
+
+void CChartModel::Painting::DrawBandEdges() {
+    if (!m.m_bBand)
+        return;
+    // Edges as solid rows of device pixels, crisp at any resolution.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const double w = std::max(1.0, std::round(sc.px(1)));
+    for (double v : {m.m_bandFrom, m.m_bandTo}) {
+        const double y = std::round(yOf(v) - w / 2);
+        if (y >= plot.top() && y <= plot.bottom())
+            p.fillRect(QRectF(plot.left(), y, plot.width(), w), FromBgr(m.m_bandColor[1]));
     }
+    p.setRenderHint(QPainter::Antialiasing, true);
+}
+
+void CChartModel::Painting::DrawPlotFrame() {
     p.setPen(QPen(kAxisColor, sc.px(1)));
     p.setBrush(Qt::NoBrush);
     p.drawRect(plot);
+}
 
-    // X ticks and labels.
+// X ticks and labels.
+void CChartModel::Painting::DrawXTicksAndLabels() {
     p.setFont(tickFont);
     for (int i = 0; i < nPoints; i += every) {
         const double x = xOf(i);
         p.setPen(QPen(kAxisColor, sc.px(1)));
         p.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + tickLen));
-        const QString text = Label(i);
+        const QString text = m.Label(i);
         if (text.isEmpty())
             continue;
         p.setPen(kTextColor);
-        const double top = plot.bottom() + tickLen + sc.px(1);
+        const double labelTop = plot.bottom() + tickLen + sc.px(1);
         if (wrap) {
             p.setFont(labelFont);
-            p.drawText(QRectF(x - (spacing - labelGap) / 2, top, spacing - labelGap, labelsH),
+            p.drawText(QRectF(x - (spacing - labelGap) / 2, labelTop, spacing - labelGap, labelsH),
                        Qt::TextWordWrap | Qt::AlignHCenter | Qt::AlignTop, text);
             p.setFont(tickFont);
         } else {
             // Kept inside the chart at both ends.
             const double w = tickFm.horizontalAdvance(text) + sc.px(2);
             const double left = std::clamp(x - w / 2, area.left(), std::max(area.left(), area.right() - w));
-            p.drawText(QRectF(left, top, w, tickFm.height()), Qt::AlignCenter, text);
+            p.drawText(QRectF(left, labelTop, w, tickFm.height()), Qt::AlignCenter, text);
         }
     }
+}
 
-    // Axis titles.
+void CChartModel::Painting::DrawAxisTitles() {
     p.setFont(axisFont);
     p.setPen(kTextColor);
     if (!ax.title.isEmpty())
@@ -301,10 +387,12 @@ void CChartModel::Render(QPainter& p, const QRectF& target, double dpi) const {
                    Qt::AlignCenter, ay.title);
         p.restore();
     }
+}
 
-    // Series: lines with markers; 0 (no reading) draws nothing and breaks the line. A
-    // reading below the y minimum (Lo in mmol/L is 0.5 on an axis from 1) lies on the
-    // axis floor: the lowest readings must never vanish.
+// Series: lines with markers; 0 (no reading) draws nothing and breaks the line. A
+// reading below the y minimum (Lo in mmol/L is 0.5 on an axis from 1) lies on the
+// axis floor: the lowest readings must never vanish.
+void CChartModel::Painting::DrawSeries() {
     auto isReading = [](double v) { return v > 0; };
     auto yOfReading = [&](double v) { return yOf(std::max(v, yMin)); };
     const double marker = std::clamp(spacing * 0.3, sc.px(1.2), sc.px(3));
@@ -330,7 +418,7 @@ void CChartModel::Render(QPainter& p, const QRectF& target, double dpi) const {
             run.clear();
         };
         for (int i = 0; i < nPoints; ++i) {
-            const double v = Value(s, i);
+            const double v = m.Value(s, i);
             if (!isReading(v)) {
                 flush();
                 continue;
@@ -350,25 +438,27 @@ void CChartModel::Render(QPainter& p, const QRectF& target, double dpi) const {
             sp.drawEllipse(QPointF(side / 2.0, side / 2.0), marker, marker);
         }
         for (int i = 0; i < nPoints; ++i) {
-            const double v = Value(s, i);
+            const double v = m.Value(s, i);
             if (!isReading(v))
                 continue;
             // Points closer than a marker are shown by their line; a lone point keeps its marker.
             if (dense &&
-                ((i > 0 && isReading(Value(s, i - 1))) || (i + 1 < nPoints && isReading(Value(s, i + 1)))))
+                ((i > 0 && isReading(m.Value(s, i - 1))) || (i + 1 < nPoints && isReading(m.Value(s, i + 1)))))
                 continue;
             p.drawImage(QPointF(std::round(xOf(i) - side / 2.0), std::round(yOfReading(v) - side / 2.0)),
                         stamp);
         }
     }
     p.restore();
+}
 
-    // Legend entries: a line with its marker, then the text.
+// Legend entries: a line with its marker, then the text.
+void CChartModel::Painting::DrawLegend() {
     p.setFont(tickFont);
     double x = inner.center().x() - legendWidth / 2;
     const double cy = legendTop + legendH / 2;
     for (int s = 0; s < nSeries; ++s) {
-        const QString text = Legend(s);
+        const QString text = m.Legend(s);
         if (text.isEmpty())
             continue;
         const QColor color = SeriesColor(s);
@@ -383,5 +473,35 @@ void CChartModel::Render(QPainter& p, const QRectF& target, double dpi) const {
         p.drawText(QRectF(x, legendTop, w + sc.px(2), legendH), Qt::AlignLeft | Qt::AlignVCenter, text);
         x += w + legendGap;
     }
+}
+
+void CChartModel::Render(QPainter& p, const QRectF& target, double dpi) const {
+    if (target.width() < 4 || target.height() < 4)
+        return;
+    if (dpi <= 0)
+        dpi = 96;
+    p.save();
+    p.setClipRect(target);
+    p.setRenderHint(QPainter::Antialiasing, false);
+
+    // The layout runs from the frame inwards: titles down from the top, legend and
+    // x axis title up from the bottom, then the y scale and the x labels fix the plot.
+    Painting d(*this, p, dpi);
+    d.DrawBorder(target);
+    d.DrawTitles();
+    d.LayOutLegend();
+    d.LayOutXTitle();
+    d.LayOutYScale();
+    d.LayOutXLabels();
+    d.PlacePlot();
+    // Then the drawing, back to front.
+    d.FillBand();
+    d.DrawGridAndYTicks();
+    d.DrawBandEdges();
+    d.DrawPlotFrame();
+    d.DrawXTicksAndLabels();
+    d.DrawAxisTitles();
+    d.DrawSeries();
+    d.DrawLegend();
     p.restore();
 }
