@@ -12,6 +12,7 @@
 
 #include "core/data_manager.h"
 #include "core/statistics_tables.h"
+#include "core/user_profile.h"
 #include "core/work_buffers.h"
 #include "platform/ole_date_time.h"
 
@@ -248,6 +249,147 @@ constexpr PeriodBand* kTotalOf[3] = {&PeriodTotals::m_excess, &PeriodTotals::m_t
 
 inline BandStats& bandOf(SlotStats& s, Band b) { return s.*kBandOf[b]; }
 
+// The period: the explicit dates when asked for (once), otherwise the 30 days
+// ending with the newest reading's day.
+void setPeriodDates() {
+    if (PeriodState::m_bExplicit == 1) {
+        PeriodState::m_dtEnd = COleDateTime(PeriodState::m_nToYear, PeriodState::m_nToMonth, PeriodState::m_nToDay, 0, 0, 0);
+        PeriodState::m_dtStart =
+            COleDateTime(PeriodState::m_nFromYear, PeriodState::m_nFromMonth, PeriodState::m_nFromDay, 0, 0, 0);
+        PeriodState::m_bExplicit = 0;
+    } else {
+        PeriodState::m_dtEnd =
+            COleDateTime(PeriodState::m_nNewestYear, PeriodState::m_nNewestMonth, PeriodState::m_nNewestDay, 0, 0, 0);
+        PeriodState::m_dtStart = PeriodState::m_dtEnd - COleDateTimeSpan(29.0);
+    }
+}
+
+// The period's start (excluded) and end (included) as day numbers, and how many
+// days of the per-day tables it fills.
+struct PeriodDays {
+    long startDay = 0;
+    long endDay = 0;
+    long dayCount = 0;
+};
+
+PeriodDays periodDays() {
+    PeriodDays days;
+    const bool periodValid = PeriodState::m_dtStart.GetStatus() == COleDateTime::valid &&
+                             PeriodState::m_dtEnd.GetStatus() == COleDateTime::valid;
+    if (periodValid) {
+        days.startDay = OleDayNumber(PeriodState::m_dtStart.GetYear(), PeriodState::m_dtStart.GetMonth(),
+                                     PeriodState::m_dtStart.GetDay());
+        days.endDay = OleDayNumber(PeriodState::m_dtEnd.GetYear(), PeriodState::m_dtEnd.GetMonth(),
+                                   PeriodState::m_dtEnd.GetDay());
+    }
+    // The per-day tables hold STAT_DAYS days; a period that is not a pair of dates
+    // holds none, and neither does one that ends before it starts.
+    days.dayCount = periodValid ? days.endDay - days.startDay : 0;
+    if (days.dayCount < 0)
+        days.dayCount = 0;
+    if (days.dayCount > STAT_DAYS)
+        days.dayCount = STAT_DAYS;
+    return days;
+}
+
+// The slots of every minute of the day, worked out once per computation.
+struct SlotTable {
+    int from[STAT_SLOTS];
+    unsigned char at[kMinutesPerDay];
+
+    // A time that is not hhmm (hour 24 or more, minute 60 or more) still gets its slots.
+    unsigned of(int t) const { return t >= 0 && t < kMinutesPerDay ? at[t] : slotsOf(from, t); }
+};
+
+void buildSlotTable(const UserProfile& profile, SlotTable& slots) {
+    // Only the hour of each slot start counts.
+    for (int k = 0; k < STAT_SLOTS; ++k)
+        slots.from[k] = 60 * profile.m_dtSlotStart[k].GetHour();
+    for (int t = 0; t < kMinutesPerDay; ++t)
+        slots.at[t] = static_cast<unsigned char>(slotsOf(slots.from, t));
+}
+
+// A date as the eight digits a reading's key begins with.
+void dateKey(const COleDateTime& date, char (&key)[9]) {
+    std::snprintf(key, sizeof key, "%04d%02d%02d", date.GetYear(), date.GetMonth(), date.GetDay());
+}
+
+// Day numbers of record dates; consecutive readings mostly share a day, so the
+// last date is remembered.
+class DayOfDate {
+public:
+    // False when the date is not a calendar date.
+    bool Find(const char* date, long& day) {
+        if (!m_bHave || std::memcmp(date, m_date, 8) != 0) {
+            std::memcpy(m_date, date, 8);
+            m_bValid = recordDay(date, m_nDay);
+            m_bHave = true;
+        }
+        day = m_nDay;
+        return m_bValid;
+    }
+
+private:
+    char m_date[8] = {};
+    long m_nDay = 0;
+    bool m_bValid = false;
+    bool m_bHave = false;
+};
+
+// Reading i of the user's readings, on day d of the period, into every table it
+// reaches; rec is the scratch its 22-character record is built in.
+inline void tallyReading(const ReadingRecord& src, int i, long d, char* rec, int low, int high,
+                         const SlotTable& slotTable) {
+    // The reading's 22-character record.
+    serialise(src, rec);
+    if (rec[3] == '5') // control solution
+        return;
+    const int v = fieldValue3(rec + 16);
+    const Band band = v >= high ? kExcess : v <= low ? kBelow : kTarget;
+
+    accumulate(PeriodTotals::m_all, v);
+    accumulate(*kTotalOf[band], v);
+
+    const unsigned slots = slotTable.of(60 * fieldValue2(rec + 12) + fieldValue2(rec + 14));
+    for (unsigned m = slots; m; m &= m - 1) {
+        const int k = __builtin_ctz(m);
+        accumulate(bandOf(g_slotStats[k], band), v);
+        accumulate(g_slotStats[k], v);
+    }
+
+    SlotStats& dayCell = g_dayStats[d];
+    accumulate(dayCell, v);
+    // Date-time, code, meal code and value as in the reading; the other fields
+    // are the day list's own. Every field is set: the entry may be a reused one.
+    ReadingRecord& entry = nextDayEntry(d, src);
+    entry.m_nIndex = i;
+    entry.m_strTrailerText.assign(rec + 19, 3);
+    entry.m_nTrailer = 0;
+    entry.m_strSpare.clear();
+    entry.m_nSpare1 = entry.m_nSpare2 = entry.m_nSpare3 = 0;
+    accumulate(bandOf(dayCell, band), v);
+
+    for (unsigned m = slots; m; m &= m - 1) {
+        const int k = __builtin_ctz(m);
+        accumulate(bandOf(g_slotDayStats[k][d], band), v);
+        accumulate(g_slotDayStats[k][d], v);
+    }
+}
+
+// The means of every table the computation wrote.
+void finishAllMeans(long dayCount) {
+    finishMean(PeriodTotals::m_all);
+    for (PeriodBand* bandTotal : kTotalOf)
+        finishMean(*bandTotal);
+    for (int k = 0; k < STAT_SLOTS; ++k) {
+        finishMeans(g_slotStats[k]);
+        for (long d = 0; d < dayCount; ++d)
+            finishMeans(g_slotDayStats[k][d]);
+    }
+    for (long d = 0; d < dayCount; ++d)
+        finishMeans(g_dayStats[d]);
+}
+
 } // namespace
 
 int CDataManager::CalcStatistics() {
@@ -262,33 +404,9 @@ int CDataManager::CalcStatistics() {
         return -1;
     }
 
-    // The period.
-    if (PeriodState::m_bExplicit == 1) {
-        PeriodState::m_dtEnd = COleDateTime(PeriodState::m_nToYear, PeriodState::m_nToMonth, PeriodState::m_nToDay, 0, 0, 0);
-        PeriodState::m_dtStart =
-            COleDateTime(PeriodState::m_nFromYear, PeriodState::m_nFromMonth, PeriodState::m_nFromDay, 0, 0, 0);
-        PeriodState::m_bExplicit = 0;
-    } else {
-        PeriodState::m_dtEnd =
-            COleDateTime(PeriodState::m_nNewestYear, PeriodState::m_nNewestMonth, PeriodState::m_nNewestDay, 0, 0, 0);
-        PeriodState::m_dtStart = PeriodState::m_dtEnd - COleDateTimeSpan(29.0);
-    }
-    const bool periodValid = PeriodState::m_dtStart.GetStatus() == COleDateTime::valid &&
-                             PeriodState::m_dtEnd.GetStatus() == COleDateTime::valid;
-    long startDay = 0, endDay = 0;
-    if (periodValid) {
-        startDay = OleDayNumber(PeriodState::m_dtStart.GetYear(), PeriodState::m_dtStart.GetMonth(),
-                                PeriodState::m_dtStart.GetDay());
-        endDay = OleDayNumber(PeriodState::m_dtEnd.GetYear(), PeriodState::m_dtEnd.GetMonth(),
-                              PeriodState::m_dtEnd.GetDay());
-    }
-    // The per-day tables hold STAT_DAYS days; a period that is not a pair of dates
-    // holds none, and neither does one that ends before it starts.
-    long dayCount = periodValid ? endDay - startDay : 0;
-    if (dayCount < 0)
-        dayCount = 0;
-    if (dayCount > STAT_DAYS)
-        dayCount = STAT_DAYS;
+    setPeriodDates();
+    const PeriodDays days = periodDays();
+    const long dayCount = days.dayCount;
     PeriodState::m_nDayCount = static_cast<int>(dayCount);
     if (dayCount == 0) {
         trimDayLists(0);
@@ -297,29 +415,18 @@ int CDataManager::CalcStatistics() {
 
     const int low = m_profile.m_nLimit[4];
     const int high = m_profile.m_nLimit[5];
-    // Only the hour of each slot start counts.
-    int slotFrom[STAT_SLOTS];
-    for (int k = 0; k < STAT_SLOTS; ++k)
-        slotFrom[k] = 60 * m_profile.m_dtSlotStart[k].GetHour();
-    unsigned char slotsAt[kMinutesPerDay];
-    for (int t = 0; t < kMinutesPerDay; ++t)
-        slotsAt[t] = static_cast<unsigned char>(slotsOf(slotFrom, t));
+    SlotTable slotTable;
+    buildSlotTable(m_profile, slotTable);
 
     // A reading outside the period can reach no table, so the records are built
-    // only for the readings whose date falls in it; consecutive readings mostly
-    // share a day, so the last date is remembered.
-    char lastDate[8] = {};
-    long lastDay = 0;
-    bool lastValid = false;
-    bool haveLast = false;
+    // only for the readings whose date falls in it.
+    DayOfDate dayOf;
     // Each reading's record is built in the work object's one-record scratch: no
     // later step reads an earlier record.
     char* const rec = work->m_szRecord;
     char startDate[9], endDate[9];
-    std::snprintf(startDate, sizeof startDate, "%04d%02d%02d", PeriodState::m_dtStart.GetYear(),
-                  PeriodState::m_dtStart.GetMonth(), PeriodState::m_dtStart.GetDay());
-    std::snprintf(endDate, sizeof endDate, "%04d%02d%02d", PeriodState::m_dtEnd.GetYear(),
-                  PeriodState::m_dtEnd.GetMonth(), PeriodState::m_dtEnd.GetDay());
+    dateKey(PeriodState::m_dtStart, startDate);
+    dateKey(PeriodState::m_dtEnd, endDate);
     const auto ranges = ReadingsSearchable() ? periodRanges(m_vecReadings, CodeGroupStarts(), startDate, endDate)
                                              : std::vector<std::pair<std::size_t, std::size_t>>{{0, m_vecReadings.size()}};
     for (const auto& range : ranges)
@@ -334,67 +441,16 @@ int CDataManager::CalcStatistics() {
         }
         if (src.m_strDateTime.size() < 8)
             continue; // the record's date would hold blanks
-        const char* date = src.m_strDateTime.data();
-        if (!haveLast || std::memcmp(date, lastDate, 8) != 0) {
-            std::memcpy(lastDate, date, 8);
-            lastValid = recordDay(date, lastDay);
-            haveLast = true;
-        }
-        if (!lastValid || lastDay <= startDay || lastDay > endDay)
+        long day = 0;
+        if (!dayOf.Find(src.m_strDateTime.data(), day) || day <= days.startDay || day > days.endDay)
             continue;
-        const long d = lastDay - startDay - 1;
+        const long d = day - days.startDay - 1;
         if (d < 0 || d >= dayCount)
             continue; // beyond the tables' days
-
-        // The reading's 22-character record.
-        serialise(src, rec);
-        if (rec[3] == '5') // control solution
-            continue;
-        const int v = fieldValue3(rec + 16);
-        const Band band = v >= high ? kExcess : v <= low ? kBelow : kTarget;
-
-        accumulate(PeriodTotals::m_all, v);
-        accumulate(*kTotalOf[band], v);
-
-        // A time that is not hhmm (hour 24 or more, minute 60 or more) still gets its slots.
-        const int t = 60 * fieldValue2(rec + 12) + fieldValue2(rec + 14);
-        const unsigned slots = t >= 0 && t < kMinutesPerDay ? slotsAt[t] : slotsOf(slotFrom, t);
-        for (unsigned m = slots; m; m &= m - 1) {
-            const int k = __builtin_ctz(m);
-            accumulate(bandOf(g_slotStats[k], band), v);
-            accumulate(g_slotStats[k], v);
-        }
-
-        SlotStats& dayCell = g_dayStats[d];
-        accumulate(dayCell, v);
-        // Date-time, code, meal code and value as in the reading; the other fields
-        // are the day list's own. Every field is set: the entry may be a reused one.
-        ReadingRecord& entry = nextDayEntry(d, src);
-        entry.m_nIndex = i;
-        entry.m_strTrailerText.assign(rec + 19, 3);
-        entry.m_nTrailer = 0;
-        entry.m_strSpare.clear();
-        entry.m_nSpare1 = entry.m_nSpare2 = entry.m_nSpare3 = 0;
-        accumulate(bandOf(dayCell, band), v);
-
-        for (unsigned m = slots; m; m &= m - 1) {
-            const int k = __builtin_ctz(m);
-            accumulate(bandOf(g_slotDayStats[k][d], band), v);
-            accumulate(g_slotDayStats[k][d], v);
-        }
+        tallyReading(src, i, d, rec, low, high, slotTable);
     }
 
     trimDayLists(dayCount);
-
-    finishMean(PeriodTotals::m_all);
-    for (PeriodBand* bandTotal : kTotalOf)
-        finishMean(*bandTotal);
-    for (int k = 0; k < STAT_SLOTS; ++k) {
-        finishMeans(g_slotStats[k]);
-        for (long d = 0; d < dayCount; ++d)
-            finishMeans(g_slotDayStats[k][d]);
-    }
-    for (long d = 0; d < dayCount; ++d)
-        finishMeans(g_dayStats[d]);
+    finishAllMeans(dayCount);
     return 1;
 }
