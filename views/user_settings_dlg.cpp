@@ -85,14 +85,25 @@ QLabel* label(QWidget* parent, const char* name) {
 CUserSettingsDlg::CUserSettingsDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("CUserSettingsDlg"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-
     // Group boxes first, so the radio buttons lie over them.
+    CreateGroupBoxes();
+    CreateProfileFields();
+    CreateFormatButtons();
+    CreateMailAndDiagnosisFields();
+    CreateButtons();
+    ConnectControls();
+    OnInitDialog();
+}
+
+void CUserSettingsDlg::CreateGroupBoxes() {
     m_pUnitsGroup = new QGroupBox(this);
     m_pDateFormatGroup = new QGroupBox(this);
     m_pTimeFormatGroup = new QGroupBox(this);
     m_pMailGroup = new QGroupBox(this);
     m_pDiagnosisGroup = new QGroupBox(this);
+}
 
+void CUserSettingsDlg::CreateProfileFields() {
     m_pName = new QLineEdit(this);
     m_pName->setObjectName(QStringLiteral("IDC_NAME"));
     m_pUsers = new QComboBox(this);
@@ -112,7 +123,9 @@ CUserSettingsDlg::CUserSettingsDlg(QWidget* parent) : QDialog(parent) {
     m_pUnitLabel = label(this, "IDC_UNIT_LABEL");
     m_pLanguage = new QComboBox(this);
     m_pLanguage->setEditable(true);
+}
 
+void CUserSettingsDlg::CreateFormatButtons() {
     m_pMgdl = new QRadioButton(QStringLiteral("mg/dL"), this);
     m_pMmol = new QRadioButton(QStringLiteral("mmol/L"), this);
     m_pDateFormat[0] = new QRadioButton(QStringLiteral("YYYY-MM-DD"), this);
@@ -130,7 +143,9 @@ CUserSettingsDlg::CUserSettingsDlg(QWidget* parent) : QDialog(parent) {
     m_pClockButtons = new QButtonGroup(this);
     m_pClockButtons->addButton(m_p12Hours, IDC_12_HOURS);
     m_pClockButtons->addButton(m_p24Hours, IDC_24_HOURS);
+}
 
+void CUserSettingsDlg::CreateMailAndDiagnosisFields() {
     m_pMailToLabel = label(this, "IDC_MAIL_TO_LABEL");
     m_pMailTo = new QLineEdit(this);
     m_pMailTo->setObjectName(QStringLiteral("IDC_MAIL_TO"));
@@ -146,12 +161,16 @@ CUserSettingsDlg::CUserSettingsDlg(QWidget* parent) : QDialog(parent) {
     m_pComplicationsLabel = label(this, "IDC_COMPLICATIONS_LABEL");
     m_pComplications = new QLineEdit(this);
     m_pComplications->setObjectName(QStringLiteral("IDC_COMPLICATIONS"));
+}
 
+void CUserSettingsDlg::CreateButtons() {
     m_pAddUser = new CImageButton(this);
     m_pDeleteUser = new CImageButton(this);
     m_pSave = new CImageButton(this);
     m_pClose = new CImageButton(this);
+}
 
+void CUserSettingsDlg::ConnectControls() {
     connect(m_pSave, &QAbstractButton::clicked, this, &CUserSettingsDlg::OnSave);
     connect(m_pClose, &QAbstractButton::clicked, this, &CUserSettingsDlg::OnClose);
     connect(m_pAddUser, &QAbstractButton::clicked, this, &CUserSettingsDlg::OnAddUser);
@@ -164,7 +183,6 @@ CUserSettingsDlg::CUserSettingsDlg(QWidget* parent) : QDialog(parent) {
     connect(m_pLowSpin, &CSpinArrowCtrl::positionChanged, this, [this](int pos) { OnLimitSpin(m_pLow, pos); });
     connect(m_pHigh, &QLineEdit::textEdited, this, [this] { SyncSpin(m_pHigh, m_pHighSpin); });
     connect(m_pLow, &QLineEdit::textEdited, this, [this] { SyncSpin(m_pLow, m_pLowSpin); });
-    OnInitDialog();
 }
 
 void CUserSettingsDlg::OnInitDialog() {
@@ -415,19 +433,49 @@ void CUserSettingsDlg::OnSave() {
     // leaves them changed in memory only, with the dialog open.
     UserProfile& p = g_dataManager.m_profile;
     SetProfileText(p.m_szName, sizeof p.m_szName, text(m_pName));
+    if (!SaveDates(p) || !SaveMealTimes(p))
+        return;
+    SaveChoicesAndTexts(p);
+    if (!SaveLimits(p))
+        return;
 
+    if (!g_dataManager.SaveUserInfo()) {
+        // Nothing was written: the changes stay in the dialog for another try.
+        AfxMessageBox("The changed data could not be saved.\r\nPlease check the user data folder.",
+                      MB_OK | MB_ICONSTOP, this);
+        return;
+    }
+    // The first-run mark is cleared only once there are settings on disk.
+    if (g_bFirstRun == 1) {
+        g_bFirstRun = 0;
+        WriteFirstRunDone();
+    }
+    g_dataManager.LoadUserInfo();
+    g_dataManager.CalcStatistics();
+    AfxMessageBox(QuestionText(14), MB_OK, this);
+    SendFrameMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, FC_REFRESH_VIEW);
+    accept();
+}
+
+// The birth and diagnosis dates; false (after saying so) when one is out of range.
+bool CUserSettingsDlg::SaveDates(UserProfile& p) {
     COleDateTime date;
     if (!readYearInRange(m_pBirth, date)) {
         AfxMessageBox(QuestionText(42) + QuestionText(43), MB_OK, this);
-        return;
+        return false;
     }
     p.m_dtBirth = date;
     if (!readYearInRange(m_pDiagnosed, date)) {
         AfxMessageBox(QuestionText(52) + QuestionText(53), MB_OK, this);
-        return;
+        return false;
     }
     p.m_dtDiagnosed = date;
+    return true;
+}
 
+// The meal times, each between the slot starts around it; false (after saying
+// so) at the first that is not.
+bool CUserSettingsDlg::SaveMealTimes(UserProfile& p) {
     const struct {
         int slot;
         int messageKey;
@@ -437,11 +485,15 @@ void CUserSettingsDlg::OnSave() {
         const int k = meals[i].slot;
         if (!(hhmm(t) > hhmm(p.m_dtSlotStart[k - 1]) && hhmm(t) < hhmm(p.m_dtSlotStart[k + 1]))) {
             AfxMessageBox(QuestionText(meals[i].messageKey) + QuestionText(49), MB_OK, this);
-            return;
+            return false;
         }
         p.m_dtSlotStart[k].SetTime(t.hour(), t.minute(), 0);
     }
+    return true;
+}
 
+// The unit, formats and choices, and the texts, which need no test.
+void CUserSettingsDlg::SaveChoicesAndTexts(UserProfile& p) {
     p.m_bMmol = m_pMgdl->isChecked() ? 0 : 1;
     p.m_nDateFormat = m_pDateFormat[0]->isChecked() ? 0 : m_pDateFormat[1]->isChecked() ? 1 : 2;
     p.m_b24Hour = m_p12Hours->isChecked() ? 0 : 1;
@@ -450,7 +502,11 @@ void CUserSettingsDlg::OnSave() {
     SetProfileText(p.m_szComplications, sizeof p.m_szComplications, text(m_pComplications));
     SetProfileText(p.m_szMailTo, sizeof p.m_szMailTo, text(m_pMailTo));
     SetProfileText(p.m_szMailFrom, sizeof p.m_szMailFrom, text(m_pMailFrom));
+}
 
+// The limits; false (after saying so) when they are not a low below a high
+// within 10 to 600 mg/dL.
+bool CUserSettingsDlg::SaveLimits(UserProfile& p) {
     // The edits hold the limits in the unit they were shown in. An mmol/L text
     // left as shown keeps the stored mg/dL value, which the one decimal cannot carry.
     int high = 0;
@@ -470,31 +526,15 @@ void CUserSettingsDlg::OnSave() {
     }
     if (low >= high || low < 10) {
         AfxMessageBox(QuestionText(50) + QuestionText(49), MB_OK, this);
-        return;
+        return false;
     }
     if (high > 600) {
         AfxMessageBox(QuestionText(51) + QuestionText(49), MB_OK, this);
-        return;
+        return false;
     }
     p.m_nLimit[5] = high;
     p.m_nLimit[4] = low;
-
-    if (!g_dataManager.SaveUserInfo()) {
-        // Nothing was written: the changes stay in the dialog for another try.
-        AfxMessageBox("The changed data could not be saved.\r\nPlease check the user data folder.",
-                      MB_OK | MB_ICONSTOP, this);
-        return;
-    }
-    // The first-run mark is cleared only once there are settings on disk.
-    if (g_bFirstRun == 1) {
-        g_bFirstRun = 0;
-        WriteFirstRunDone();
-    }
-    g_dataManager.LoadUserInfo();
-    g_dataManager.CalcStatistics();
-    AfxMessageBox(QuestionText(14), MB_OK, this);
-    SendFrameMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, FC_REFRESH_VIEW);
-    accept();
+    return true;
 }
 
 void CUserSettingsDlg::OnClose() { reject(); }

@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QTimeEdit;
+struct UserProfile;
 
 class CUserSettingsDlg : public QDialog {
     Q_OBJECT
@@ -92,7 +93,19 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The controls, made in the order they lie over one another.
+    void CreateGroupBoxes();
+    void CreateProfileFields();
+    void CreateFormatButtons();
+    void CreateMailAndDiagnosisFields();
+    void CreateButtons();
+    void ConnectControls();
     void OnInitDialog();
+    // The steps of Save, in order, each putting what passed its test into p.
+    bool SaveDates(UserProfile& p);
+    bool SaveMealTimes(UserProfile& p);
+    void SaveChoicesAndTexts(UserProfile& p);
+    bool SaveLimits(UserProfile& p);
     void SelectCurrentUser();
     void OnLimitSpin(QLineEdit* edit, int pos);
     void SyncSpin(QLineEdit* edit, CSpinArrowCtrl* spin);
