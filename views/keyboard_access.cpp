@@ -111,4 +111,8 @@ void SetControlName(QWidget* control, const QString& name) {
         w->setAccessibleName(name);
         w->setAccessibleDescription(name);
     }
+    // A field's own buttons (a date field's drop button) read as the field.
+    for (QAbstractButton* b : control->findChildren<QAbstractButton*>())
+        if (b->accessibleName().isEmpty())
+            b->setAccessibleName(name);
 }

@@ -4,6 +4,7 @@
 // screen reader finds every button, field and list named in the user's language.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -91,12 +92,13 @@ std::string ReadName(QWidget* top, const char* control) {
     return w != nullptr ? ReadName(w) : std::string("no ") + control;
 }
 
-// Image buttons that a screen reader would find nameless.
+// Buttons (image buttons, a date field's drop button) that a screen reader
+// would find nameless.
 Names NamelessButtons(QWidget* top) {
     Names out;
-    for (CImageButton* b : top->findChildren<CImageButton*>())
-        if (ReadName(b).empty())
-            out.push_back(b->objectName().toStdString());
+    for (QAbstractButton* b : top->findChildren<QAbstractButton*>())
+        if (b->isVisibleTo(top) && ReadName(b).empty())
+            out.push_back(b->objectName().toStdString() + " " + b->metaObject()->className());
     return out;
 }
 
