@@ -279,7 +279,7 @@ void CMainFrame::OnGetMeterData() {
             return;
     }
     if (g_dataManager.m_vecUserIds.empty()) {
-        AfxMessageBox("Please, make the user information.");
+        AfxMessageBox(g_langMessages.m_strMakeUserInfo);
         return;
     }
     if (g_serialPort.m_bOpen)
@@ -382,7 +382,7 @@ void CMainFrame::OnFrameCommand(WPARAM wParam, LPARAM code) {
         break;
     case FC_MANUAL_INPUT:
         if (g_dataManager.m_vecUserIds.empty())
-            AfxMessageBox("Please, make the user information.");
+            AfxMessageBox(g_langMessages.m_strMakeUserInfo);
         else if (m_runManualInput)
             m_runManualInput();
         else {

@@ -1,6 +1,7 @@
 #include "app/quorvane_app.h"
 
 #include <QApplication>
+#include <QLocale>
 
 #include "views/about_dlg.h"
 #include "core/app_settings.h"
@@ -9,6 +10,7 @@
 #include "core/globals.h"
 #include "app/main_frame.h"
 #include "platform/qt/message_box.h"
+#include "platform/qt/platform_qt.h"
 #include "core/registry_key.h"
 #include "core/windows_version.h"
 #include "platform/file_io.h"
@@ -91,16 +93,26 @@ BOOL CQuorvaneApp::InitInstance() {
     }
 
     EnsureFirstRunMark();
+    LoadLanguage();
+
+    m_pFrame->show();
+    m_pFrame->SendMessage(WM_FRAME_STARTUP, 0, 0);
+    return TRUE;
+}
+
+void CQuorvaneApp::LoadLanguage() {
     g_dataManager.LoadLanguageList();
     g_dataManager.LoadTotalSetTexts(g_nCurrentLang);
     g_dataManager.LoadSummarySetTexts(g_nCurrentLang);
     g_dataManager.LoadQuestionTexts(g_nCurrentLang);
     g_dataManager.LoadGraphTexts(g_nCurrentLang);
     g_dataManager.LoadGeneralTexts(g_nCurrentLang);
-
-    m_pFrame->show();
-    m_pFrame->SendMessage(WM_FRAME_STARTUP, 0, 0);
-    return TRUE;
+    g_dataManager.LoadMessageTexts(g_nCurrentLang);
+    UseLanguageForQt(g_nCurrentLang);
+    // The frame was made before the language was known; its views and dialogs
+    // take its locale.
+    if (m_pFrame)
+        m_pFrame->setLocale(QLocale());
 }
 
 int CQuorvaneApp::ExitInstance() {

@@ -21,6 +21,9 @@ public:
     BOOL InitInstance();
     int ExitInstance();
     void OnAppAbout();
+    // From the program data folder: lang_info.ini, the chosen language's texts,
+    // then Qt's own texts and the locale for the same language.
+    void LoadLanguage();
 
     CMainFrame* Frame() const { return m_pFrame.get(); }
     BOOL m_bAlreadyRunning = FALSE;

@@ -31,15 +31,12 @@ void CDataManager::NoteLoad(const CString& path, LoadProblem problem) {
         return;
     }
     m_setUnloadedFiles.insert(path);
-    const char* what = problem == LoadProblem::TooLarge        ? "is too large to be read"
-                       : problem == LoadProblem::Damaged       ? "holds data that is not in the file's format"
-                       : problem == LoadProblem::PartialRecord ? "ends in a partial record, which was not read"
-                       : problem == LoadProblem::EmptyList     ? "is empty, though user files lie beside it"
-                                                               : "could not be read";
-    ShowFrameMessage(platform::Format("The file %s %s.\r\nIt is kept as it is: nothing is saved to it "
-                                      "until it can be read.",
-                                      path.c_str(), what),
-                     QuestionText(34));
+    const CString& text = problem == LoadProblem::TooLarge        ? g_langMessages.m_strFileTooLarge
+                          : problem == LoadProblem::Damaged       ? g_langMessages.m_strFileDamaged
+                          : problem == LoadProblem::PartialRecord ? g_langMessages.m_strFilePartialRecord
+                          : problem == LoadProblem::EmptyList     ? g_langMessages.m_strFileEmptyList
+                                                                  : g_langMessages.m_strFileUnreadable;
+    ShowFrameMessage(FillText(text, path), QuestionText(34));
 }
 
 bool CDataManager::MayRewrite(const CString& path) const { return m_setUnloadedFiles.count(path) == 0; }

@@ -88,6 +88,8 @@ public:
     void LoadGraphTexts(int lang);
     void LoadQuestionTexts(int lang);
     void LoadGeneralTexts(int lang);
+    // The "Messages" section, at start-up after the ten others.
+    void LoadMessageTexts(int lang);
 
     // Meter download.
     void DetectPorts();

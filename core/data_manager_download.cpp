@@ -107,10 +107,7 @@ int CDataManager::CheckReceivedData() {
         CString names;
         for (const char* name : unwritten)
             names += (names.empty() ? "" : ", ") + g_strUserDataDir + "/" + name;
-        ShowFrameMessage(platform::Format("The downloaded data could not be written to %s.\r\nPlease check "
-                                          "the user data folder.",
-                                          names.c_str()),
-                         QuestionText(34));
+        ShowFrameMessage(FillText(g_langMessages.m_strDownloadNotWritten, names), QuestionText(34));
     }
     // The merge takes these, never what a transfer file happens to hold.
     m_strCheckedDownload = converted;
@@ -224,8 +221,8 @@ void MergeSortedReadings(std::vector<ReadingRecord>& readings, const std::vector
 int CDataManager::MergeDownloadedReadings() {
     boost::shared_ptr<CCalcResultCtrl> work = boost::make_shared<CCalcResultCtrl>();
     if (!work->m_bValid) {
-        SetProcessMessageText(READINGS_NOT_SAVED_TEXT);
-        ShowFrameMessage(READINGS_NOT_SAVED_TEXT, QuestionText(34));
+        SetProcessMessageText(g_langMessages.m_strReadingsNotSaved);
+        ShowFrameMessage(g_langMessages.m_strReadingsNotSaved, QuestionText(34));
         return -1;
     }
     // The readings of the download that was just checked; none when no check passed.
@@ -249,8 +246,8 @@ int CDataManager::MergeDownloadedReadings() {
 
     if (!SaveReadings()) {
         // Never claim success for readings that did not reach the disk.
-        SetProcessMessageText(READINGS_NOT_SAVED_TEXT);
-        ShowFrameMessage(READINGS_NOT_SAVED_TEXT, QuestionText(34));
+        SetProcessMessageText(g_langMessages.m_strReadingsNotSaved);
+        ShowFrameMessage(g_langMessages.m_strReadingsNotSaved, QuestionText(34));
         return -1;
     }
     SetProcessMessageText(QuestionText(31));

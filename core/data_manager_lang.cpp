@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/data_manager.h"
 #include "core/globals.h"
@@ -14,6 +15,8 @@
 namespace {
 
 constexpr DWORD kTextBufferSize = 100;
+// The "Messages" section is the program's own; its texts run longer.
+constexpr DWORD kMessageBufferSize = 1000;
 // A count beyond this can only come from a damaged lang_info.ini; reading that
 // many keys would stall the start.
 constexpr int kMaxLanguages = 100;
@@ -76,13 +79,12 @@ void dropCutCharacter(CString& s) {
         s.erase(lead);
 }
 
-// One value through a 100-byte buffer, default "-1".
-CString readValue(const char* section, const char* key, const CString& path) {
-    char buffer[kTextBufferSize];
-    std::memset(buffer, 0, sizeof buffer);
-    platform::GetPrivateProfileString(section, key, "-1", buffer, kTextBufferSize, path.c_str());
-    CString text(buffer);
-    if (text.size() == kTextBufferSize - 1)
+// One value through a buffer of the given size (100 bytes unless told), default "-1".
+CString readValue(const char* section, const char* key, const CString& path, DWORD size = kTextBufferSize) {
+    std::vector<char> buffer(size, '\0');
+    platform::GetPrivateProfileString(section, key, "-1", buffer.data(), size, path.c_str());
+    CString text(buffer.data());
+    if (text.size() == size - 1)
         dropCutCharacter(text);
     return text;
 }
@@ -107,9 +109,9 @@ CString unescape(const CString& raw) {
     return out;
 }
 
-void loadSection(const LangSectionRef& section, const CString& path) {
+void loadSection(const LangSectionRef& section, const CString& path, DWORD size = kTextBufferSize) {
     for (const LangEntryRef& entry : section.entries)
-        *entry.text = unescape(readValue(section.name, entry.key.c_str(), path));
+        *entry.text = unescape(readValue(section.name, entry.key.c_str(), path, size));
 }
 
 } // namespace
@@ -154,4 +156,8 @@ void CDataManager::LoadGeneralTexts(int lang) {
     loadSection(LangSection(g_langTotalPrint), path);
     loadSection(LangSection(g_langManager), path);
     loadSection(LangSection(g_langSystemEtc), path);
+}
+
+void CDataManager::LoadMessageTexts(int lang) {
+    loadSection(LangSection(g_langMessages), languageFilePath(lang), kMessageBufferSize);
 }

@@ -14,6 +14,7 @@ CLangTotalPrint g_langTotalPrint;
 CLangManualInput g_langManualInput;
 CLangManager g_langManager;
 CLangSystemEtc g_langSystemEtc;
+CLangMessages g_langMessages;
 
 namespace {
 
@@ -227,6 +228,39 @@ const KeyField<SE> kSystemEtcKeys[] = {
     {"User input values", &SE::m_strUserInputValues},
 };
 
+using MS = CLangMessages;
+const KeyField<MS> kMessagesKeys[] = {
+    {"Make user information", &MS::m_strMakeUserInfo},
+    {"Register open error", &MS::m_strRegisterOpenError},
+    {"Register read error", &MS::m_strRegisterReadError},
+    {"Register write error", &MS::m_strRegisterWriteError},
+    {"User ID not a file name", &MS::m_strUserIdNotFileName},
+    {"New user not saved", &MS::m_strNewUserNotSaved},
+    {"Changed data not saved", &MS::m_strChangedDataNotSaved},
+    {"User list not written", &MS::m_strUserListNotWritten},
+    {"Direct input not saved", &MS::m_strDirectInputNotSaved},
+    {"Readings not saved", &MS::m_strReadingsNotSaved},
+    {"Deletion not saved", &MS::m_strDeletionNotSaved},
+    {"Download not written", &MS::m_strDownloadNotWritten},
+    {"File too large", &MS::m_strFileTooLarge},
+    {"File damaged", &MS::m_strFileDamaged},
+    {"File unreadable", &MS::m_strFileUnreadable},
+    {"File partial record", &MS::m_strFilePartialRecord},
+    {"File empty list", &MS::m_strFileEmptyList},
+    {"PDF not written", &MS::m_strPdfNotWritten},
+    {"User info not opened", &MS::m_strUserInfoNotOpened},
+    {"CSV not written", &MS::m_strCsvNotWritten},
+    {"Mail address refused", &MS::m_strMailBadAddress},
+    {"Mail not loaded", &MS::m_strMailNotLoaded},
+    {"Mail not sent", &MS::m_strMailNotSent},
+    {"No mail client", &MS::m_strNoMailClient},
+    {"No mail client caption", &MS::m_strNoMailClientCaption},
+    {"Printer not started", &MS::m_strPrinterNotStarted},
+    {"Printing failed", &MS::m_strPrintingFailed},
+    {"Unregistration done", &MS::m_strUnregistrationDone},
+    {"Installation not written", &MS::m_strInstallationNotWritten},
+};
+
 } // namespace
 
 LangSectionRef LangSection(CLangTotalSet& r) { return makeSection("Total Set", r, kTotalSetKeys); }
@@ -238,6 +272,7 @@ LangSectionRef LangSection(CLangTotalPrint& r) { return makeSection("Total Print
 LangSectionRef LangSection(CLangManualInput& r) { return makeSection("Manual input", r, kManualInputKeys); }
 LangSectionRef LangSection(CLangManager& r) { return makeSection("Manager", r, kManagerKeys); }
 LangSectionRef LangSection(CLangSystemEtc& r) { return makeSection("System ETC", r, kSystemEtcKeys); }
+LangSectionRef LangSection(CLangMessages& r) { return makeSection("Messages", r, kMessagesKeys); }
 
 // Key N is entry N - 1.
 LangSectionRef LangSection(CLangQuestionSet& r) {
@@ -253,4 +288,18 @@ std::vector<LangSectionRef> LangGlobalSections() {
             LangSection(g_langByTimeSet),     LangSection(g_langByMealtimeSet), LangSection(g_langQuestionSet),
             LangSection(g_langTotalPrint),    LangSection(g_langManualInput), LangSection(g_langManager),
             LangSection(g_langSystemEtc)};
+}
+
+CString FillText(const CString& text, const CString& value) {
+    CString out;
+    out.reserve(text.size() + value.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "%1") == 0) {
+            out += value;
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }

@@ -286,6 +286,55 @@ public:
     CString m_strUserInputValues = "User input values";                     // 49 "User input values"
 };
 
+// "Messages": the program's other message texts, those the ten sections above
+// do not hold (failures to read or write files, print and mail failures, ...).
+// Loaded like them, but through a 1,000-byte buffer, as several are longer than
+// 99 bytes. "%1" stands for a value filled in by FillText.
+class CLangMessages {
+public:
+    static constexpr int kEntries = 29;
+    CString m_strMakeUserInfo = "Please, make the user information.";
+    CString m_strRegisterOpenError = "Register Open Error = %1";
+    CString m_strRegisterReadError = "Register Read Error";
+    CString m_strRegisterWriteError = "Failed to write registry";
+    CString m_strUserIdNotFileName = "The user ID cannot be used as a file name (no / or \\, no leading dot or "
+                                     "blanks, at most 64 characters).";
+    CString m_strNewUserNotSaved = "The new user could not be saved.\r\nPlease check the user data folder.";
+    CString m_strChangedDataNotSaved = "The changed data could not be saved.\r\nPlease check the user data folder.";
+    CString m_strUserListNotWritten = "The user list could not be written.\r\nThe user data is not deleted.";
+    CString m_strDirectInputNotSaved =
+        "The direct input data could not be saved.\r\nPlease check the user data folder.";
+    CString m_strReadingsNotSaved = "The blood glucose data could not be saved.\r\nPlease check the user data folder.";
+    CString m_strDeletionNotSaved = "The blood glucose data could not be saved.";
+    CString m_strDownloadNotWritten =
+        "The downloaded data could not be written to %1.\r\nPlease check the user data folder.";
+    CString m_strFileTooLarge =
+        "The file %1 is too large to be read.\r\nIt is kept as it is: nothing is saved to it until it can be read.";
+    CString m_strFileDamaged = "The file %1 holds data that is not in the file's format.\r\nIt is kept as it is: "
+                               "nothing is saved to it until it can be read.";
+    CString m_strFileUnreadable =
+        "The file %1 could not be read.\r\nIt is kept as it is: nothing is saved to it until it can be read.";
+    CString m_strFilePartialRecord = "The file %1 ends in a partial record, which was not read.\r\nIt is kept as it "
+                                     "is: nothing is saved to it until it can be read.";
+    CString m_strFileEmptyList = "The file %1 is empty, though user files lie beside it.\r\nIt is kept as it is: "
+                                 "nothing is saved to it until it can be read.";
+    CString m_strPdfNotWritten = "The PDF file %1 could not be written whole, so none was kept; a file of that name "
+                                 "from before is left as it was.";
+    CString m_strUserInfoNotOpened = "Failed to open the user info file";
+    CString m_strCsvNotWritten = "Failed to write the CSV file";
+    CString m_strMailBadAddress = "The e-mail address (To) in the user settings cannot be used.\r\nPlease enter "
+                                  "one address such as name@example.org.";
+    CString m_strMailNotLoaded = "Unable to load mail system support.";
+    CString m_strMailNotSent = "Send Mail failed to send message.";
+    CString m_strNoMailClient = "No Mail Client S/W";
+    CString m_strNoMailClientCaption = "Waring";
+    CString m_strPrinterNotStarted = "Failed Initializing Printer";
+    CString m_strPrintingFailed = "Printing failed: the printer stopped taking pages. The printout is incomplete.";
+    CString m_strUnregistrationDone = "Program unregistration has been completed.";
+    CString m_strInstallationNotWritten =
+        "The installation settings (InstDll) could not be written.\r\nPlease run Kestrix with administrator rights.";
+};
+
 // Built in this order before the program starts; alive until it ends.
 extern CLangTotalSet g_langTotalSet;
 extern CLangSummarySet g_langSummarySet;
@@ -300,6 +349,10 @@ extern CLangTotalPrint g_langTotalPrint;
 extern CLangManualInput g_langManualInput;
 extern CLangManager g_langManager;
 extern CLangSystemEtc g_langSystemEtc;
+extern CLangMessages g_langMessages;
+
+// The text with each "%1" replaced by the value.
+CString FillText(const CString& text, const CString& value);
 
 // Walking a record entry by entry (the loaders; tests): the section's name in the
 // language file and, in entry order, each key with the field that holds its text.
@@ -323,6 +376,7 @@ LangSectionRef LangSection(CLangTotalPrint& r);
 LangSectionRef LangSection(CLangManualInput& r);
 LangSectionRef LangSection(CLangManager& r);
 LangSectionRef LangSection(CLangSystemEtc& r);
+LangSectionRef LangSection(CLangMessages& r);
 
 // The ten global records, in the order above.
 std::vector<LangSectionRef> LangGlobalSections();

@@ -27,6 +27,3 @@ void DropKnownReadings(const std::vector<ReadingRecord>& existing, std::vector<R
 // Adds the readings to a list that is in ReadingGreater order, keeping that order.
 void MergeSortedReadings(std::vector<ReadingRecord>& readings, const std::vector<ReadingRecord>& added);
 
-// Shown when merged readings could not be written to the user's file.
-inline constexpr const char* READINGS_NOT_SAVED_TEXT =
-    "The blood glucose data could not be saved.\r\nPlease check the user data folder.";

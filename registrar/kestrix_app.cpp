@@ -2,8 +2,10 @@
 
 #include <QApplication>
 
+#include "core/data_manager.h"
 #include "core/globals.h"
 #include "platform/folders.h"
+#include "platform/qt/platform_qt.h"
 #include "registrar/kestrix_dlg.h"
 
 CKestrixApp::CKestrixApp() = default;
@@ -26,6 +28,10 @@ BOOL CKestrixApp::InitInstance() {
 
     // The folder is not created: only files already there are handled.
     g_strProgramDataDir = platform::ProgramDataFolder();
+    // Its messages and standard buttons in the language Quorvane uses.
+    g_dataManager.LoadLanguageList();
+    g_dataManager.LoadMessageTexts(g_nCurrentLang);
+    UseLanguageForQt(g_nCurrentLang);
 
     CKestrixDlg dlg;
     dlg.m_timing = m_timing;

@@ -36,10 +36,6 @@ public:
     static constexpr WPARAM IDC_HIDE = 1000;
     static constexpr WPARAM ID_MENU_CLOSE = 32777;
     static constexpr const char* kCaption = "KestrixAuto";
-    // The end of a run whose InstDll could not be written.
-    static constexpr const char* INSTALL_NOT_WRITTEN_TEXT =
-        "The installation settings (InstDll) could not be written.\r\n"
-        "Please run Kestrix with administrator rights.";
 
     explicit CKestrixDlg(QWidget* parent = nullptr);
     ~CKestrixDlg() override;

@@ -98,10 +98,7 @@ void CAddUserDlg::OnAdd() {
     if (!IsUsableUserId(id)) {
         // The ID names the user's files: one that cannot be a plain file name
         // never reaches the file system.
-        AfxMessageBox("The user ID cannot be used as a file name (no / or \\, no leading dot or blanks, "
-                      "at most 64 characters)." +
-                          QuestionText(41),
-                      MB_OK, this);
+        AfxMessageBox(g_langMessages.m_strUserIdNotFileName + QuestionText(41), MB_OK, this);
         return;
     }
     if (name.empty()) {
@@ -126,7 +123,7 @@ void CAddUserDlg::OnAdd() {
 
     // The profile first, then the list: a user is listed only with a profile
     // file, and a list entry that cannot be written takes the new file back.
-    const char* const notSaved = "The new user could not be saved.\r\nPlease check the user data folder.";
+    const CString& notSaved = g_langMessages.m_strNewUserNotSaved;
     if (!g_dataManager.CreateUserInfo(id.c_str())) {
         AfxMessageBox(notSaved, MB_OK | MB_ICONSTOP, this);
         return;

@@ -183,13 +183,13 @@ int SaveCsvReportAs(const CString& path, QWidget* parent) {
         return -1;
     CsvPatientFields fields;
     if (!ReadCsvPatientFields(UserFilePath(g_strCurrentUser, ".info"), fields)) {
-        AfxMessageBox(kCsvUserInfoFailedText, MB_OK, parent);
+        AfxMessageBox(g_langMessages.m_strUserInfoNotOpened, MB_OK, parent);
         return -1;
     }
     CString report = BuildCsvReport(fields, g_strCurrentUser, g_dataManager.m_vecReadings, g_dataManager.m_profile,
                                     COleDateTime::GetCurrentTime());
     if (!platform::WriteFileAtomic(path, report)) {
-        AfxMessageBox(kCsvWriteFailedText, MB_OK, parent);
+        AfxMessageBox(g_langMessages.m_strCsvNotWritten, MB_OK, parent);
         return -1;
     }
     return 1;

@@ -18,11 +18,6 @@
 class QFileDialog;
 class QWidget;
 
-// Shown when the profile file cannot be read.
-inline constexpr const char* kCsvUserInfoFailedText = "Failed to open the user info file";
-// Shown when the report file cannot be written; nothing is then exported.
-inline constexpr const char* kCsvWriteFailedText = "Failed to write the CSV file";
-
 // The first three fields of a profile file, copied as stored up to their NUL:
 // the full name, the sex ("0" male) and the birth date text.
 struct CsvPatientFields {

@@ -353,7 +353,7 @@ void CDataListDlg::OnListDblClk(int nItem, int nSubItem) {
         all = beforeAll;
         g_dataManager.m_vecPeriodReadings = beforePeriod;
         m_vecDayReadings = beforeDay;
-        AfxMessageBox(kSaveFailedText, MB_OK | MB_ICONEXCLAMATION, this);
+        AfxMessageBox(g_langMessages.m_strDeletionNotSaved, MB_OK | MB_ICONEXCLAMATION, this);
         return;
     }
 

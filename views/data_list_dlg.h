@@ -40,9 +40,6 @@ public:
 
     static constexpr int kMaxQueryDays = 366;
 
-    // Shown when the readings file could not be rewritten after a deletion.
-    static constexpr const char* kSaveFailedText = "The blood glucose data could not be saved.";
-
     // Takes the period the daily table shows now (the statistics' period) and the
     // selected day in it; lists that day's readings.
     explicit CDataListDlg(QWidget* parent = nullptr);

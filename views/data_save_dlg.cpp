@@ -82,7 +82,7 @@ void CDataSaveDlg::OnUserSelChange() { m_strChosen = SelectedUser(); }
 void CDataSaveDlg::OnSaveButton() {
     if (g_dataManager.m_vecUserIds.empty()) {
         // Readings are never merged for nobody.
-        AfxMessageBox("Please, make the user information.", MB_OK, this);
+        AfxMessageBox(g_langMessages.m_strMakeUserInfo, MB_OK, this);
         return;
     }
     g_strCurrentUser = SelectedUser();

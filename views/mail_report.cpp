@@ -67,8 +67,8 @@ void WatchHandOver(int pid, QWidget* parent) {
             return;
         watch->counted = false;
         --g_nPendingHandOvers;
-        const char* message = ended == 1 ? CMapiMailer::ResultMessage(code) : "";
-        if (*message)
+        const CString message = ended == 1 ? CMapiMailer::ResultMessage(code) : CString();
+        if (!message.empty())
             AfxMessageBox(message, MB_OK, watch->messageOwner.data());
     });
     timer->start(kPollMs);
@@ -85,7 +85,7 @@ CMapiMailer::CMapiMailer(QWidget* parent) : m_pParent(parent) {
     m_strProgram = platform::FindOnPath("xdg-email");
     if (m_strProgram.empty()) {
         m_nError = ERR_LOAD;
-        AfxMessageBox(kMailLoadFailedText, MB_OK, m_pParent);
+        AfxMessageBox(g_langMessages.m_strMailNotLoaded, MB_OK, m_pParent);
     }
 }
 
@@ -151,15 +151,15 @@ std::vector<CString> CMapiMailer::BuildArguments() const {
     return argv;
 }
 
-const char* CMapiMailer::ResultMessage(int exitCode) {
+CString CMapiMailer::ResultMessage(int exitCode) {
     switch (exitCode) {
     case 0:
-        return "";
+        return CString();
     case -1: // the program could not be started
     case 3:  // xdg-email found no way to reach a mail client
-        return kMailLoadFailedText;
+        return g_langMessages.m_strMailNotLoaded;
     default: // syntax, missing file, failed action, no permission, killed
-        return kMailSendFailedText;
+        return g_langMessages.m_strMailNotSent;
     }
 }
 
@@ -191,7 +191,7 @@ int SendMailReport(QWidget* parent) {
     // An address that would not reach the mail client as one address stops here.
     const CString to = addressOrPlaceholder(profileText(profile.m_szMailTo));
     if (to != kMailPlaceholderAddress && !CMapiMailer::IsUsableMailAddress(to)) {
-        AfxMessageBox(kMailBadAddressText, MB_OK | MB_ICONEXCLAMATION, parent);
+        AfxMessageBox(g_langMessages.m_strMailBadAddress, MB_OK | MB_ICONEXCLAMATION, parent);
         return 0;
     }
     CMapiMailer mailer(parent);
@@ -205,7 +205,7 @@ int SendMailReport(QWidget* parent) {
 
     CString path = MailReportPath();
     if (path.empty()) {
-        AfxMessageBox(kCsvWriteFailedText, MB_OK, parent);
+        AfxMessageBox(g_langMessages.m_strCsvNotWritten, MB_OK, parent);
         return 0;
     }
     CsvPatientFields fields;
@@ -216,7 +216,7 @@ int SendMailReport(QWidget* parent) {
     if (g_dataManager.m_vecReadings.empty()) {
         // The patient block alone stays in the report file; nothing is sent.
         if (!platform::WriteFileAtomic(path, block))
-            AfxMessageBox(kCsvWriteFailedText, MB_OK, parent);
+            AfxMessageBox(g_langMessages.m_strCsvNotWritten, MB_OK, parent);
         else
             AfxMessageBox(g_langQuestionSet.m_strText[54 - 1], MB_OK, parent);
         return 0;
@@ -224,12 +224,12 @@ int SendMailReport(QWidget* parent) {
     CString report = block + BuildCsvReadingsPart(g_dataManager.m_vecReadings, profile,
                                                   COleDateTime::GetCurrentTime());
     if (!platform::WriteFileAtomic(path, report)) {
-        AfxMessageBox(kCsvWriteFailedText, MB_OK, parent);
+        AfxMessageBox(g_langMessages.m_strCsvNotWritten, MB_OK, parent);
         return 0;
     }
 
     if (platform::CanReadFile(path) && !mailer.AddAttachment(path.c_str(), nullptr)) {
-        QvMessageBox(kMailNoClientText, kMailNoClientCaption, MB_OK, parent);
+        QvMessageBox(g_langMessages.m_strNoMailClient, g_langMessages.m_strNoMailClientCaption, MB_OK, parent);
         return 0;
     }
     mailer.SetBody(kMailBodyText);

@@ -20,21 +20,10 @@ class QWidget;
 inline constexpr unsigned long MAPI_LOGON_UI = 0x00000001;
 inline constexpr unsigned long MAPI_DIALOG = 0x00000008;
 
-// The mailer's messages.
-inline constexpr const char* kMailLoadFailedText = "Unable to load mail system support.";
-inline constexpr const char* kMailSendFailedText = "Send Mail failed to send message.";
-inline constexpr const char* kMailNoClientText = "No Mail Client S/W";
-inline constexpr const char* kMailNoClientCaption = "Waring";
-
 // Fixed texts of the report message.
 inline constexpr const char* kMailSubjectFormat = "%s's Report(Blood glucose data)";
 inline constexpr const char* kMailBodyText = "<<Remark>> Please save the attached files to <.\\DATA\\MAIL> folder.";
 inline constexpr const char* kMailPlaceholderAddress = "insert email address";
-
-// Shown for a To address that is not one plain address; nothing is started.
-inline constexpr const char* kMailBadAddressText =
-    "The e-mail address (To) in the user settings cannot be used.\r\n"
-    "Please enter one address such as name@example.org.";
 
 // One message for the mail client, built for one report.
 class CMapiMailer {
@@ -86,7 +75,7 @@ public:
 
     // The message for a mail program's exit code (-1: it could not be started);
     // "" when the message was taken.
-    static const char* ResultMessage(int exitCode);
+    static CString ResultMessage(int exitCode);
 
     // One address as a mail client takes it on its command line: exactly one
     // "@", no blanks, quotes, commas, angle brackets or control characters, and

@@ -36,7 +36,6 @@ constexpr double kMinMmol = 1.0;
 constexpr double kMaxMmol = 33.3;
 
 // No language file carries a text for this: the file could not be written.
-constexpr const char* kSaveFailedText = "The direct input data could not be saved.\r\nPlease check the user data folder.";
 
 const CString& Question(int key) { return g_langQuestionSet.m_strText[key - 1]; }
 
@@ -208,7 +207,7 @@ void CManualInputDlg::OnAdd() {
         // What the screens show must be what the file holds; the typed values
         // stay in the dialog for another try.
         readings = before;
-        AfxMessageBox(kSaveFailedText, MB_OK | MB_ICONEXCLAMATION, this);
+        AfxMessageBox(g_langMessages.m_strDirectInputNotSaved, MB_OK | MB_ICONEXCLAMATION, this);
         return;
     }
 

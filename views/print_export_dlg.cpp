@@ -370,12 +370,13 @@ bool CPrintExportDlg::PrintChartPage(CQtPrintDevice& device, ChartIndex index) {
 
 void CPrintExportDlg::ShowPrintFailure(const QPrinter& printer) {
     if (!m_layout.JobStarted())
-        QvMessageBox(kFailedInitializingText, "", MB_OK, this);
+        QvMessageBox(g_langMessages.m_strPrinterNotStarted, "", MB_OK, this);
     else if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        AfxMessageBox(platform::Format(kPdfNotWrittenText, printer.outputFileName().toStdString().c_str()),
+        AfxMessageBox(FillText(g_langMessages.m_strPdfNotWritten, printer.outputFileName().toStdString()),
                       MB_OK | MB_ICONEXCLAMATION, this);
     else
-        AfxMessageBox(kPrintFailedText, MB_OK | MB_ICONEXCLAMATION, this);
+        // A job that started and then failed: what was printed is not the whole report.
+        AfxMessageBox(g_langMessages.m_strPrintingFailed, MB_OK | MB_ICONEXCLAMATION, this);
 }
 
 int CPrintExportDlg::PrintTo(QPrinter& printer) {
@@ -387,7 +388,7 @@ int CPrintExportDlg::PrintTo(QPrinter& printer) {
     if (!total && !summary && !charts[0] && !charts[1] && !charts[2])
         return 0;
     if (!printer.isValid()) {
-        QvMessageBox(kFailedInitializingText, "", MB_OK, this);
+        QvMessageBox(g_langMessages.m_strPrinterNotStarted, "", MB_OK, this);
         return -1;
     }
 

@@ -49,15 +49,6 @@ public:
     // The charts in print order.
     enum ChartIndex { CHART_BY_DATE = 0, CHART_BY_TIME = 1, CHART_BY_MEAL = 2 };
 
-    static constexpr const char* kFailedInitializingText = "Failed Initializing Printer";
-    // A job that started and then failed: what was printed is not the whole report.
-    static constexpr const char* kPrintFailedText =
-        "Printing failed: the printer stopped taking pages. The printout is incomplete.";
-    // The same for a PDF file ("%s" its name): nothing of the job is kept.
-    static constexpr const char* kPdfNotWrittenText =
-        "The PDF file %s could not be written whole, so none was kept; a file of that name from before is "
-        "left as it was.";
-
     explicit CPrintExportDlg(QWidget* parent = nullptr);
     ~CPrintExportDlg() override;
 

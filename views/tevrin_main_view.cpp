@@ -11,6 +11,7 @@
 #include "core/data_manager.h"
 #include "core/frame_messages.h"
 #include "core/globals.h"
+#include "core/language_tables.h"
 #include "platform/qt/message_box.h"
 #include "platform/registry.h"
 #include "platform/text_format.h"
@@ -107,14 +108,14 @@ void CTevrinMainView::OnActivateView(BOOL activate, CPaneView* activated, CPaneV
     HKEY key = nullptr;
     LONG rc = RegOpenKeyEx(HKEY_CURRENT_USER, INSTALL_REGISTRY_KEY, 0, KEY_READ, &key);
     if (rc != ERROR_SUCCESS) {
-        AfxMessageBox(Format("Register Open Error = %ld", static_cast<long>(rc)), MB_OK, window());
+        AfxMessageBox(FillText(g_langMessages.m_strRegisterOpenError, Format("%ld", static_cast<long>(rc))), MB_OK, window());
         return;
     }
     char value[100] = {};
     DWORD size = sizeof value - 1;
     DWORD type = 0;
     if (RegQueryValueEx(key, "InstSW", nullptr, &type, reinterpret_cast<BYTE*>(value), &size) != ERROR_SUCCESS) {
-        AfxMessageBox("Register Read Error", MB_OK, window());
+        AfxMessageBox(g_langMessages.m_strRegisterReadError, MB_OK, window());
         RegCloseKey(key);
         return;
     }

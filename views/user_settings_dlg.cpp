@@ -416,13 +416,13 @@ void CUserSettingsDlg::WriteFirstRunDone() {
     HKEY key = nullptr;
     const LONG rc = RegOpenKeyEx(HKEY_CURRENT_USER, INSTALL_REGISTRY_KEY, 0, KEY_WRITE, &key);
     if (rc != ERROR_SUCCESS) {
-        AfxMessageBox(Format("Register Open Error = %ld", static_cast<long>(rc)), MB_OK, this);
+        AfxMessageBox(FillText(g_langMessages.m_strRegisterOpenError, Format("%ld", static_cast<long>(rc))), MB_OK, this);
         return;
     }
     static const char zero[] = "0";
     if (RegSetValueEx(key, "InstSW", 0, REG_SZ, reinterpret_cast<const BYTE*>(zero), sizeof zero) !=
         ERROR_SUCCESS)
-        AfxMessageBox("Failed to write registry", MB_OK, this);
+        AfxMessageBox(g_langMessages.m_strRegisterWriteError, MB_OK, this);
     RegCloseKey(key);
 }
 
@@ -441,8 +441,7 @@ void CUserSettingsDlg::OnSave() {
 
     if (!g_dataManager.SaveUserInfo()) {
         // Nothing was written: the changes stay in the dialog for another try.
-        AfxMessageBox("The changed data could not be saved.\r\nPlease check the user data folder.",
-                      MB_OK | MB_ICONSTOP, this);
+        AfxMessageBox(g_langMessages.m_strChangedDataNotSaved, MB_OK | MB_ICONSTOP, this);
         return;
     }
     // The first-run mark is cleared only once there are settings on disk.
@@ -582,8 +581,7 @@ void CUserSettingsDlg::OnDeleteUser() {
     // The list first: should it not be written, the user keeps both files and
     // stays listed; files are never removed for a user the list still names.
     if (!g_dataManager.DeleteCurrentUserFromList()) {
-        AfxMessageBox("The user list could not be written.\r\nThe user data is not deleted.", MB_OK | MB_ICONSTOP,
-                      this);
+        AfxMessageBox(g_langMessages.m_strUserListNotWritten, MB_OK | MB_ICONSTOP, this);
         return;
     }
     pause200ms();

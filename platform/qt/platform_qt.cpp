@@ -1,9 +1,13 @@
 #include "platform/qt/platform_qt.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QStyleFactory>
+#include <QTranslator>
 
 #include <clocale>
+#include <memory>
 
 #include "platform/text_format.h"
 
@@ -38,4 +42,30 @@ void SetUpApplicationLook() {
     QFont font(FontFamilyForFace("SYSTEM"));
     font.setPixelSize(12);
     QApplication::setFont(font);
+}
+
+void UseLanguageForQt(int lang) {
+    static std::unique_ptr<QTranslator> translator;
+    if (translator) {
+        QCoreApplication::removeTranslator(translator.get());
+        translator.reset();
+    }
+    QLocale locale(QLocale::English, QLocale::UnitedStates);
+    const char* code = nullptr;
+    switch (lang) {
+    case 2: locale = QLocale(QLocale::Czech, QLocale::Czechia); code = "cs"; break;
+    case 3: locale = QLocale(QLocale::German, QLocale::Germany); code = "de"; break;
+    case 4: locale = QLocale(QLocale::French, QLocale::France); code = "fr"; break;
+    default: break;
+    }
+    QLocale::setDefault(locale);
+    if (code == nullptr)
+        return;
+    // Without Qt's translations installed the standard texts stay English.
+    auto loaded = std::make_unique<QTranslator>();
+    if (loaded->load(QStringLiteral("qtbase_") + QLatin1String(code),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(loaded.get());
+        translator = std::move(loaded);
+    }
 }

@@ -30,3 +30,10 @@ inline QSize ClientSizeOfWindow(int windowWidth, int windowHeight) {
 // the desktop's locale, the Fusion style and an explicit font, so the fixed pixel
 // layout looks the same on every desktop.
 void SetUpApplicationLook();
+
+// Qt's own texts (the standard buttons of message boxes, the print and file
+// dialogs) and the locale of dates (the calendar's month and day names) follow
+// the program's language: 1 English, 2 Czech, 3 German, 4 French; any other
+// number gives English. Numbers in files stay locale-independent all the same.
+// Widgets made before the call keep the locale they were made with.
+void UseLanguageForQt(int lang);

@@ -9,6 +9,7 @@
 
 #include "core/data_manager.h"
 #include "core/globals.h"
+#include "core/language_tables.h"
 #include "core/meter_record.h"
 #include "platform/file_io.h"
 #include "platform/text_format.h"
@@ -109,7 +110,7 @@ TEST_F(UnreadFiles, ADownloadIsNotMergedIntoAFileThatDidNotLoad) {
     m_frame.Clear();
     EXPECT_EQ(g_dataManager.MergeDownloadedReadings(), -1);
     EXPECT_TRUE(qvtest::ReadWholeFile(path) == before);
-    EXPECT_EQ(m_frame.texts, std::vector<CString>{READINGS_NOT_SAVED_TEXT});
+    EXPECT_EQ(m_frame.texts, std::vector<CString>{g_langMessages.m_strReadingsNotSaved});
     EXPECT_TRUE(m_frame.steps.empty());
 
     // Once the file reads again, the next save goes through.

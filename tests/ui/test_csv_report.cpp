@@ -261,7 +261,7 @@ TEST_F(CsvReport, FailuresAreReportedAndLeaveTheChosenFileAlone) {
         platform::RemoveFile(m_env.userDataDir() + "/anna01.info");
         qvtest::ModalAnswerer answerer;
         EXPECT_EQ(SaveCsvReportAs(path, nullptr), -1);
-        EXPECT_EQ(answerer.texts(), std::vector<std::string>{kCsvUserInfoFailedText});
+        EXPECT_EQ(answerer.texts(), std::vector<std::string>{g_langMessages.m_strUserInfoNotOpened});
         EXPECT_EQ(qvtest::ReadWholeFile(path), "keep me");
         EXPECT_EQ(SaveCsvReportAs(out.file("new.csv"), nullptr), -1);
         EXPECT_FALSE(qvtest::FileExists(out.file("new.csv")));
@@ -271,14 +271,14 @@ TEST_F(CsvReport, FailuresAreReportedAndLeaveTheChosenFileAlone) {
         g_strCurrentUser = "../evil";
         qvtest::ModalAnswerer answerer;
         EXPECT_EQ(SaveCsvReportAs(path, nullptr), -1);
-        EXPECT_EQ(answerer.texts(), std::vector<std::string>{kCsvUserInfoFailedText});
+        EXPECT_EQ(answerer.texts(), std::vector<std::string>{g_langMessages.m_strUserInfoNotOpened});
         g_strCurrentUser = "anna01";
     }
     {   // The chosen folder does not exist: reported, not shown as exported.
         writeProfile(profileBytes("Anna", "1", "1970-05-04"));
         qvtest::ModalAnswerer answerer;
         EXPECT_EQ(SaveCsvReportAs(out.file("missing/export.csv"), nullptr), -1);
-        EXPECT_EQ(answerer.texts(), std::vector<std::string>{kCsvWriteFailedText});
+        EXPECT_EQ(answerer.texts(), std::vector<std::string>{g_langMessages.m_strCsvNotWritten});
     }
 }
 

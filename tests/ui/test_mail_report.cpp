@@ -227,7 +227,7 @@ TEST_F(MailReport, AnAddressThatIsNotOnePlainAddressIsRefusedAndNothingStarts) {
         platform::RemoveFile(reportPath());
         qvtest::ModalAnswerer answerer;
         EXPECT_EQ(SendMailReport(nullptr), 0) << to;
-        EXPECT_EQ(answerer.texts(), std::vector<std::string>{shown(kMailBadAddressText)}) << to;
+        EXPECT_EQ(answerer.texts(), std::vector<std::string>{shown(g_langMessages.m_strMailBadAddress)}) << to;
         EXPECT_EQ(CMapiMailer::PendingHandOvers(), 0);
         EXPECT_FALSE(qvtest::FileExists(reportPath()));
         // The mailer refuses it too.
@@ -267,11 +267,11 @@ TEST_F(MailReport, ExitCodesGiveTheirMessages) {
     };
     const Case cases[] = {
         {0, nullptr},
-        {1, kMailSendFailedText}, // syntax error
-        {2, kMailSendFailedText}, // a file is missing
-        {3, kMailLoadFailedText}, // no mail client to hand the message to
-        {4, kMailSendFailedText}, // the action failed
-        {5, kMailSendFailedText}, // no permission
+        {1, g_langMessages.m_strMailNotSent.c_str()}, // syntax error
+        {2, g_langMessages.m_strMailNotSent.c_str()}, // a file is missing
+        {3, g_langMessages.m_strMailNotLoaded.c_str()}, // no mail client to hand the message to
+        {4, g_langMessages.m_strMailNotSent.c_str()}, // the action failed
+        {5, g_langMessages.m_strMailNotSent.c_str()}, // no permission
     };
     const std::string attachment = m_fake.dir() + "/report.csv";
     qvtest::WriteWholeFile(attachment, "x\n");
@@ -329,7 +329,7 @@ TEST_F(MailReport, MissingMailProgram) {
         // The whole button: the message when the mailer is built, the report
         // still written, nothing sent.
         EXPECT_EQ(SendMailReport(nullptr), 0);
-        EXPECT_EQ(answerer.texts(), (std::vector<std::string>{kMailLoadFailedText, kMailLoadFailedText}));
+        EXPECT_EQ(answerer.texts(), (std::vector<std::string>{g_langMessages.m_strMailNotLoaded, g_langMessages.m_strMailNotLoaded}));
         EXPECT_TRUE(qvtest::FileExists(reportPath()));
         EXPECT_EQ(CMapiMailer::PendingHandOvers(), 0);
         EXPECT_FALSE(m_fake.ran());
@@ -360,7 +360,7 @@ TEST_F(MailReport, NothingIsSentWhenTheReportCannotBeMade) {
         g_strCurrentUser = "../anna01";
         qvtest::ModalAnswerer answerer;
         EXPECT_EQ(SendMailReport(nullptr), 0);
-        EXPECT_EQ(answerer.texts(), std::vector<std::string>{kCsvWriteFailedText});
+        EXPECT_EQ(answerer.texts(), std::vector<std::string>{g_langMessages.m_strCsvNotWritten});
         EXPECT_FALSE(m_fake.ran());
         g_strCurrentUser = "anna01";
     }
@@ -370,7 +370,7 @@ TEST_F(MailReport, NothingIsSentWhenTheReportCannotBeMade) {
         qvtest::WriteWholeFile(m_env.userDataDir() + "/Mail", "not a folder");
         qvtest::ModalAnswerer answerer;
         EXPECT_EQ(SendMailReport(nullptr), 0);
-        EXPECT_EQ(answerer.texts(), std::vector<std::string>{kCsvWriteFailedText});
+        EXPECT_EQ(answerer.texts(), std::vector<std::string>{g_langMessages.m_strCsvNotWritten});
         EXPECT_FALSE(m_fake.ran());
     }
 }

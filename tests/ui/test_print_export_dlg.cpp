@@ -217,7 +217,7 @@ TEST_F(PrintExportDlgTest, APrinterThatCannotStartOrFailsDuringTheJobIsTold) {
     } cases[] = {
         {"/nonexistent-folder/report.pdf", "Failed Initializing Printer"},
         // Every write fails, as on a full disk.
-        {"/dev/full", platform::Format(CPrintExportDlg::kPdfNotWrittenText, "/dev/full")},
+        {"/dev/full", FillText(g_langMessages.m_strPdfNotWritten, "/dev/full")},
     };
     for (const auto& c : cases) {
         if (std::string(c.file) == "/dev/full" && !qvtest::FileExists(c.file))
