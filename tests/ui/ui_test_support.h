@@ -29,6 +29,7 @@
 #include "core/language_tables.h"
 #include "core/statistics_tables.h"
 #include "platform/file_io.h"
+#include "platform/qt/platform_qt.h"
 #include "platform/registry.h"
 #include "tests/test_support.h"
 
@@ -269,25 +270,26 @@ inline std::vector<std::string> ProfileFields(const std::string& bytes) {
     return out;
 }
 
-// Every section of language lang's file into the ten tables.
+// Every section of language lang's file into the language tables.
 inline void LoadAllTexts(int lang) {
     g_dataManager.LoadQuestionTexts(lang);
     g_dataManager.LoadGeneralTexts(lang);
     g_dataManager.LoadTotalSetTexts(lang);
     g_dataManager.LoadSummarySetTexts(lang);
     g_dataManager.LoadGraphTexts(lang);
+    g_dataManager.LoadMessageTexts(lang);
 }
 
-// Keeps the ten language tables and the user as they were before the test
-// loaded the language files.
+// Keeps the language tables, the language of Qt's texts, the user and their
+// readings and profile as they were before the test loaded the language files.
 class LanguageTablesGuard {
 public:
     LanguageTablesGuard()
-        : m_total(g_langTotalSet), m_summary(g_langSummarySet), m_byDate(g_langByDateSet),
-          m_byTime(g_langByTimeSet), m_byMeal(g_langByMealtimeSet), m_manual(g_langManualInput),
-          m_print(g_langTotalPrint), m_manager(g_langManager), m_etc(g_langSystemEtc),
-          m_questions(g_langQuestionSet), m_user(g_strCurrentUser), m_ids(g_dataManager.m_vecUserIds),
-          m_readings(g_dataManager.m_vecReadings), m_profile(g_dataManager.m_profile) {}
+        : m_total(g_langTotalSet), m_summary(g_langSummarySet), m_byDate(g_langByDateSet), m_byTime(g_langByTimeSet),
+          m_byMeal(g_langByMealtimeSet), m_manual(g_langManualInput), m_print(g_langTotalPrint),
+          m_manager(g_langManager), m_etc(g_langSystemEtc), m_questions(g_langQuestionSet), m_user(g_strCurrentUser),
+          m_ids(g_dataManager.m_vecUserIds), m_readings(g_dataManager.m_vecReadings),
+          m_profile(g_dataManager.m_profile), m_messages(g_langMessages), m_lang(g_nCurrentLang) {}
     ~LanguageTablesGuard() {
         g_langTotalSet = m_total;
         g_langSummarySet = m_summary;
@@ -303,6 +305,9 @@ public:
         g_dataManager.m_vecUserIds = m_ids;
         g_dataManager.m_vecReadings = m_readings;
         g_dataManager.m_profile = m_profile;
+        g_langMessages = m_messages;
+        g_nCurrentLang = m_lang;
+        UseLanguageForQt(m_lang);
     }
 
 private:
@@ -320,6 +325,8 @@ private:
     std::vector<CString> m_ids;
     std::vector<ReadingRecord> m_readings;
     UserProfile m_profile;
+    CLangMessages m_messages;
+    int m_lang;
 };
 
 } // namespace qvtest
