@@ -287,10 +287,10 @@ void CMainFrame::OnGetMeterData() {
     // The reader sends through the frame link, which never outlives the frame.
     g_serialPort.Init(nullptr, CSerialPort::kRxBufferSize);
     if (g_serialPort.Open() != TRUE) {
-        AfxMessageBox(g_langQuestionSet.m_strText[17] + g_langQuestionSet.m_strText[18]);
+        AfxMessageBox(QuestionText(18) + QuestionText(19));
         return;
     }
-    CString question = g_strSelectedPort + " " + g_langQuestionSet.m_strText[19] + g_langQuestionSet.m_strText[20];
+    CString question = g_strSelectedPort + " " + QuestionText(20) + QuestionText(21);
     if (AfxMessageBox(question, MB_YESNO) == IDYES)
         g_meterExchange.StartDownload();
 }

@@ -413,8 +413,8 @@ int CDataManager::CalcStatistics() {
         return 1;
     }
 
-    const int low = m_profile.m_nLimit[4];
-    const int high = m_profile.m_nLimit[5];
+    const int low = m_profile.m_nLimit[LIMIT_LOW];
+    const int high = m_profile.m_nLimit[LIMIT_HIGH];
     SlotTable slotTable;
     buildSlotTable(m_profile, slotTable);
 

@@ -10,12 +10,12 @@ void setSlots(COleDateTime (&slots)[8], const int (&minutes)[8]) {
         slots[k].SetTime(minutes[k] / 60, minutes[k] % 60, 0);
 }
 
-void setLimits(int (&limits)[6], int low, int high) {
-    const int fixed[4] = {65, 120, 100, 155};
-    for (int i = 0; i < 4; ++i)
+void setLimits(int (&limits)[LIMIT_COUNT], int low, int high) {
+    const int fixed[LIMIT_LOW] = {65, 120, 100, 155};
+    for (int i = 0; i < LIMIT_LOW; ++i)
         limits[i] = fixed[i];
-    limits[4] = low;
-    limits[5] = high;
+    limits[LIMIT_LOW] = low;
+    limits[LIMIT_HIGH] = high;
 }
 
 // Empties every text member except name (kept by the caller where it must be);

@@ -18,6 +18,14 @@ enum TimeSlot {
 
 #include "platform/win_types.h"
 
+// Indexes into UserProfile::m_nLimit (mg/dL). The first four entries have no
+// use beyond being loaded and saved.
+enum LimitIndex {
+    LIMIT_LOW = 4,  // at or below: below target
+    LIMIT_HIGH = 5, // at or above: excess
+    LIMIT_COUNT = 6,
+};
+
 // Copies text into a fixed-width text member, cut to width - 1 bytes without
 // splitting a UTF-8 character.
 void SetProfileText(char* dest, std::size_t width, const CString& text);
@@ -65,5 +73,5 @@ struct UserProfile {
     COleDateTime m_dtSlotStart[8];
     int m_bMmol;                // 1 mmol/L, 0 mg/dL
     int m_nOption2;
-    int m_nLimit[6];            // mg/dL; [4] low limit, [5] high limit
+    int m_nLimit[LIMIT_COUNT]; // mg/dL; see LimitIndex
 };

@@ -216,7 +216,7 @@ CString ChooseCsvExportPath(QWidget* parent) {
 
 void ExportCsvReport(QWidget* parent) {
     if (g_dataManager.m_vecReadings.empty()) {
-        AfxMessageBox(g_langQuestionSet.m_strText[54 - 1], MB_OK, parent);
+        AfxMessageBox(QuestionText(54), MB_OK, parent);
         return;
     }
     CString path = ChooseCsvExportPath(parent);

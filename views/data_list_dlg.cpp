@@ -228,7 +228,9 @@ void CDataListDlg::AddRow(const ReadingRecord& reading, int position, bool filte
     if (even)
         m_pList->SetItemColor(row, kEvenRowBack, LCE_NO_COLOR);
     const int v = std::atoi(reading.m_strValue.c_str());
-    const COLORREF text = v >= profile.m_nLimit[5] ? kHighText : v <= profile.m_nLimit[4] ? kLowText : kTargetText;
+    const COLORREF text = v >= profile.m_nLimit[LIMIT_HIGH]  ? kHighText
+                          : v <= profile.m_nLimit[LIMIT_LOW] ? kLowText
+                                                             : kTargetText;
     m_pList->SetSubItemColor(row, 3, even ? kEvenRowBack : LCE_NO_COLOR, text);
 
     RowReading identity;

@@ -85,7 +85,7 @@ void YAxis(CChartModel& c, const CString& text, const YRange& range) {
 
 void TargetBand(CChartModel& c) {
     const int* limit = g_dataManager.m_profile.m_nLimit;
-    c.SetBand(Shown(limit[4]), Shown(limit[5]));
+    c.SetBand(Shown(limit[LIMIT_LOW]), Shown(limit[LIMIT_HIGH]));
     c.SetBandColors(kBandFill, kBandEdge);
 }
 

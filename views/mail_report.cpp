@@ -218,7 +218,7 @@ int SendMailReport(QWidget* parent) {
         if (!platform::WriteFileAtomic(path, block))
             AfxMessageBox(g_langMessages.m_strCsvNotWritten, MB_OK, parent);
         else
-            AfxMessageBox(g_langQuestionSet.m_strText[54 - 1], MB_OK, parent);
+            AfxMessageBox(QuestionText(54), MB_OK, parent);
         return 0;
     }
     CString report = block + BuildCsvReadingsPart(g_dataManager.m_vecReadings, profile,

@@ -37,8 +37,6 @@ constexpr double kMaxMmol = 33.3;
 
 // No language file carries a text for this: the file could not be written.
 
-const CString& Question(int key) { return g_langQuestionSet.m_strText[key - 1]; }
-
 // The whole text as one number; trailing junk ("12o") is refused rather than
 // read as a different value.
 bool ScanWholeInt(const CString& raw, int& out) {
@@ -163,26 +161,26 @@ int CManualInputDlg::TakeValue() {
             value = CDataManager::MmolToMgdl(x);
         // Whatever the conversion gives must still be a storable value.
         if (value < kMinMgdl || value > kMaxMgdl) {
-            AfxMessageBox(Question(44) + Question(45) + "(1-33.3)", MB_OK, this);
+            AfxMessageBox(QuestionText(44) + QuestionText(45) + "(1-33.3)", MB_OK, this);
             return -1;
         }
         return value;
     }
     if (!ScanWholeInt(text, value) || value < kMinMgdl || value > kMaxMgdl) {
-        AfxMessageBox(Question(44) + Question(45) + "(10-600)", MB_OK, this);
+        AfxMessageBox(QuestionText(44) + QuestionText(45) + "(10-600)", MB_OK, this);
         return -1;
     }
     return value;
 }
 
 void CManualInputDlg::OnAdd() {
-    if (AfxMessageBox(Question(11), MB_YESNO | MB_ICONQUESTION, this) != IDYES)
+    if (AfxMessageBox(QuestionText(11), MB_YESNO | MB_ICONQUESTION, this) != IDYES)
         return;
 
     // A date text that is no date is refused like one out of range.
     COleDateTime date;
     if (!m_pDate->GetTime(date) || date.GetYear() < kMinYear || date.GetYear() > kMaxYear) {
-        AfxMessageBox(Question(42) + Question(43), MB_OK, this);
+        AfxMessageBox(QuestionText(42) + QuestionText(43), MB_OK, this);
         return;
     }
     const QTime time = m_pTime->time();
@@ -216,7 +214,7 @@ void CManualInputDlg::OnAdd() {
     StoreNewestReadingDate();
     g_dataManager.CalcStatistics();
 
-    AfxMessageBox(Question(12), MB_OK, this);
+    AfxMessageBox(QuestionText(12), MB_OK, this);
     SendFrameMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, FC_REFRESH_VIEW);
     accept();
 }

@@ -161,7 +161,7 @@ void CPeriodSelection::Refill() {
 
 void CPeriodSelection::ShowBadPeriod(int key) {
     // Two language texts joined; neither is ever used as a format.
-    CString text = g_langQuestionSet.m_strText[key - 1] + g_langQuestionSet.m_strText[1];
+    CString text = QuestionText(key) + QuestionText(2);
     AfxMessageBox(text, MB_OK, m_pOwner ? m_pOwner->window() : nullptr);
 }
 

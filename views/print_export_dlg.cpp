@@ -317,11 +317,11 @@ int CPrintExportDlg::FillDailyList() {
         if (even)
             m_pDailyList->SetItemColor(d, kGrey, LCE_NO_COLOR);
         // Compared in the unit shown.
-        double value = mean, lowLimit = profile.m_nLimit[4], highLimit = profile.m_nLimit[5];
+        double value = mean, lowLimit = profile.m_nLimit[LIMIT_LOW], highLimit = profile.m_nLimit[LIMIT_HIGH];
         if (mmol) {
             value = CDataManager::MgdlToMmol(mean);
-            lowLimit = CDataManager::MgdlToMmol(profile.m_nLimit[4]);
-            highLimit = CDataManager::MgdlToMmol(profile.m_nLimit[5]);
+            lowLimit = CDataManager::MgdlToMmol(profile.m_nLimit[LIMIT_LOW]);
+            highLimit = CDataManager::MgdlToMmol(profile.m_nLimit[LIMIT_HIGH]);
         }
         const COLORREF text = value >= highLimit  ? kHighText
                               : value <= lowLimit ? kLowText

@@ -219,8 +219,8 @@ void ReportWriter::SummaryTable() {
                   Pair(tp.m_strA, tp.m_strLunch) + "|" + Pair(tp.m_strB, tp.m_strDinner) + "|" +
                   Pair(tp.m_strA, tp.m_strDinner) + "|" + Pair(tp.m_strB, tp.m_strBedtime));
     }
-    const int low = g_dataManager.m_profile.m_nLimit[4];
-    const int high = g_dataManager.m_profile.m_nLimit[5];
+    const int low = g_dataManager.m_profile.m_nLimit[LIMIT_LOW];
+    const int high = g_dataManager.m_profile.m_nLimit[LIMIT_HIGH];
     const bool mmol = Mmol();
     const bool english = English();
 

@@ -208,8 +208,8 @@ BOOL CTevrinAllDataView::FillDailyTable() {
     m_pList->DeleteAllItems();
     const UserProfile& profile = g_dataManager.m_profile;
     const BOOL mmol = profile.m_bMmol != 0 ? TRUE : FALSE;
-    const int low = profile.m_nLimit[4];
-    const int high = profile.m_nLimit[5];
+    const int low = profile.m_nLimit[LIMIT_LOW];
+    const int high = profile.m_nLimit[LIMIT_HIGH];
     const int lowTenths = CDataManager::MgdlToMmolTenths(low);
     const int highTenths = CDataManager::MgdlToMmolTenths(high);
     const char* dateFormat = DateFormatFor(profile.m_nDateFormat);

@@ -185,7 +185,9 @@ void CTevrinDownDataView::AddRow(int row, const ReadingRecord& reading) {
     bool even = row % 2 == 0;
     if (even)
         m_pList->SetItemColor(row, kEvenRowBack, kDefault);
-    COLORREF text = v >= profile.m_nLimit[5] ? kHighText : v <= profile.m_nLimit[4] ? kLowText : kTargetText;
+    COLORREF text = v >= profile.m_nLimit[LIMIT_HIGH]  ? kHighText
+                    : v <= profile.m_nLimit[LIMIT_LOW] ? kLowText
+                                                       : kTargetText;
     m_pList->SetSubItemColor(row, 3, even ? kEvenRowBack : kDefault, text);
 }
 
@@ -234,9 +236,9 @@ void CTevrinDownDataView::OnDownloadButton() {
     if (g_meterExchange.IsDownloading()) {
         // Cancelling closes the port; bytes that still arrive are dropped.
         g_meterExchange.CancelDownload();
-        AfxMessageBox(g_langQuestionSet.m_strText[4], MB_OK, window());
+        AfxMessageBox(QuestionText(5), MB_OK, window());
     } else if (g_pProcessDlg && g_pProcessDlg->isVisible()) {
-        g_pProcessDlg->SetMessageText(g_langQuestionSet.m_strText[5]);
+        g_pProcessDlg->SetMessageText(QuestionText(6));
     } else {
         SendFrameMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, FC_SHOW_DOWNLOAD);
     }

@@ -73,8 +73,8 @@ CString Mmol(int mgdl) { return platform::Format("%2.1f", CDataManager::MgdlToMm
 // The table's row labels: the language text followed by a formatted suffix.
 std::vector<CString> RowLabels(bool mmol) {
     const UserProfile& profile = g_dataManager.m_profile;
-    const int low = profile.m_nLimit[4];
-    const int high = profile.m_nLimit[5];
+    const int low = profile.m_nLimit[LIMIT_LOW];
+    const int high = profile.m_nLimit[LIMIT_HIGH];
     return {
         g_langSummarySet.m_strResultsRange,
         g_langSummarySet.m_strAverageResult,
@@ -290,8 +290,8 @@ CString CTevrinSummaryView::PercentText(int n, int total) {
 void CTevrinSummaryView::UpdateSummaryTexts() {
     const UserProfile& profile = g_dataManager.m_profile;
     const bool mmol = profile.m_bMmol != 0;
-    const int low = profile.m_nLimit[4];
-    const int high = profile.m_nLimit[5];
+    const int low = profile.m_nLimit[LIMIT_LOW];
+    const int high = profile.m_nLimit[LIMIT_HIGH];
     auto set = [this](int id, const CString& text) { Text(id)->setText(QStr(text)); };
     // The distribution labels are as long as the language and the unit make them.
     auto setLabel = [this](int id, const CString& text) {

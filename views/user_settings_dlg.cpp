@@ -342,8 +342,8 @@ void CUserSettingsDlg::FillFromProfile() {
     m_pLanguage->setCurrentIndex(0);
     m_pName->setText(QStr(CString(p.m_szName, strnlen(p.m_szName, sizeof p.m_szName))));
 
-    const int high = p.m_nLimit[5];
-    const int low = p.m_nLimit[4];
+    const int high = p.m_nLimit[LIMIT_HIGH];
+    const int low = p.m_nLimit[LIMIT_LOW];
     if (p.m_bMmol == 1) {
         m_pHigh->setText(QStr(platform::Format("%2.1f", CDataManager::MgdlToMmol(high))));
         m_pLow->setText(QStr(platform::Format("%2.1f", CDataManager::MgdlToMmol(low))));
@@ -531,8 +531,8 @@ bool CUserSettingsDlg::SaveLimits(UserProfile& p) {
         AfxMessageBox(QuestionText(51) + QuestionText(49), MB_OK, this);
         return false;
     }
-    p.m_nLimit[5] = high;
-    p.m_nLimit[4] = low;
+    p.m_nLimit[LIMIT_HIGH] = high;
+    p.m_nLimit[LIMIT_LOW] = low;
     return true;
 }
 

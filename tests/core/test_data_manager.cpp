@@ -261,8 +261,8 @@ TEST(CoreDataManager, ConstructionGivesConstructionDefaultsAndEmptyLists) {
         EXPECT_EQ(p->m_dtBirth.Format("%Y-%m-%d"), "2002-01-01");
         EXPECT_EQ(p->m_nDateFormat, 1);
         EXPECT_EQ(p->m_dtSlotStart[7].Format("%H:%M"), "20:30");
-        EXPECT_EQ(p->m_nLimit[4], 100);
-        EXPECT_EQ(p->m_nLimit[5], 160);
+        EXPECT_EQ(p->m_nLimit[LIMIT_LOW], 100);
+        EXPECT_EQ(p->m_nLimit[LIMIT_HIGH], 160);
     }
     EXPECT_TRUE(dm.m_vecReadings.empty());
     EXPECT_TRUE(dm.m_vecUserIds.empty());

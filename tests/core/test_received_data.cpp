@@ -95,8 +95,8 @@ TEST_F(ReceivedData, CheckWritesBothFilesWholeAndAsksForTheDataSaveDialog) {
               "0011201103050730098100");
     EXPECT_EQ(m_frame.steps, std::vector<int>{XS_DATA_SAVE});
     ASSERT_EQ(m_frame.texts.size(), 2u);
-    EXPECT_EQ(m_frame.texts[0], g_langQuestionSet.m_strText[28]);
-    EXPECT_EQ(m_frame.texts[1], g_langQuestionSet.m_strText[29]);
+    EXPECT_EQ(m_frame.texts[0], QuestionText(29));
+    EXPECT_EQ(m_frame.texts[1], QuestionText(30));
 }
 
 TEST_F(ReceivedData, FirstBadRecordIsReportedOnceAndNothingIsSaved) {
@@ -136,7 +136,7 @@ TEST_F(ReceivedData, MergeDropsDuplicatesOneForOneAndKeepsTypedInReadings) {
     EXPECT_EQ(g_dataManager.m_vecReadings.size(), 4u);
     EXPECT_EQ(qvtest::ReadWholeFile(userFile()).size(), 4u * 22u);
     EXPECT_EQ(m_frame.steps, std::vector<int>{XS_SHOW_NEW_READINGS});
-    EXPECT_EQ(m_frame.texts.back(), g_langQuestionSet.m_strText[30]);
+    EXPECT_EQ(m_frame.texts.back(), QuestionText(31));
 
     // The same download again brings nothing new.
     EXPECT_EQ(g_dataManager.MergeDownloadedReadings(), 1);
@@ -221,7 +221,7 @@ TEST_F(ReceivedData, UnwritableReadingsFileIsReportedNotCompleted) {
     EXPECT_EQ(g_dataManager.MergeDownloadedReadings(), -1);
     EXPECT_EQ(qvtest::ReadWholeFile(userFile()), "0011201103050730098100");
     ASSERT_FALSE(m_frame.texts.empty());
-    EXPECT_NE(m_frame.texts.back(), g_langQuestionSet.m_strText[30]);
+    EXPECT_NE(m_frame.texts.back(), QuestionText(31));
     EXPECT_EQ(m_frame.messages.size(), 1u);
     EXPECT_TRUE(m_frame.steps.empty());
 }

@@ -125,7 +125,7 @@ TEST_F(UnreadFiles, ADownloadIsNotMergedIntoAFileThatDidNotLoad) {
 TEST_F(UnreadFiles, AProfileThatCouldNotBeReadIsNotSavedOver) {
     const std::string path = file("anna.info");
     ASSERT_TRUE(m_dm.SaveUserInfo());
-    m_dm.m_profile.m_nLimit[5] = 181;
+    m_dm.m_profile.m_nLimit[LIMIT_HIGH] = 181;
     ASSERT_TRUE(m_dm.SaveUserInfo());
     const std::string before = qvtest::ReadWholeFile(path);
     {
@@ -134,12 +134,12 @@ TEST_F(UnreadFiles, AProfileThatCouldNotBeReadIsNotSavedOver) {
     }
     ASSERT_EQ(m_frame.messages.size(), 1u);
     EXPECT_EQ(m_frame.messages[0], told(path, "could not be read"));
-    EXPECT_EQ(m_dm.m_profile.m_nLimit[5], 155); // the defaults in memory
+    EXPECT_EQ(m_dm.m_profile.m_nLimit[LIMIT_HIGH], 155); // the defaults in memory
     EXPECT_FALSE(m_dm.SaveUserInfo());
     EXPECT_EQ(qvtest::ReadWholeFile(path), before);
 
     m_dm.LoadUserInfo();
-    EXPECT_EQ(m_dm.m_profile.m_nLimit[5], 181);
+    EXPECT_EQ(m_dm.m_profile.m_nLimit[LIMIT_HIGH], 181);
     EXPECT_TRUE(m_dm.SaveUserInfo());
 }
 

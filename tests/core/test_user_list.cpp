@@ -46,8 +46,8 @@ TEST_F(CoreUserList, FirstStartCreatesTheListWithUser) {
     m_dm.LoadUserInfo();
     EXPECT_TRUE(qvtest::FileExists(m_env.userDataDir() + "/USER.info"));
     EXPECT_EQ(m_dm.m_profile.m_bMmol, 0);
-    EXPECT_EQ(m_dm.m_profile.m_nLimit[4], 65);
-    EXPECT_EQ(m_dm.m_profile.m_nLimit[5], 155);
+    EXPECT_EQ(m_dm.m_profile.m_nLimit[LIMIT_LOW], 65);
+    EXPECT_EQ(m_dm.m_profile.m_nLimit[LIMIT_HIGH], 155);
 }
 
 TEST_F(CoreUserList, MissingKeysReadAsTheirDefaults) {

@@ -124,8 +124,8 @@ TEST_F(CoreUserProfile, MissingFileIsCreatedWithTheMissingFileDefaults) {
     EXPECT_EQ(qvtest::ReadWholeFile(path()), joinFields(missingFileFields()));
     const UserProfile& p = m_dm.m_profile;
     EXPECT_EQ(p.m_bMmol, 0);
-    EXPECT_EQ(p.m_nLimit[4], 65);
-    EXPECT_EQ(p.m_nLimit[5], 155);
+    EXPECT_EQ(p.m_nLimit[LIMIT_LOW], 65);
+    EXPECT_EQ(p.m_nLimit[LIMIT_HIGH], 155);
     EXPECT_EQ(p.m_dtBirth.Format("%Y-%m-%d"), "1975-01-01");
     EXPECT_STREQ(p.m_szComplications, "");
 }
@@ -148,14 +148,14 @@ TEST_F(CoreUserProfile, LimitsAreWrittenRightAlignedInThreeCharacters) {
     } cases[] = {{72, " 72"}, {600, "600"}, {5, "  5"}, {155, "155"}, {-7, " -7"}, {1000, "1000"}};
     for (const auto& c : cases) {
         m_dm.m_profile.SetMissingFileDefaults();
-        m_dm.m_profile.m_nLimit[5] = c.limit;
+        m_dm.m_profile.m_nLimit[LIMIT_HIGH] = c.limit;
         ASSERT_TRUE(m_dm.SaveUserInfo());
         std::vector<std::string> fields = missingFileFields();
         fields.back() = c.text;
         EXPECT_EQ(qvtest::ReadWholeFile(path()), joinFields(fields)) << c.limit;
-        m_dm.m_profile.m_nLimit[5] = 0;
+        m_dm.m_profile.m_nLimit[LIMIT_HIGH] = 0;
         m_dm.LoadUserInfo();
-        EXPECT_EQ(m_dm.m_profile.m_nLimit[5], c.limit);
+        EXPECT_EQ(m_dm.m_profile.m_nLimit[LIMIT_HIGH], c.limit);
     }
 }
 
@@ -198,7 +198,7 @@ TEST_F(CoreUserProfile, UnparsableDatesTakeTheirFallback) {
                   std::string("birth") == c.member ? c.expected : "1981-07-08");
         EXPECT_EQ(p.m_dtDiagnosed.Format("%Y-%m-%d"),
                   std::string("diagnosed") == c.member ? c.expected : "2005-06-07");
-        EXPECT_EQ(p.m_nLimit[5], 155) << "later fields stay in step";
+        EXPECT_EQ(p.m_nLimit[LIMIT_HIGH], 155) << "later fields stay in step";
     }
     load(good);
     EXPECT_EQ(m_dm.m_profile.m_dtSlotStart[1].Format("%H:%M:%S"), "05:30:00");
@@ -232,7 +232,7 @@ TEST_F(CoreUserProfile, OverlongTextIsCutAndTheNextFieldStaysInStep) {
     EXPECT_EQ(m_dm.m_profile.m_nSex, 1);
     EXPECT_EQ(std::string(m_dm.m_profile.m_szInfo1), std::string(19, 'i'));
     EXPECT_STREQ(m_dm.m_profile.m_szInfo2, "next");
-    EXPECT_EQ(m_dm.m_profile.m_nLimit[4], 65);
+    EXPECT_EQ(m_dm.m_profile.m_nLimit[LIMIT_LOW], 65);
 }
 
 // A file that ends early gives the missing-file defaults for the fields it lacks,
@@ -267,7 +267,7 @@ TEST_F(CoreUserProfile, ShortFileGivesDefaultsForTheMissingFields) {
         EXPECT_EQ(p.m_nSex, (c.sexFromFile ? written : defaults).m_nSex) << c.fields;
         EXPECT_EQ(p.m_nLimit[1], (c.limit1FromFile ? written : defaults).m_nLimit[1]) << c.fields;
         EXPECT_EQ(p.m_nLimit[2], (c.limit2FromFile ? written : defaults).m_nLimit[2]) << c.fields;
-        EXPECT_EQ(p.m_nLimit[5], defaults.m_nLimit[5]) << c.fields;
+        EXPECT_EQ(p.m_nLimit[LIMIT_HIGH], defaults.m_nLimit[LIMIT_HIGH]) << c.fields;
         EXPECT_STREQ(p.m_szInfo17, c.fields >= 31 ? written.m_szInfo17 : "") << c.fields;
         EXPECT_EQ(qvtest::ReadWholeFile(path()), bytes) << "a short file is not rewritten";
     }
@@ -303,7 +303,7 @@ TEST_F(CoreUserProfile, RefusedIdsGetDefaultsAndNoFile) {
         m_dm.m_profile = distinctiveProfile();
         m_dm.LoadUserInfo();
         EXPECT_STREQ(m_dm.m_profile.m_szName, "") << id;
-        EXPECT_EQ(m_dm.m_profile.m_nLimit[5], 155) << id;
+        EXPECT_EQ(m_dm.m_profile.m_nLimit[LIMIT_HIGH], 155) << id;
         EXPECT_FALSE(m_dm.SaveUserInfo()) << id;
         EXPECT_FALSE(m_dm.CreateUserInfo(id)) << id;
     }
@@ -326,7 +326,7 @@ TEST_F(CoreUserProfile, UnreadableEntryIsNotReplaced) {
     std::filesystem::create_directory(path()); // exists, but is no file
     m_dm.m_profile = distinctiveProfile();
     m_dm.LoadUserInfo();
-    EXPECT_EQ(m_dm.m_profile.m_nLimit[5], 155);
+    EXPECT_EQ(m_dm.m_profile.m_nLimit[LIMIT_HIGH], 155);
     EXPECT_FALSE(m_dm.SaveUserInfo());
     EXPECT_TRUE(std::filesystem::is_directory(path()));
 }

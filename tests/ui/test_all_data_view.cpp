@@ -300,7 +300,7 @@ TEST_F(ReviewFrame, ExportAndMailStartTheirReports) {
     qvtest::ModalAnswerer answerer;
     qvtest::ClickLater(summary()->Button(CTevrinSummaryView::IDC_EXPORT));
     ASSERT_TRUE(qvtest::WaitUntil([&] { return !answerer.texts().empty(); }, 3000));
-    EXPECT_EQ(answerer.texts()[0], Shown(g_langQuestionSet.m_strText[53]));
+    EXPECT_EQ(answerer.texts()[0], Shown(QuestionText(54)));
 }
 
 TEST_F(ReviewFrame, DoubleClickOnADateListsThatDay) {
@@ -333,8 +333,8 @@ TEST_F(ReviewFrame, DoubleClickOnADateListsThatDay) {
 class DailyTableFill : public ReviewFrame {
 protected:
     void fill(const std::vector<int>& dayMeans, int low, int high, int mmol) {
-        g_dataManager.m_profile.m_nLimit[4] = low;
-        g_dataManager.m_profile.m_nLimit[5] = high;
+        g_dataManager.m_profile.m_nLimit[LIMIT_LOW] = low;
+        g_dataManager.m_profile.m_nLimit[LIMIT_HIGH] = high;
         g_dataManager.m_profile.m_bMmol = mmol;
         g_dataManager.m_profile.m_nDateFormat = 0;
         PeriodState::m_dtStart = COleDateTime(2011, 3, 1, 0, 0, 0);

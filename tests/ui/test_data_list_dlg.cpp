@@ -69,8 +69,8 @@ protected:
         p.m_nDateFormat = 0;
         p.m_b24Hour = 1;
         p.m_bMmol = 0;
-        p.m_nLimit[4] = 70;
-        p.m_nLimit[5] = 180;
+        p.m_nLimit[LIMIT_LOW] = 70;
+        p.m_nLimit[LIMIT_HIGH] = 180;
         m_savedRow = g_nSelectedDayRow;
         SetFrameLink(&m_frame);
     }

@@ -130,7 +130,7 @@ TEST_F(DownloadRoad, ReadingsReachTheChosenUsersFileAndTheList) {
     startWith({"--count", "5"});
     qvtest::ModalAnswerer answerer(answers("ben"));
     pressDownloadOnTheStartPage();
-    const CString done = g_langQuestionSet.m_strText[30]; // "Receiving data is completed."
+    const CString done = QuestionText(31); // "Receiving data is completed."
     ASSERT_TRUE(qvtest::WaitUntil([&] { return processText() == done; }, 20000)) << processText();
 
     EXPECT_EQ(m_portShown, "COM7");
@@ -151,7 +151,7 @@ TEST_F(DownloadRoad, ReadingsReachTheChosenUsersFileAndTheList) {
     g_serialPort.Close();
     QTest::mouseClick(view->Button(CTevrinDownDataView::IDC_HOME), Qt::LeftButton);
     pressDownloadOnTheStartPage();
-    const CString nothingNew = g_langQuestionSet.m_strText[31]; // "No new data from meter."
+    const CString nothingNew = QuestionText(32); // "No new data from meter."
     ASSERT_TRUE(qvtest::WaitUntil([&] { return processText() == nothingNew; }, 20000)) << processText();
     EXPECT_EQ(fileRecords(qvtest::ReadWholeFile(g_strUserDataDir + "/ben.vxr")).size(), 5u);
     EXPECT_EQ(m_dataSaveShown, 2);
@@ -211,7 +211,7 @@ TEST_F(DownloadRoad, AnUnwritableTransferFileIsReportedAndTheReadingsAreSaved) {
     ASSERT_TRUE(platform::EnsureFolder(g_strUserDataDir + "/gr_data.dat"));
     qvtest::ModalAnswerer answerer(answers("ben"));
     pressDownloadOnTheStartPage();
-    const CString done = g_langQuestionSet.m_strText[30]; // "Receiving data is completed."
+    const CString done = QuestionText(31); // "Receiving data is completed."
     ASSERT_TRUE(qvtest::WaitUntil([&] { return processText() == done; }, 20000)) << processText();
     EXPECT_TRUE(shown(answerer, "The downloaded data could not be written to " + g_strUserDataDir + "/gr_data.dat."));
     EXPECT_EQ(fileRecords(qvtest::ReadWholeFile(g_strUserDataDir + "/ben.vxr")).size(), 5u);
@@ -245,7 +245,7 @@ TEST_F(DownloadRoad, CancelEndsTheExchangeForGoodAndDownloadWorksAgain) {
         return answers("anna")(w);
     });
     pressDownloadOnTheStartPage();
-    const CString receiving = g_langQuestionSet.m_strText[21]; // "Receiving the data"
+    const CString receiving = QuestionText(22); // "Receiving the data"
     ASSERT_TRUE(qvtest::WaitUntil([&] { return processText().rfind(receiving, 0) == 0; }, 20000)) << processText();
     ASSERT_TRUE(g_meterExchange.IsDownloading());
 
@@ -282,7 +282,7 @@ TEST_F(DownloadRoad, OneLostSStillRecovers) {
     startWith({"--count", "3", "--mode", "lost-s-once", "--baud", "115200"});
     qvtest::ModalAnswerer answerer(answers("anna"));
     pressDownloadOnTheStartPage();
-    const CString done = g_langQuestionSet.m_strText[30];
+    const CString done = QuestionText(31);
     ASSERT_TRUE(qvtest::WaitUntil([&] { return processText() == done; }, 20000)) << processText();
     EXPECT_EQ(fileRecords(qvtest::ReadWholeFile(g_strUserDataDir + "/anna.vxr")).size(), 3u);
     EXPECT_FALSE(shown(answerer, kNoAnswer));

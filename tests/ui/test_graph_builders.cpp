@@ -309,8 +309,8 @@ TEST_F(GraphBuilders, BandFromTheUserLimitsInBothUnits) {
         double from, to;
     } cases[] = {{65, 155, false, 65, 155}, {65, 155, true, 3.6, 8.6}, {70, 180, true, 3.9, 10.0}, {10, 600, true, 0.5, 33.3}};
     for (const auto& k : cases) {
-        g_dataManager.m_profile.m_nLimit[4] = k.low;
-        g_dataManager.m_profile.m_nLimit[5] = k.high;
+        g_dataManager.m_profile.m_nLimit[LIMIT_LOW] = k.low;
+        g_dataManager.m_profile.m_nLimit[LIMIT_HIGH] = k.high;
         Mmol(k.mmol);
         CChartModel c;
         BuildDateChart(c);

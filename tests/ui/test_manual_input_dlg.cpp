@@ -54,7 +54,9 @@ std::string Shown(const CString& text) {
         s.replace(at, 2, "\n");
     return s;
 }
-std::string Key(int n) { return Shown(g_langQuestionSet.m_strText[n - 1]); }
+std::string Key(int n) {
+    return Shown(QuestionText(n));
+}
 
 const std::string kSaveFailed = Shown("The direct input data could not be saved.\r\nPlease check the user data folder.");
 

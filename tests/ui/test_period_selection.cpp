@@ -63,8 +63,8 @@ protected:
         g_langQuestionSet = CLangQuestionSet();
         g_langSystemEtc = CLangSystemEtc();
         g_dataManager.m_profile = UserProfile();
-        g_dataManager.m_profile.m_nLimit[4] = 70;
-        g_dataManager.m_profile.m_nLimit[5] = 180;
+        g_dataManager.m_profile.m_nLimit[LIMIT_LOW] = 70;
+        g_dataManager.m_profile.m_nLimit[LIMIT_HIGH] = 180;
         // A typed-in reading leads the list order although the meter's reading
         // of 31 March is the newest.
         g_dataManager.m_vecReadings = {Reading("121", "201103100900", "100"),
@@ -149,8 +149,8 @@ TEST_F(PeriodSelectionTest, PeriodComboEndsOnTheNewestReadingByDateTime) {
 }
 
 TEST_F(PeriodSelectionTest, SearchAcceptsOrRefusesThePickers) {
-    const std::string bad = Shown(g_langQuestionSet.m_strText[0] + g_langQuestionSet.m_strText[1]);
-    const std::string tooLong = Shown(g_langQuestionSet.m_strText[2] + g_langQuestionSet.m_strText[1]);
+    const std::string bad = Shown(QuestionText(1) + QuestionText(2));
+    const std::string tooLong = Shown(QuestionText(3) + QuestionText(2));
     const struct {
         const char* start;
         const char* end;
@@ -196,8 +196,8 @@ TEST_F(PeriodSelectionTest, SearchAcceptsOrRefusesThePickers) {
 // calendar date; a time alone is no date, and a time after a date is left out of
 // the day count.
 TEST_F(PeriodSelectionTest, TypedTimesAreNoDayAndATimeAfterADateIsLeftOut) {
-    const std::string bad = Shown(g_langQuestionSet.m_strText[0] + g_langQuestionSet.m_strText[1]);
-    const std::string tooLong = Shown(g_langQuestionSet.m_strText[2] + g_langQuestionSet.m_strText[1]);
+    const std::string bad = Shown(QuestionText(1) + QuestionText(2));
+    const std::string tooLong = Shown(QuestionText(3) + QuestionText(2));
     const struct {
         const char* start;
         const char* end;

@@ -55,8 +55,8 @@ protected:
         g_dataManager.m_profile = UserProfile();
         g_dataManager.m_profile.m_nDateFormat = 0;
         g_dataManager.m_profile.m_bMmol = 0;
-        g_dataManager.m_profile.m_nLimit[4] = 70;
-        g_dataManager.m_profile.m_nLimit[5] = 180;
+        g_dataManager.m_profile.m_nLimit[LIMIT_LOW] = 70;
+        g_dataManager.m_profile.m_nLimit[LIMIT_HIGH] = 180;
         g_strCurrentUser = "anna";
     }
     ~PrintExportDlgTest() override {

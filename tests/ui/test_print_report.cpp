@@ -61,8 +61,8 @@ protected:
         p.m_dtBirth.SetDate(1980, 4, 2);
         p.m_nDateFormat = 0;
         p.m_bMmol = 0;
-        p.m_nLimit[4] = 70;
-        p.m_nLimit[5] = 180;
+        p.m_nLimit[LIMIT_LOW] = 70;
+        p.m_nLimit[LIMIT_HIGH] = 180;
         g_dataManager.m_vecPeriodReadings.clear();
         PeriodState::m_dtStart.SetDate(2011, 3, 1);
         PeriodState::m_nDayCount = 2;

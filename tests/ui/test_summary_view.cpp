@@ -40,8 +40,8 @@ protected:
         g_langSummarySet.m_strTarget = "target%d";
         g_langSummarySet.m_strBelowTarget = "Below";
         g_dataManager.m_profile = UserProfile();
-        g_dataManager.m_profile.m_nLimit[4] = 70;
-        g_dataManager.m_profile.m_nLimit[5] = 180;
+        g_dataManager.m_profile.m_nLimit[LIMIT_LOW] = 70;
+        g_dataManager.m_profile.m_nLimit[LIMIT_HIGH] = 180;
         g_dataManager.m_vecUserIds = {"anna", "bob"};
         g_strCurrentUser = "bob";
         m_view.OnInitialUpdate();

@@ -88,8 +88,8 @@ protected:
         p.SetMissingFileDefaults();
         std::strcpy(p.m_szName, name);
         p.m_bMmol = mmol;
-        p.m_nLimit[4] = low;
-        p.m_nLimit[5] = high;
+        p.m_nLimit[LIMIT_LOW] = low;
+        p.m_nLimit[LIMIT_HIGH] = high;
         ASSERT_TRUE(g_dataManager.SaveUserInfo());
         g_strCurrentUser = "anna";
         g_dataManager.LoadUserInfo();
