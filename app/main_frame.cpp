@@ -59,8 +59,9 @@ CMainFrame::CMainFrame() : QWidget(nullptr) {
     // The frame is 1024 by 768 on screen; the window manager's caption and
     // borders take the rest of it, leaving the views' 1014 by 738.
     setFixedSize(CPaneView::kWidth, CPaneView::kHeight);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    // Customised, so that the window manager shows no maximise button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     m_pViews[0] = new CQuorvaneView(this);
     m_pViews[0]->move(0, 0);
     m_pViews[0]->OnInitialUpdate();

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/qt/platform_qt.h"
 #include "res/res_init.h"
 #include "res/resource_ids.h"
 
@@ -39,4 +40,5 @@ CKestrixAboutDlg::CKestrixAboutDlg(QWidget* parent) : QDialog(parent) {
     all->addLayout(top);
     all->addLayout(buttons);
     setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
+    setWindowFlags(kFixedDialogFlags);
 }

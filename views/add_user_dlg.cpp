@@ -20,7 +20,7 @@
 
 CAddUserDlg::CAddUserDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("CAddUserDlg"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(kFixedDialogFlags);
     m_pId = new QLineEdit(this);
     m_pId->setObjectName(QStringLiteral("IDC_USER_ID"));
     m_pName = new QLineEdit(this);

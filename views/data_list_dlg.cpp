@@ -74,7 +74,7 @@ void RemovePosition(std::vector<ReadingRecord>& list, int position) {
 
 CDataListDlg::CDataListDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("CDataListDlg"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(kFixedDialogFlags);
     m_pSearch = new CImageButton(this);
     m_pSearch->setObjectName(QStringLiteral("IDC_SEARCH"));
     m_pClose = new CImageButton(this);

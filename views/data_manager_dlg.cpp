@@ -35,7 +35,7 @@ void enableButton(CImageButton* button, bool on) {
 
 CDataManagerDlg::CDataManagerDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("CDataManagerDlg"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(kFixedDialogFlags);
     m_pTask = new QComboBox(this);
     m_pTask->setObjectName(QStringLiteral("IDC_TASK"));
     m_pBrowseSource = new CImageButton(this);

@@ -16,7 +16,7 @@
 
 CDataSaveDlg::CDataSaveDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("CDataSaveDlg"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(kFixedDialogFlags);
     m_pCombo = new QComboBox(this);
     m_pCombo->setObjectName(QStringLiteral("IDC_USER_COMBO"));
     m_pSave = new CImageButton(this);

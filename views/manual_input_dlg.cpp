@@ -57,7 +57,7 @@ bool ScanWholeDouble(const CString& raw, double& out) {
 
 CManualInputDlg::CManualInputDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("CManualInputDlg"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(kFixedDialogFlags);
     m_pDate = new CDateTimeCtrl(this);
     m_pDate->setObjectName(QStringLiteral("IDC_DATE"));
     m_pValue = new QLineEdit(this);

@@ -25,8 +25,7 @@ const char* const CMeterDownloadDlg::kMeterModels[12] = {
 
 CMeterDownloadDlg::CMeterDownloadDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("CMeterDownloadDlg"));
-    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(kFixedDialogFlags | Qt::WindowStaysOnTopHint);
     m_pPorts = new QComboBox(this);
     m_pPorts->setObjectName(QStringLiteral("IDC_PORT_COMBO"));
     m_pModels = new QComboBox(this);

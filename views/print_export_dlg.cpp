@@ -68,7 +68,7 @@ CString DayValueText(int v) {
 
 CPrintExportDlg::CPrintExportDlg(QWidget* parent) : QDialog(parent), m_printer(QPrinter::HighResolution) {
     setObjectName(QStringLiteral("CPrintExportDlg"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(kFixedDialogFlags);
     for (int i = 0; i < 5; ++i) {
         m_pChecks[i] = new QCheckBox(this);
         m_pChecks[i]->setObjectName(QStringLiteral("IDC_CHECK_%1").arg(kCheckIds[i]));

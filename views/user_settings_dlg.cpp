@@ -84,7 +84,7 @@ QLabel* label(QWidget* parent, const char* name) {
 
 CUserSettingsDlg::CUserSettingsDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("CUserSettingsDlg"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(kFixedDialogFlags);
     // Group boxes first, so the radio buttons lie over them.
     CreateGroupBoxes();
     CreateProfileFields();

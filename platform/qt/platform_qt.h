@@ -2,6 +2,7 @@
 // Qt-backed platform stand-ins.
 
 #include <QFont>
+#include <Qt>
 #include <QSize>
 #include <QString>
 
@@ -25,6 +26,11 @@ QFont MakePointFont(const char* faceName, int tenthsOfPoint);
 inline QSize ClientSizeOfWindow(int windowWidth, int windowHeight) {
     return QSize(windowWidth - 10, windowHeight - 30);
 }
+
+// A fixed-size dialog's caption: title and close button only. Without the
+// customize hint the X11 window manager adds its own maximise button.
+constexpr Qt::WindowFlags kFixedDialogFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
 // What both programs set up right after their QApplication: numbers never follow
 // the desktop's locale, the Fusion style and an explicit font, so the fixed pixel

@@ -223,6 +223,24 @@ TEST_F(KeyboardFixture, TabWalksEveryDialogInItsTemplateOrder) {
     }
 }
 
+// Fixed-size windows ask the window manager for a title and a close button
+// only: without the customize hint an X11 window manager adds a maximise button.
+TEST_F(KeyboardFixture, FixedSizeWindowsOfferNoMaximiseButton) {
+    auto expectNoMaximise = [](QWidget* w) {
+        const Qt::WindowFlags f = w->windowFlags();
+        EXPECT_TRUE(f.testFlag(Qt::CustomizeWindowHint)) << w->objectName().toStdString();
+        EXPECT_FALSE(f.testFlag(Qt::WindowMaximizeButtonHint)) << w->objectName().toStdString();
+        EXPECT_EQ(w->minimumSize(), w->maximumSize()) << w->objectName().toStdString();
+    };
+    for (const DialogCase& d : Dialogs()) {
+        SCOPED_TRACE(d.name);
+        std::unique_ptr<QDialog> dlg = d.make();
+        expectNoMaximise(dlg.get());
+    }
+    CMainFrame frame;
+    expectNoMaximise(&frame);
+}
+
 // Enter is the dialog's OK where the dialog has one (Get data, the Data Save
 // OK); where the dialog has none it closes nothing, so nothing typed is lost.
 // Esc is the dialog's cancel everywhere.
