@@ -8,8 +8,9 @@
 #include "core/data_manager.h"
 #include "core/globals.h"
 #include "core/language_tables.h"
-#include "platform/qt/message_box.h"
+#include "core/reading_text.h"
 #include "platform/file_io.h"
+#include "platform/qt/message_box.h"
 #include "platform/qt/platform_qt.h"
 #include "platform/text_format.h"
 
@@ -18,18 +19,6 @@ namespace {
 // The fields sit at the start of the file; the program never reads more of a
 // profile than this.
 constexpr std::size_t kMaxProfileBytes = 1000000;
-
-// Characters [pos, pos + len) of s; shorter (or empty) past its end.
-CString piece(const CString& s, std::size_t pos, std::size_t len) {
-    return pos < s.size() ? s.substr(pos, len) : CString();
-}
-
-int toInt(const CString& s) {
-    int v = 0;
-    if (platform::Scan(s.c_str(), "%d", &v) != 1)
-        return 0;
-    return v;
-}
 
 // The next NUL-terminated field of buf from pos; pos moves past its NUL.
 CString nextField(const std::string& buf, std::size_t& pos) {
@@ -104,24 +93,6 @@ CString BuildCsvPatientBlock(const CsvPatientFields& fields, const CString& user
     return out;
 }
 
-CString CsvDateText(const CString& dateTime, int dateFormat) {
-    CString y = piece(dateTime, 0, 4), m = piece(dateTime, 4, 2), d = piece(dateTime, 6, 2);
-    switch (dateFormat) {
-    case 1: return m + "-" + d + "-" + y;
-    case 2: return d + "-" + m + "-" + y;
-    default: return y + "-" + m + "-" + d;
-    }
-}
-
-CString CsvTimeText(const CString& dateTime, int b24Hour) {
-    CString hh = piece(dateTime, 8, 2), mm = piece(dateTime, 10, 2);
-    if (b24Hour)
-        return hh + ":" + mm;
-    int h = toInt(hh);
-    int h12 = h % 12 == 0 ? 12 : h % 12;
-    return platform::Format("%02d", h12) + ":" + mm + (h >= 12 ? " PM" : " AM");
-}
-
 CString CsvMealLabel(int mealCode) {
     const CLangTotalSet& t = g_langTotalSet;
     switch (mealCode) {
@@ -135,40 +106,22 @@ CString CsvMealLabel(int mealCode) {
     }
 }
 
-CString CsvValueText(const CString& storedValue, int bMmol) {
-    int v = toInt(storedValue);
-    if (v == 600)
-        return "Hi";
-    if (v == 10)
-        return "Lo";
-    if (!bMmol)
-        return storedValue;
-    return platform::Format("%2.1f", CDataManager::MgdlToMmol(v));
-}
-
-CString CsvExportDateText(const COleDateTime& date, int dateFormat) {
-    switch (dateFormat) {
-    case 1: return date.Format("%m/%d/%Y %a");
-    case 2: return date.Format("%d/%m/%Y %a");
-    default: return date.Format("%Y-%m-%d %a");
-    }
-}
-
 CString BuildCsvReadingsPart(const std::vector<ReadingRecord>& readings, const UserProfile& profile,
                              const COleDateTime& exportDate) {
     const CLangSystemEtc& t = g_langSystemEtc;
     CString out = "\n";
     out += csvLine({t.m_strNumber, g_langTotalSet.m_strDate, g_langTotalSet.m_strTime, t.m_strIcon,
                     t.m_strMeasuringValue});
+    const GlucoseUnit unit = GlucoseUnitOf(profile.m_bMmol);
     int n = 0;
     for (const ReadingRecord& r : readings) {
         // A separator also follows the last field.
-        out += csvLine({platform::Format("%d", ++n), CsvDateText(r.m_strDateTime, profile.m_nDateFormat),
-                        CsvTimeText(r.m_strDateTime, profile.m_b24Hour), CsvMealLabel(r.m_nMealCode),
-                        CsvValueText(r.m_strValue, profile.m_bMmol), ""});
+        out += csvLine({platform::Format("%d", ++n), StoredDateText(r.m_strDateTime, profile.m_nDateFormat),
+                        StoredTimeText(r.m_strDateTime, profile.m_b24Hour), CsvMealLabel(r.m_nMealCode),
+                        StoredGlucoseText(r.m_strValue, unit), ""});
     }
     out += "\n";
-    out += csvLine({"", "", "Date:", " " + CsvExportDateText(exportDate, profile.m_nDateFormat), "", "", ""});
+    out += csvLine({"", "", "Date:", " " + ExportDateText(exportDate, profile.m_nDateFormat), "", "", ""});
     return out;
 }
 

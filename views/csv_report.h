@@ -47,12 +47,9 @@ CString BuildCsvReport(const CsvPatientFields& fields, const CString& userId,
 // A field as the report writes it between separators.
 CString CsvField(const CString& text, const CString& separator);
 
-// One reading's fields as the report writes them.
-CString CsvDateText(const CString& dateTime, int dateFormat);
-CString CsvTimeText(const CString& dateTime, int b24Hour);
+// A reading's meal label as the report writes it (its date, time and value are
+// written as core/reading_text.h gives them).
 CString CsvMealLabel(int mealCode);
-CString CsvValueText(const CString& storedValue, int bMmol);
-CString CsvExportDateText(const COleDateTime& date, int dateFormat);
 
 // The step after the save dialog: writes the current user's report (readings of
 // the data manager, the profile file of g_strCurrentUser, today's date) to path,

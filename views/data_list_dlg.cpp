@@ -19,6 +19,7 @@
 #include "core/frame_messages.h"
 #include "core/language_tables.h"
 #include "core/newest_reading.h"
+#include "core/reading_text.h"
 #include "core/statistics_tables.h"
 #include "platform/qt/message_box.h"
 #include "platform/qt/platform_qt.h"
@@ -49,11 +50,6 @@ bool SameReading(const ReadingRecord& stored, const ReadingRecord& listed) {
     return stored.m_strCode == listed.m_strCode && stored.m_strDateTime == listed.m_strDateTime &&
            stored.m_nMealCode == listed.m_nMealCode && stored.m_strValue == listed.m_strValue &&
            TrailerText(stored.m_nTrailer) == listed.m_strTrailerText;
-}
-
-// Characters [pos, pos + len) of s, shorter past its end.
-CString piece(const CString& s, std::size_t pos, std::size_t len) {
-    return pos < s.size() ? s.substr(pos, len) : CString();
 }
 
 // The day of a date as the readings' date-time texts begin.
@@ -215,13 +211,14 @@ void CDataListDlg::AddRow(const ReadingRecord& reading, int position, bool filte
     m_pList->InsertItem(row, platform::Format("%d", row + 1));
     const CString& dt = reading.m_strDateTime;
     if (filtered) {
-        m_pList->SetItemText(row, 1, piece(dt, 0, 4) + "." + piece(dt, 4, 2) + "." + piece(dt, 6, 2));
-        m_pList->SetItemText(row, 2, piece(dt, 8, 2) + ":" + piece(dt, 10, 2));
+        // A filtered row is written year.month.day on the 24-hour clock, whatever the profile says.
+        m_pList->SetItemText(row, 1, StoredDateText(dt, 0, '.'));
+        m_pList->SetItemText(row, 2, StoredTimeText(dt, 1));
     } else {
-        m_pList->SetItemText(row, 1, CsvDateText(dt, profile.m_nDateFormat));
-        m_pList->SetItemText(row, 2, CsvTimeText(dt, profile.m_b24Hour));
+        m_pList->SetItemText(row, 1, StoredDateText(dt, profile.m_nDateFormat));
+        m_pList->SetItemText(row, 2, StoredTimeText(dt, profile.m_b24Hour));
     }
-    m_pList->SetItemText(row, 3, CsvValueText(reading.m_strValue, profile.m_bMmol));
+    m_pList->SetItemText(row, 3, StoredGlucoseText(reading.m_strValue, GlucoseUnitOf(profile.m_bMmol)));
     m_pList->SetItemText(row, 4, CsvMealLabel(reading.m_nMealCode));
 
     const bool even = row % 2 == 0;

@@ -6,6 +6,7 @@
 #include "charts/chart_model.h"
 #include "core/data_manager.h"
 #include "core/language_tables.h"
+#include "core/reading_text.h"
 #include "core/statistics_tables.h"
 #include "platform/qt/platform_qt.h"
 #include "platform/text_format.h"
@@ -18,13 +19,13 @@ constexpr std::uint32_t kBandEdge = 0xFF6464;
 constexpr std::uint32_t kBorderFirst = 0xFFA9A9A9;
 constexpr std::uint32_t kBorderSecond = 0xFF2F4F4F;
 
-bool Mmol() {
-    return g_dataManager.m_profile.m_bMmol != 0;
+GlucoseUnit Unit() {
+    return GlucoseUnitOf(g_dataManager.m_profile.m_bMmol);
 }
 
 // A mg/dL value in the display unit.
 double Shown(int mgdl) {
-    return Mmol() ? CDataManager::MgdlToMmol(mgdl) : static_cast<double>(mgdl);
+    return GlucoseValue(mgdl, Unit());
 }
 
 int DayCount() {
@@ -42,9 +43,7 @@ YRange RangeFor(int periodMax) {
     static const int kMaxima[4] = {600, 500, 400, 350};
     int row = 3;
     for (int i = 0; i < 3; ++i) {
-        const bool reached = Mmol() ? CDataManager::MgdlToMmol(periodMax) >= CDataManager::MgdlToMmol(kFloors[i])
-                                    : periodMax >= kFloors[i];
-        if (reached) {
+        if (Shown(periodMax) >= Shown(kFloors[i])) {
             row = i;
             break;
         }
@@ -73,12 +72,12 @@ void MiddleSettings(CChartModel& c) {
 
 // Language texts only ever go in as arguments of our own formats.
 void YAxis(CChartModel& c, const CString& text, const YRange& range) {
-    c.SetAxisTitle(CChartModel::AXIS_Y,
-                   QStr(platform::Format(Mmol() ? "%s (mmol/L)" : "%s (mg/dL)", text.c_str())));
+    c.SetAxisTitle(CChartModel::AXIS_Y, QStr(platform::Format("%s (%s)", text.c_str(), UnitName(Unit()))));
     c.SetAxisMin(CChartModel::AXIS_Y, 1);
     c.SetAxisMax(CChartModel::AXIS_Y, range.max);
-    c.SetAxisStep(CChartModel::AXIS_Y, Mmol() ? 2 : 50);
-    if (!Mmol())
+    const bool mgdl = Unit() == GlucoseUnit::MgPerDl;
+    c.SetAxisStep(CChartModel::AXIS_Y, mgdl ? 50 : 2);
+    if (mgdl)
         c.AddSetting("yaxis.sub", 0);
     c.AddSetting("yaxis", 1);
 }
@@ -151,29 +150,8 @@ int MealtimeGroupValue(int group, int day) {
 }
 
 CString PeriodDayLabel(int day) {
-    static const char* const kFormats[3] = {"%Y-%m-%d", "%m-%d-%Y", "%d-%m-%Y"};
-    const int format = g_dataManager.m_profile.m_nDateFormat;
-    if (format < 0 || format > 2)
-        return CString();
-    const COleDateTime date = PeriodState::m_dtStart + COleDateTimeSpan(static_cast<double>(day + 1));
-    if (date.GetStatus() != COleDateTime::valid)
-        return CString();
-    // Written digit by digit: a three-year chart makes a thousand of these per build.
-    auto put = [](char* at, int value, int digits) {
-        for (int i = digits - 1; i >= 0; --i, value /= 10)
-            at[i] = static_cast<char>('0' + value % 10);
-    };
-    const int y = date.GetYear(), m = date.GetMonth(), d = date.GetDay();
-    if (y < 0 || y > 9999)
-        return date.Format(kFormats[format]);
-    char text[11] = "0000-00-00";
-    const int yAt = format == 0 ? 0 : 6, mAt = format == 1 ? 0 : format == 0 ? 5 : 3, dAt = format == 2 ? 0 : format == 0 ? 8 : 3;
-    put(text + yAt, y, 4);
-    put(text + mAt, m, 2);
-    put(text + dAt, d, 2);
-    text[yAt == 0 ? 4 : 2] = '-';
-    text[yAt == 0 ? 7 : 5] = '-';
-    return CString(text, 10);
+    return ChartDateText(PeriodState::m_dtStart + COleDateTimeSpan(static_cast<double>(day + 1)),
+                         g_dataManager.m_profile.m_nDateFormat);
 }
 
 void BuildDateChart(CChartModel& c, GraphCopy copy) {

@@ -17,10 +17,11 @@
 #include "core/data_manager.h"
 #include "core/frame_messages.h"
 #include "core/language_tables.h"
-#include "platform/qt/message_box.h"
 #include "core/newest_reading.h"
 #include "core/reading_record.h"
+#include "core/reading_text.h"
 #include "platform/ole_date_time.h"
+#include "platform/qt/message_box.h"
 #include "platform/qt/platform_qt.h"
 #include "platform/text_format.h"
 #include "res/resource_ids.h"
@@ -100,13 +101,13 @@ void CManualInputDlg::OnInitDialog() {
     m_pClose->SetDisabled(FALSE);
     m_pClose->setGeometry(396, 127, 105, 30);
 
-    if (g_dataManager.m_profile.m_bMmol) {
-        m_pUnit->setText(QStringLiteral("(mmol/L)"));
+    const GlucoseUnit unit = GlucoseUnitOf(g_dataManager.m_profile.m_bMmol);
+    m_pUnit->setText(QStr(platform::Format("(%s)", UnitName(unit))));
+    if (unit == GlucoseUnit::MmolPerL) {
         m_pSpin->SetRange(1, 33);
         m_pSpin->SetPos(6);
         m_pValue->setText(QStringLiteral("6.5"));
     } else {
-        m_pUnit->setText(QStringLiteral("(mg/dL)"));
         m_pSpin->SetRange(kMinMgdl, kMaxMgdl);
         m_pSpin->SetPos(120);
         m_pValue->setText(QStringLiteral("120"));
@@ -155,7 +156,7 @@ int CManualInputDlg::MealCodeOfEntry(int entry) {
 int CManualInputDlg::TakeValue() {
     const CString text = CStr(m_pValue->text());
     int value = -1;
-    if (g_dataManager.m_profile.m_bMmol) {
+    if (GlucoseUnitOf(g_dataManager.m_profile.m_bMmol) == GlucoseUnit::MmolPerL) {
         double x = 0;
         if (ScanWholeDouble(text, x) && x >= kMinMmol && x <= kMaxMmol)
             value = CDataManager::MmolToMgdl(x);

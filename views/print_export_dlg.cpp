@@ -19,6 +19,7 @@
 #include "core/data_manager.h"
 #include "core/globals.h"
 #include "core/language_tables.h"
+#include "core/reading_text.h"
 #include "core/statistics_tables.h"
 #include "platform/qt/message_box.h"
 #include "platform/qt/platform_qt.h"
@@ -50,19 +51,6 @@ constexpr size_t kManyReadings = 100;
 constexpr int kCheckIds[5] = {CPrintExportDlg::IDC_TOTAL_DATA, CPrintExportDlg::IDC_SUMMARY_DATA,
                               CPrintExportDlg::IDC_BY_DATE, CPrintExportDlg::IDC_BY_TIME,
                               CPrintExportDlg::IDC_BY_MEAL};
-
-bool Mmol() { return g_dataManager.m_profile.m_bMmol == 1; }
-CString Mmol1(int mgdl) { return Format("%2.1f", CDataManager::MgdlToMmol(mgdl)); }
-
-CString DayValueText(int v) {
-    if (v == 0)
-        return CString();
-    if (v == 600)
-        return "Hi";
-    if (v == 10)
-        return "Lo";
-    return Mmol() ? Mmol1(v) : Format("%3d", v);
-}
 
 } // namespace
 
@@ -299,30 +287,26 @@ int CPrintExportDlg::FillSummaryList() {
 int CPrintExportDlg::FillDailyList() {
     m_pDailyList->DeleteAllItems();
     const UserProfile& profile = g_dataManager.m_profile;
-    static const char* const kDateFormats[] = {"%Y-%m-%d", "%m-%d-%Y", "%d-%m-%Y"};
-    const char* dateFormat = kDateFormats[profile.m_nDateFormat >= 0 && profile.m_nDateFormat <= 2
-                                              ? profile.m_nDateFormat
-                                              : 0];
-    const bool mmol = Mmol();
+    const GlucoseUnit unit = GlucoseUnitOf(profile.m_bMmol);
+    // Compared in the unit shown.
+    const double lowLimit = GlucoseValue(profile.m_nLimit[LIMIT_LOW], unit);
+    const double highLimit = GlucoseValue(profile.m_nLimit[LIMIT_HIGH], unit);
     for (int d = 0; d < PeriodState::m_nDayCount && d < STAT_DAYS; ++d) {
         m_pDailyList->InsertItem(d, Format("%d", d + 1));
         m_pDailyList->SetItemText(
-            d, 1, (PeriodState::m_dtStart + COleDateTimeSpan(static_cast<double>(d + 1))).Format(dateFormat));
+            d, 1,
+            DateText(PeriodState::m_dtStart + COleDateTimeSpan(static_cast<double>(d + 1)),
+                     profile.m_nDateFormat));
         for (int k = 0; k < STAT_SLOTS; ++k)
-            m_pDailyList->SetItemText(d, k + 2, DayValueText(g_slotDayStats[k][d].m_nMean));
+            m_pDailyList->SetItemText(
+                d, k + 2, GlucoseText(g_slotDayStats[k][d].m_nMean, unit, GlucoseForm::TableCell));
         const int mean = g_dayStats[d].m_nMean;
-        m_pDailyList->SetItemText(d, 10, DayValueText(mean));
+        m_pDailyList->SetItemText(d, 10, GlucoseText(mean, unit, GlucoseForm::TableCell));
 
         const bool even = d % 2 == 0;
         if (even)
             m_pDailyList->SetItemColor(d, kGrey, LCE_NO_COLOR);
-        // Compared in the unit shown.
-        double value = mean, lowLimit = profile.m_nLimit[LIMIT_LOW], highLimit = profile.m_nLimit[LIMIT_HIGH];
-        if (mmol) {
-            value = CDataManager::MgdlToMmol(mean);
-            lowLimit = CDataManager::MgdlToMmol(profile.m_nLimit[LIMIT_LOW]);
-            highLimit = CDataManager::MgdlToMmol(profile.m_nLimit[LIMIT_HIGH]);
-        }
+        const double value = GlucoseValue(mean, unit);
         const COLORREF text = value >= highLimit  ? kHighText
                               : value <= lowLimit ? kLowText
                               : even              ? kTargetEvenText

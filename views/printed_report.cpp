@@ -6,6 +6,7 @@
 #include "core/data_manager.h"
 #include "core/globals.h"
 #include "core/language_tables.h"
+#include "core/reading_text.h"
 #include "core/statistics_tables.h"
 #include "platform/ole_date_time.h"
 #include "platform/text_format.h"
@@ -26,8 +27,12 @@ const CLangTotalPrint& TP() { return g_langTotalPrint; }
 const CLangSummarySet& SS() { return g_langSummarySet; }
 
 bool English() { return g_nCurrentLang == 1; }
-bool Mmol() { return g_dataManager.m_profile.m_bMmol == 1; }
-CString Mmol1(int mgdl) { return Format("%2.1f", CDataManager::MgdlToMmol(mgdl)); }
+GlucoseUnit Unit() {
+    return GlucoseUnitOf(g_dataManager.m_profile.m_bMmol);
+}
+CString Number(int mgdl) {
+    return GlucoseText(mgdl, Unit(), GlucoseForm::Number);
+}
 
 // Some language texts break their line for the screens; on paper the break is
 // one space.
@@ -64,23 +69,9 @@ private:
     int m_bReadingList;
 };
 
-CString ValueText(int v) {
-    if (v <= 0)
-        return " ";
-    if (v == 600)
-        return "Hi";
-    if (v == 10)
-        return "Lo";
-    return Mmol() ? Mmol1(v) : Format("%d", v);
-}
-
-CString DateText(const COleDateTime& date, DateStyle style) {
-    static const char* const dashes[] = {"%Y-%m-%d", "%m-%d-%Y", "%d-%m-%Y"};
-    static const char* const dots[] = {"%Y.%m.%d", "%m.%d.%Y", "%d.%m.%Y"};
-    int format = g_dataManager.m_profile.m_nDateFormat;
-    if (format < 0 || format > 2)
-        format = 0;
-    return date.Format(style == DateStyle::Dashes ? dashes[format] : dots[format]);
+CString ReportDate(const COleDateTime& date, DateStyle style) {
+    const int format = g_dataManager.m_profile.m_nDateFormat;
+    return style == DateStyle::Dashes ? DateText(date, format) : DottedDateText(date, format);
 }
 
 COleDateTime PeriodDay(int d) { return PeriodState::m_dtStart + COleDateTimeSpan(static_cast<double>(d + 1)); }
@@ -132,8 +123,8 @@ void ReportWriter::Particulars(const CString& title, const char* nameFormat, con
 void ReportWriter::Term(DateStyle style) {
     CString first, last;
     if (PeriodState::m_nDayCount > 0) {
-        first = DateText(PeriodDay(0), style);
-        last = DateText(PeriodDay(PeriodState::m_nDayCount - 1), style);
+        first = ReportDate(PeriodDay(0), style);
+        last = ReportDate(PeriodDay(PeriodState::m_nDayCount - 1), style);
     }
     Blank();
     Centred(Format("(%s : %s ~ %s )", TP().m_strTerm.c_str(), first.c_str(), last.c_str()));
@@ -179,11 +170,12 @@ void ReportWriter::DailyTable(const std::vector<int>& widths, const CString& aft
                   Pair(tp.m_strA, tp.m_strDinner) + "|" + Pair(tp.m_strB, tp.m_strBedtime) + "|" +
                   tp.m_strShortAverage);
     }
+    const GlucoseUnit unit = Unit();
     for (int d = 0; d < PeriodState::m_nDayCount && d < STAT_DAYS; ++d) {
-        CString row = DateText(PeriodDay(d), DateStyle::Dashes);
+        CString row = ReportDate(PeriodDay(d), DateStyle::Dashes);
         for (int k = 0; k < STAT_SLOTS; ++k)
-            row += "|" + ValueText(g_slotDayStats[k][d].m_nMean);
-        row += "|" + ValueText(g_dayStats[d].m_nMean);
+            row += "|" + GlucoseText(g_slotDayStats[k][d].m_nMean, unit, GlucoseForm::PrintedCell);
+        row += "|" + GlucoseText(g_dayStats[d].m_nMean, unit, GlucoseForm::PrintedCell);
         m_layout.PrintRow(kTables, row);
     }
     m_layout.DrawRule(PrintPenStyle::Solid);
@@ -219,38 +211,23 @@ void ReportWriter::SummaryTable() {
                   Pair(tp.m_strA, tp.m_strLunch) + "|" + Pair(tp.m_strB, tp.m_strDinner) + "|" +
                   Pair(tp.m_strA, tp.m_strDinner) + "|" + Pair(tp.m_strB, tp.m_strBedtime));
     }
-    const int low = g_dataManager.m_profile.m_nLimit[LIMIT_LOW];
-    const int high = g_dataManager.m_profile.m_nLimit[LIMIT_HIGH];
-    const bool mmol = Mmol();
+    const CString low = Number(g_dataManager.m_profile.m_nLimit[LIMIT_LOW]);
+    const CString high = Number(g_dataManager.m_profile.m_nLimit[LIMIT_HIGH]);
     const bool english = English();
 
     CString range = TP().m_strRange, average = TP().m_strShortAverage, times = TP().m_strTimes;
-    CString above, within, below;
-    if (mmol) {
-        above = english ? Format("E (>%s)", Mmol1(high).c_str())
-                        : Format("%s (>%s)", SS().m_strShortExcess.c_str(), Mmol1(high).c_str());
-        within = english ? Format("T (%s~%s)", Mmol1(low).c_str(), Mmol1(high).c_str())
-                         : Format("%s (%s~%s)", SS().m_strShortTarget.c_str(), Mmol1(low).c_str(), Mmol1(high).c_str());
-        below = english ? Format("B (<%s)", Mmol1(low).c_str())
-                        : Format("%s (<%s)", SS().m_strShortBelow.c_str(), Mmol1(low).c_str());
-    } else {
-        above = english ? Format("E (>%d)", high) : Format("%s (>%d)", SS().m_strShortExcess.c_str(), high);
-        within = english ? Format("T (%d~%d)", low, high)
-                         : Format("%s (%d~%d)", SS().m_strShortTarget.c_str(), low, high);
-        below = english ? Format("B (<%d)", low) : Format("%s (<%d)", SS().m_strShortBelow.c_str(), low);
-    }
+    CString above = (english ? CString("E") : SS().m_strShortExcess) + " (>" + high + ")";
+    CString within = (english ? CString("T") : SS().m_strShortTarget) + " (" + low + "~" + high + ")";
+    CString below = (english ? CString("B") : SS().m_strShortBelow) + " (<" + low + ")";
     for (int k = 0; k < STAT_SLOTS; ++k) {
         const SlotStats& s = g_slotStats[k];
         // A slot without readings shows empty cells, as the screens do.
         if (s.m_nCount == 0) {
             range += "| ";
             average += "| ";
-        } else if (mmol) {
-            range += Format("|(%s ~ %s)", Mmol1(s.m_nMax).c_str(), Mmol1(s.m_nMin).c_str());
-            average += "|" + Mmol1(s.m_nMean);
         } else {
-            range += Format("|(%d ~ %d)", s.m_nMax, s.m_nMin);
-            average += Format("|%d", s.m_nMean);
+            range += "|(" + Number(s.m_nMax) + " ~ " + Number(s.m_nMin) + ")";
+            average += "|" + Number(s.m_nMean);
         }
         times += Format("|%d", s.m_nCount);
         above += Format("|%d", s.m_excess.m_nCount);
@@ -260,13 +237,6 @@ void ReportWriter::SummaryTable() {
     for (const CString* row : {&range, &average, &times, &above, &within, &below})
         m_layout.PrintRow(kTables, *row);
     m_layout.DrawRule(PrintPenStyle::Solid);
-}
-
-CString CharsOf(const CString& s, std::initializer_list<int> indices) {
-    CString out;
-    for (int i : indices)
-        out += i < static_cast<int>(s.size()) ? s[static_cast<size_t>(i)] : ' ';
-    return out;
 }
 
 CString MealLabel(int code) {
@@ -296,25 +266,14 @@ void ReportWriter::ReadingList(const std::vector<int>& widths, bool withTerm, Da
         HeaderRow("No.|" + g_langByDateSet.m_strDate + "|" + g_langTotalSet.m_strTime + "|" + TP().m_strResults +
                   "|" + g_langTotalSet.m_strBeforeAfterMeal);
     const int dateFormat = g_dataManager.m_profile.m_nDateFormat;
+    const GlucoseUnit unit = Unit();
     int number = 0;
     for (const ReadingRecord& r : g_dataManager.m_vecPeriodReadings) {
         const CString& dt = r.m_strDateTime;
-        CString date;
-        if (dateFormat == 1)
-            date = CharsOf(dt, {4, 5}) + "." + CharsOf(dt, {6, 7}) + "." + CharsOf(dt, {0, 1, 2, 3});
-        else if (dateFormat == 2)
-            date = CharsOf(dt, {6, 7}) + "." + CharsOf(dt, {4, 5}) + "." + CharsOf(dt, {0, 1, 2, 3});
-        else
-            date = CharsOf(dt, {0, 1, 2, 3}) + "." + CharsOf(dt, {4, 5}) + "." + CharsOf(dt, {6, 7});
-        const CString time = CharsOf(dt, {8, 9}) + ":" + CharsOf(dt, {10, 11});
-        const int v = std::atoi(r.m_strValue.c_str());
-        CString value;
-        if (v == 600)
-            value = "Hi";
-        else if (v == 10)
-            value = "Lo";
-        else
-            value = Mmol() ? Mmol1(v) + " mmol/L" : Format("%d mg/dL", v);
+        // The date with dots in the profile's order, the time on the 24-hour clock.
+        const CString date = StoredDateText(dt, dateFormat, '.');
+        const CString time = StoredTimeText(dt, 1);
+        const CString value = GlucoseText(std::atoi(r.m_strValue.c_str()), unit, GlucoseForm::PrintedReading);
         m_layout.PrintRow(kTables, Format("%d|", ++number) + date + "|" + time + "|" + value + "|" +
                                        MealLabel(r.m_nMealCode));
     }

@@ -20,6 +20,7 @@
 #include "core/frame_messages.h"
 #include "core/globals.h"
 #include "core/language_tables.h"
+#include "core/reading_text.h"
 #include "core/statistics_tables.h"
 #include "platform/ole_date_time.h"
 #include "platform/qt/platform_qt.h"
@@ -27,12 +28,12 @@
 #include "res/res_init.h"
 #include "views/csv_report.h"
 #include "views/data_list_dlg.h"
-#include "views/text_fit.h"
 #include "views/keyboard_access.h"
-#include "views/view_buttons.h"
 #include "views/mail_report.h"
 #include "views/period_selection.h"
 #include "views/print_export_dlg.h"
+#include "views/text_fit.h"
+#include "views/view_buttons.h"
 
 namespace {
 
@@ -57,10 +58,6 @@ constexpr COLORREF kEvenRowBack = 0xC0C0C0; // RGB(192, 192, 192)
 constexpr COLORREF kHighText = 0x0045FF;    // RGB(255, 69, 0)
 constexpr COLORREF kLowText = 0xFF0000;     // RGB(0, 0, 255)
 constexpr COLORREF kTargetText = 0x228B22;  // RGB(34, 139, 34)
-
-const char* DateFormatFor(int dateFormat) {
-    return dateFormat == 1 ? "%m-%d-%Y" : dateFormat == 2 ? "%d-%m-%Y" : "%Y-%m-%d";
-}
 
 } // namespace
 
@@ -191,28 +188,16 @@ void CTevrinAllDataView::OnFrameClosing() {
 }
 
 CString CTevrinAllDataView::MeanText(int value, BOOL bMmol) {
-    if (value == 0)
-        return CString();
-    if (value == 600)
-        return "Hi";
-    if (value == 10)
-        return "Lo";
-    if (bMmol) {
-        const int tenths = CDataManager::MgdlToMmolTenths(value);
-        return std::to_string(tenths / 10) + '.' + static_cast<char>('0' + tenths % 10);
-    }
-    return platform::Format("%3d", value);
+    return GlucoseText(value, GlucoseUnitOf(bMmol), GlucoseForm::TableCell);
 }
 
 BOOL CTevrinAllDataView::FillDailyTable() {
     m_pList->DeleteAllItems();
     const UserProfile& profile = g_dataManager.m_profile;
-    const BOOL mmol = profile.m_bMmol != 0 ? TRUE : FALSE;
-    const int low = profile.m_nLimit[LIMIT_LOW];
-    const int high = profile.m_nLimit[LIMIT_HIGH];
-    const int lowTenths = CDataManager::MgdlToMmolTenths(low);
-    const int highTenths = CDataManager::MgdlToMmolTenths(high);
-    const char* dateFormat = DateFormatFor(profile.m_nDateFormat);
+    const GlucoseUnit unit = GlucoseUnitOf(profile.m_bMmol);
+    // The mean is coloured by the value shown, compared in the unit shown.
+    const double low = GlucoseValue(profile.m_nLimit[LIMIT_LOW], unit);
+    const double high = GlucoseValue(profile.m_nLimit[LIMIT_HIGH], unit);
     const int days = std::clamp(PeriodState::m_nDayCount, 0, STAT_DAYS);
     for (int i = 0; i < days; ++i)
         m_pList->InsertItem(i, platform::Format("%d", i + 1));
@@ -222,11 +207,11 @@ BOOL CTevrinAllDataView::FillDailyTable() {
         const QSignalBlocker quiet(m_pList->GetListModel());
         for (int i = 0; i < days; ++i) {
             COleDateTime day = PeriodState::m_dtStart + COleDateTimeSpan(i + 1, 0, 0, 0);
-            m_pList->SetItemText(i, 1, day.Format(dateFormat));
+            m_pList->SetItemText(i, 1, DateText(day, profile.m_nDateFormat));
             for (int k = 0; k < STAT_SLOTS; ++k) {
                 const SlotStats& cell = g_slotDayStats[k][i];
                 if (cell.m_nCount > 0)
-                    m_pList->SetItemText(i, 2 + k, MeanText(cell.m_nMean, mmol));
+                    m_pList->SetItemText(i, 2 + k, GlucoseText(cell.m_nMean, unit, GlucoseForm::TableCell));
             }
             const SlotStats& whole = g_dayStats[i];
             const bool even = i % 2 == 0;
@@ -234,18 +219,9 @@ BOOL CTevrinAllDataView::FillDailyTable() {
                 m_pList->SetItemColor(i, kEvenRowBack, LCE_NO_COLOR);
             if (whole.m_nCount == 0)
                 continue; // no readings: an empty average cell
-            const int v = whole.m_nMean;
-            m_pList->SetItemText(i, 10, MeanText(v, mmol));
-            bool isHigh, isLow;
-            if (mmol) {
-                const int tenths = CDataManager::MgdlToMmolTenths(v);
-                isHigh = tenths >= highTenths;
-                isLow = tenths <= lowTenths;
-            } else {
-                isHigh = v >= high;
-                isLow = v <= low;
-            }
-            const COLORREF text = isHigh ? kHighText : isLow ? kLowText : kTargetText;
+            m_pList->SetItemText(i, 10, GlucoseText(whole.m_nMean, unit, GlucoseForm::TableCell));
+            const double shown = GlucoseValue(whole.m_nMean, unit);
+            const COLORREF text = shown >= high ? kHighText : shown <= low ? kLowText : kTargetText;
             m_pList->SetSubItemColor(i, 10, even ? kEvenRowBack : LCE_NO_COLOR, text);
         }
     }

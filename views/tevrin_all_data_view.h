@@ -59,7 +59,7 @@ public:
     void OnMailReport();
     void OnPrint();
 
-    // The cell text of a mean in mg/dL: "" for 0, "Hi", "Lo", "%3d" or "%2.1f" mmol/L.
+    // The cell text of a mean in mg/dL (GlucoseForm::TableCell).
     static CString MeanText(int value, BOOL bMmol);
 
     CImageButton* Button(int id) const;

@@ -13,14 +13,15 @@
 #include "core/frame_messages.h"
 #include "core/globals.h"
 #include "core/language_tables.h"
-#include "platform/qt/message_box.h"
 #include "core/meter_exchange.h"
+#include "core/reading_text.h"
+#include "platform/ole_date_time.h"
+#include "platform/qt/message_box.h"
+#include "platform/qt/platform_qt.h"
+#include "platform/text_format.h"
 #include "views/keyboard_access.h"
 #include "views/process_dlg.h"
 #include "views/view_buttons.h"
-#include "platform/ole_date_time.h"
-#include "platform/qt/platform_qt.h"
-#include "platform/text_format.h"
 
 namespace {
 
@@ -160,21 +161,9 @@ void CTevrinDownDataView::AddRow(int row, const ReadingRecord& reading) {
                          std::atoi(dt.substr(10, 2).c_str()), 0);
     else
         when.SetStatus(COleDateTime::invalid);
-    const char* dateFormat = profile.m_nDateFormat == 1 ? "%m-%d-%Y" : profile.m_nDateFormat == 2 ? "%d-%m-%Y" : "%Y-%m-%d";
-    m_pList->SetItemText(row, 1, when.Format(dateFormat));
-    m_pList->SetItemText(row, 2, when.Format(profile.m_b24Hour == 0 ? "%I:%M %p" : "%H:%M"));
-
-    int v = std::atoi(reading.m_strValue.c_str());
-    CString value;
-    if (v == 600)
-        value = "Hi";
-    else if (v == 10)
-        value = "Lo";
-    else if (profile.m_bMmol == 0)
-        value = reading.m_strValue;
-    else
-        value = platform::Format("%2.1f", CDataManager::MgdlToMmol(v));
-    m_pList->SetItemText(row, 3, value);
+    m_pList->SetItemText(row, 1, DateText(when, profile.m_nDateFormat));
+    m_pList->SetItemText(row, 2, TimeText(when, profile.m_b24Hour));
+    m_pList->SetItemText(row, 3, StoredGlucoseText(reading.m_strValue, GlucoseUnitOf(profile.m_bMmol)));
 
     const CString* meal[6] = {&g_langTotalSet.m_strNotChosen,     &g_langTotalSet.m_strBeforeMeal,
                               &g_langTotalSet.m_strAfterMeal,     &g_langTotalSet.m_strAfterMedicine,
@@ -185,6 +174,7 @@ void CTevrinDownDataView::AddRow(int row, const ReadingRecord& reading) {
     bool even = row % 2 == 0;
     if (even)
         m_pList->SetItemColor(row, kEvenRowBack, kDefault);
+    const int v = std::atoi(reading.m_strValue.c_str());
     COLORREF text = v >= profile.m_nLimit[LIMIT_HIGH]  ? kHighText
                     : v <= profile.m_nLimit[LIMIT_LOW] ? kLowText
                                                        : kTargetText;

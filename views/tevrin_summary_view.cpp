@@ -20,17 +20,18 @@
 #include "core/frame_messages.h"
 #include "core/globals.h"
 #include "core/language_tables.h"
+#include "core/reading_text.h"
 #include "core/statistics_tables.h"
 #include "platform/qt/platform_qt.h"
 #include "platform/text_format.h"
 #include "res/res_init.h"
 #include "views/csv_report.h"
-#include "views/text_fit.h"
 #include "views/keyboard_access.h"
-#include "views/view_buttons.h"
 #include "views/mail_report.h"
 #include "views/period_selection.h"
 #include "views/print_export_dlg.h"
+#include "views/text_fit.h"
+#include "views/view_buttons.h"
 
 namespace {
 
@@ -68,21 +69,22 @@ const TextSpec kTexts[CTevrinSummaryView::kTextCount] = {
 
 constexpr COLORREF kStripeBack = 0xC0C0C0; // RGB(192, 192, 192)
 
-CString Mmol(int mgdl) { return platform::Format("%2.1f", CDataManager::MgdlToMmol(mgdl)); }
+CString Number(int mgdl, GlucoseUnit unit) {
+    return GlucoseText(mgdl, unit, GlucoseForm::Number);
+}
 
 // The table's row labels: the language text followed by a formatted suffix.
-std::vector<CString> RowLabels(bool mmol) {
+std::vector<CString> RowLabels(GlucoseUnit unit) {
     const UserProfile& profile = g_dataManager.m_profile;
-    const int low = profile.m_nLimit[LIMIT_LOW];
-    const int high = profile.m_nLimit[LIMIT_HIGH];
+    const CString low = Number(profile.m_nLimit[LIMIT_LOW], unit);
+    const CString high = Number(profile.m_nLimit[LIMIT_HIGH], unit);
     return {
         g_langSummarySet.m_strResultsRange,
         g_langSummarySet.m_strAverageResult,
         g_langSummarySet.m_strMeasuringTimes,
-        g_langSummarySet.m_strExcessTarget + (mmol ? " (>" + Mmol(high) + ") " : platform::Format(" (>%d) ", high)),
-        g_langSummarySet.m_strTarget +
-            (mmol ? " (" + Mmol(low) + "~" + Mmol(high) + ") " : platform::Format(" (%d~%d) ", low, high)),
-        g_langSummarySet.m_strBelowTarget + (mmol ? " (<" + Mmol(low) + ") " : platform::Format(" (<%d) ", low)),
+        g_langSummarySet.m_strExcessTarget + " (>" + high + ") ",
+        g_langSummarySet.m_strTarget + " (" + low + "~" + high + ") ",
+        g_langSummarySet.m_strBelowTarget + " (<" + low + ") ",
     };
 }
 
@@ -179,8 +181,8 @@ void CTevrinSummaryView::OnInitialUpdate() {
     // the widest cells ("( 33.3 ~ 33.3 )") fit the table's width; the columns
     // are at least as wide as their first widths of 80 and 60.
     QStringList labels;
-    for (int mmol = 0; mmol < 2; ++mmol)
-        for (const CString& label : RowLabels(mmol != 0))
+    for (GlucoseUnit unit : {GlucoseUnit::MgPerDl, GlucoseUnit::MmolPerL})
+        for (const CString& label : RowLabels(unit))
             labels << QStr(label);
     const QStringList cells = {QStringLiteral("( 600 ~ 600 )"), QStringLiteral("( 33.3 ~ 33.3 )")};
     const int room = 770 - 4;
@@ -252,8 +254,8 @@ BOOL CTevrinSummaryView::FillSummaryList() { return FillSummaryRows(m_pList); }
 BOOL CTevrinSummaryView::FillSummaryRows(CListCtrlExt* pList) {
     pList->DeleteAllItems();
     const UserProfile& profile = g_dataManager.m_profile;
-    const bool mmol = profile.m_bMmol != 0;
-    const std::vector<CString> labels = RowLabels(mmol);
+    const GlucoseUnit unit = GlucoseUnitOf(profile.m_bMmol);
+    const std::vector<CString> labels = RowLabels(unit);
     for (int row = 0; row < 6; ++row) {
         pList->InsertItem(row, labels[row]);
         for (int k = 0; k < STAT_SLOTS; ++k) {
@@ -263,10 +265,11 @@ BOOL CTevrinSummaryView::FillSummaryRows(CListCtrlExt* pList) {
             CString cell;
             switch (row) {
             case 0:
-                cell = mmol ? "( " + Mmol(s.m_nMax) + " ~ " + Mmol(s.m_nMin) + " )"
-                            : platform::Format("( %d ~ %d )", s.m_nMax, s.m_nMin);
+                cell = "( " + Number(s.m_nMax, unit) + " ~ " + Number(s.m_nMin, unit) + " )";
                 break;
-            case 1: cell = mmol ? Mmol(s.m_nMean) : platform::Format("%d", s.m_nMean); break;
+            case 1:
+                cell = Number(s.m_nMean, unit);
+                break;
             case 2: cell = platform::Format("%d", s.m_nCount); break;
             case 3: cell = platform::Format("%d", s.m_excess.m_nCount); break;
             case 4: cell = platform::Format("%d", s.m_target.m_nCount); break;
@@ -289,9 +292,9 @@ CString CTevrinSummaryView::PercentText(int n, int total) {
 
 void CTevrinSummaryView::UpdateSummaryTexts() {
     const UserProfile& profile = g_dataManager.m_profile;
-    const bool mmol = profile.m_bMmol != 0;
-    const int low = profile.m_nLimit[LIMIT_LOW];
-    const int high = profile.m_nLimit[LIMIT_HIGH];
+    const GlucoseUnit unit = GlucoseUnitOf(profile.m_bMmol);
+    const CString low = Number(profile.m_nLimit[LIMIT_LOW], unit);
+    const CString high = Number(profile.m_nLimit[LIMIT_HIGH], unit);
     auto set = [this](int id, const CString& text) { Text(id)->setText(QStr(text)); };
     // The distribution labels are as long as the language and the unit make them.
     auto setLabel = [this](int id, const CString& text) {
@@ -300,12 +303,9 @@ void CTevrinSummaryView::UpdateSummaryTexts() {
         label->setText(QStr(text));
     };
 
-    setLabel(IDC_LABEL_BELOW, g_langSummarySet.m_strBelowTarget +
-                             (mmol ? " ( < " + Mmol(low) + " ) " : platform::Format(" ( < %d ) ", low)));
-    setLabel(IDC_LABEL_WITHIN, g_langSummarySet.m_strTarget + (mmol ? " ( " + Mmol(low) + " ~ " + Mmol(high) + " ) "
-                                                               : platform::Format(" ( %d ~ %d ) ", low, high)));
-    setLabel(IDC_LABEL_ABOVE, g_langSummarySet.m_strExcessTarget +
-                             (mmol ? " ( > " + Mmol(high) + " ) " : platform::Format(" ( > %d ) ", high)));
+    setLabel(IDC_LABEL_BELOW, g_langSummarySet.m_strBelowTarget + " ( < " + low + " ) ");
+    setLabel(IDC_LABEL_WITHIN, g_langSummarySet.m_strTarget + " ( " + low + " ~ " + high + " ) ");
+    setLabel(IDC_LABEL_ABOVE, g_langSummarySet.m_strExcessTarget + " ( > " + high + " ) ");
 
     const int total = PeriodTotals::m_all.m_nCount;
     set(IDC_TOTAL, platform::Format("%d", total));
@@ -318,10 +318,10 @@ void CTevrinSummaryView::UpdateSummaryTexts() {
                                               : platform::Format("%2.2f", static_cast<double>(perDay) / days));
 
     // Without readings there is no highest or lowest reading to show.
-    auto valueText = [mmol, total](int v) {
+    auto valueText = [unit, total](int v) {
         if (total == 0)
             return CString();
-        return mmol ? Mmol(v) + " mmol/L" : platform::Format("%d mg/dl", v);
+        return GlucoseText(v, unit, GlucoseForm::Extreme);
     };
     set(IDC_HIGHEST, valueText(PeriodTotals::m_all.m_nMax));
     set(IDC_LOWEST, valueText(PeriodTotals::m_all.m_nMin));

@@ -26,10 +26,10 @@
 #include "core/frame_messages.h"
 #include "core/globals.h"
 #include "core/language_tables.h"
-#include "platform/qt/message_box.h"
 #include "core/newest_reading.h"
-#include "core/app_settings.h"
+#include "core/reading_text.h"
 #include "platform/file_io.h"
+#include "platform/qt/message_box.h"
 #include "platform/qt/platform_qt.h"
 #include "platform/registry.h"
 #include "platform/text_format.h"
@@ -344,20 +344,14 @@ void CUserSettingsDlg::FillFromProfile() {
 
     const int high = p.m_nLimit[LIMIT_HIGH];
     const int low = p.m_nLimit[LIMIT_LOW];
-    if (p.m_bMmol == 1) {
-        m_pHigh->setText(QStr(platform::Format("%2.1f", CDataManager::MgdlToMmol(high))));
-        m_pLow->setText(QStr(platform::Format("%2.1f", CDataManager::MgdlToMmol(low))));
-        m_pUnitLabel->setText(QStringLiteral("(mmol/L)"));
-        m_pHighSpin->SetRange(1, 33);
-        m_pLowSpin->SetRange(1, 33);
-    } else {
-        m_pHigh->setText(QStr(platform::Format("%d", high)));
-        m_pLow->setText(QStr(platform::Format("%d", low)));
-        m_pUnitLabel->setText(QStringLiteral("(mg/dL)"));
-        m_pHighSpin->SetRange(10, 600);
-        m_pLowSpin->SetRange(10, 600);
-    }
-    m_bShownMmol = p.m_bMmol == 1 ? TRUE : FALSE;
+    const GlucoseUnit unit = GlucoseUnitOf(p.m_bMmol);
+    const bool mmol = unit == GlucoseUnit::MmolPerL;
+    m_pHigh->setText(QStr(GlucoseText(high, unit, GlucoseForm::Number)));
+    m_pLow->setText(QStr(GlucoseText(low, unit, GlucoseForm::Number)));
+    m_pUnitLabel->setText(QStr(platform::Format("(%s)", UnitName(unit))));
+    m_pHighSpin->SetRange(mmol ? 1 : 10, mmol ? 33 : 600);
+    m_pLowSpin->SetRange(mmol ? 1 : 10, mmol ? 33 : 600);
+    m_bShownMmol = mmol ? TRUE : FALSE;
     m_nShownHigh = high;
     m_nShownLow = low;
     SyncSpin(m_pHigh, m_pHighSpin);
@@ -366,7 +360,7 @@ void CUserSettingsDlg::FillFromProfile() {
     m_pSex->setCurrentIndex(p.m_nSex >= 0 && p.m_nSex < m_pSex->count() ? p.m_nSex : -1);
     SelectCurrentUser();
 
-    (p.m_bMmol == 0 ? m_pMgdl : m_pMmol)->setChecked(true);
+    (mmol ? m_pMmol : m_pMgdl)->setChecked(true);
     if (p.m_nDateFormat >= 0 && p.m_nDateFormat <= 2) {
         m_pDateFormat[p.m_nDateFormat]->setChecked(true);
     } else {
@@ -401,7 +395,7 @@ void CUserSettingsDlg::FillFromProfile() {
 // The spin steps the limit in whole units of the unit shown.
 void CUserSettingsDlg::OnLimitSpin(QLineEdit* edit, int pos) {
     if (m_bShownMmol)
-        edit->setText(QStr(platform::Format("%2.1f", static_cast<double>(pos))));
+        edit->setText(QStr(MmolText(pos)));
     else
         edit->setText(QStr(platform::Format("%d", pos)));
 }
@@ -513,7 +507,7 @@ bool CUserSettingsDlg::SaveLimits(UserProfile& p) {
     if (m_bShownMmol) {
         const auto limit = [](const CString& t, int shown) {
             const double v = doubleValue(t);
-            if (platform::Format("%2.1f", v) == platform::Format("%2.1f", CDataManager::MgdlToMmol(shown)))
+            if (MmolText(v) == GlucoseText(shown, GlucoseUnit::MmolPerL, GlucoseForm::Number))
                 return shown;
             return CDataManager::MmolToMgdl(v);
         };

@@ -8,9 +8,10 @@
 #include "core/data_manager.h"
 #include "core/globals.h"
 #include "core/language_tables.h"
-#include "views/csv_report.h"
+#include "core/reading_text.h"
 #include "tests/test_support.h"
 #include "tests/ui/ui_test_support.h"
+#include "views/csv_report.h"
 
 namespace {
 
@@ -101,12 +102,12 @@ TEST_F(CsvReport, MmolAnd24HourAndOtherDateFormat) {
 
 TEST_F(CsvReport, FieldTexts) {
     for (int mmol : {0, 1}) {
-        EXPECT_EQ(CsvValueText("600", mmol), "Hi");
-        EXPECT_EQ(CsvValueText("010", mmol), "Lo");
+        EXPECT_EQ(StoredGlucoseText("600", GlucoseUnitOf(mmol)), "Hi");
+        EXPECT_EQ(StoredGlucoseText("010", GlucoseUnitOf(mmol)), "Lo");
     }
-    EXPECT_EQ(CsvValueText("095", 0), "095");
-    EXPECT_EQ(CsvValueText("095", 1), "5.3");
-    EXPECT_EQ(CsvValueText("011", 1), "0.6");
+    EXPECT_EQ(StoredGlucoseText("095", GlucoseUnitOf(0)), "095");
+    EXPECT_EQ(StoredGlucoseText("095", GlucoseUnitOf(1)), "5.3");
+    EXPECT_EQ(StoredGlucoseText("011", GlucoseUnitOf(1)), "0.6");
 
     const std::vector<std::pair<int, std::string>> meals = {
         {0, "not chosen"},     {1, "before meal"},      {2, "after meal"}, {3, "after medicine"},
@@ -121,8 +122,8 @@ TEST_F(CsvReport, FieldTexts) {
     };
     for (const DateCase& c : {DateCase{0, "2011-03-05", "2011-03-05 Sat"}, DateCase{1, "03-05-2011", "03/05/2011 Sat"},
                               DateCase{2, "05-03-2011", "05/03/2011 Sat"}}) {
-        EXPECT_EQ(CsvDateText("201103050730", c.format), c.date) << "format " << c.format;
-        EXPECT_EQ(CsvExportDateText(exportDay(), c.format), c.exported) << "format " << c.format;
+        EXPECT_EQ(StoredDateText("201103050730", c.format), c.date) << "format " << c.format;
+        EXPECT_EQ(ExportDateText(exportDay(), c.format), c.exported) << "format " << c.format;
     }
 
     struct TimeCase {
@@ -132,12 +133,12 @@ TEST_F(CsvReport, FieldTexts) {
     };
     for (const TimeCase& c : {TimeCase{"201103050000", "12:00 AM", "00:00"}, TimeCase{"201103050159", "01:59 AM", "01:59"},
                               TimeCase{"201103051200", "12:00 PM", "12:00"}, TimeCase{"201103052359", "11:59 PM", "23:59"}}) {
-        EXPECT_EQ(CsvTimeText(c.dateTime, 0), c.h12) << c.dateTime;
-        EXPECT_EQ(CsvTimeText(c.dateTime, 1), c.h24) << c.dateTime;
+        EXPECT_EQ(StoredTimeText(c.dateTime, 0), c.h12) << c.dateTime;
+        EXPECT_EQ(StoredTimeText(c.dateTime, 1), c.h24) << c.dateTime;
     }
     // A damaged short date-time gives short fields, never a read past its end.
-    EXPECT_EQ(CsvDateText("2011", 0), "2011--");
-    EXPECT_EQ(CsvTimeText("", 1), ":");
+    EXPECT_EQ(StoredDateText("2011", 0), "2011--");
+    EXPECT_EQ(StoredTimeText("", 1), ":");
 }
 
 TEST_F(CsvReport, LongSeparatorAndLastLineWithDayFirstDates) {
@@ -248,7 +249,7 @@ TEST_F(CsvReport, SaveWritesTheReportAndReplacesAnExistingFile) {
     const std::size_t lastLine = expected.rfind(",,Date:, ");
     EXPECT_EQ(written.substr(0, lastLine), expected.substr(0, lastLine));
     EXPECT_EQ(written.substr(lastLine),
-              ",,Date:, " + CsvExportDateText(COleDateTime::GetCurrentTime(), 0) + ",,,\n");
+              ",,Date:, " + ExportDateText(COleDateTime::GetCurrentTime(), 0) + ",,,\n");
 }
 
 TEST_F(CsvReport, FailuresAreReportedAndLeaveTheChosenFileAlone) {
