@@ -1,19 +1,13 @@
 #include "views/tevrin_all_data_view.h"
 
-#include <QComboBox>
 #include <QFontMetrics>
-#include <QLabel>
-#include <QPainter>
-#include <QPixmap>
 #include <QSignalBlocker>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "controls/date_time_edit_ctrl.h"
 #include "controls/header_ctrl_ext.h"
-#include "controls/image_button.h"
 #include "controls/list_ctrl_ext.h"
 #include "controls/list_ctrl_model.h"
 #include "core/data_manager.h"
@@ -25,8 +19,6 @@
 #include "platform/ole_date_time.h"
 #include "platform/qt/platform_qt.h"
 #include "platform/text_format.h"
-#include "res/res_init.h"
-#include "views/csv_report.h"
 #include "views/data_list_dlg.h"
 #include "views/keyboard_access.h"
 #include "views/mail_report.h"
@@ -38,7 +30,7 @@
 namespace {
 
 // In the order the background is handed out; export and mail get none.
-const ViewButtonSpec kButtons[CTevrinAllDataView::kButtonCount] = {
+const ViewButtonSpec kButtons[CTevrinReviewView::kButtonCount] = {
     {CTevrinAllDataView::IDC_HOME, 863, 136, 88, 88, 213, 214, FC_SHOW_MAIN, true},
     {CTevrinAllDataView::IDC_SUMMARY_TAB, 359, 55, 105, 35, 229, 230, FC_SHOW_SUMMARY, true},
     {CTevrinAllDataView::IDC_SETUP, 863, 556, 88, 88, 221, 222, FC_USER_SETTINGS, true},
@@ -59,65 +51,44 @@ constexpr COLORREF kHighText = 0x0045FF;    // RGB(255, 69, 0)
 constexpr COLORREF kLowText = 0xFF0000;     // RGB(0, 0, 255)
 constexpr COLORREF kTargetText = 0x228B22;  // RGB(34, 139, 34)
 
+const CTevrinReviewView::Layout kLayout = {
+    kButtons,
+    {CTevrinAllDataView::IDC_HOME, CTevrinAllDataView::IDC_DOWNLOAD, CTevrinAllDataView::IDC_ALL_DATA,
+     CTevrinAllDataView::IDC_MANUAL, CTevrinAllDataView::IDC_SETUP, CTevrinAllDataView::IDC_SUMMARY_TAB,
+     CTevrinAllDataView::IDC_BY_DATE_TAB, CTevrinAllDataView::IDC_BY_TIME_TAB, CTevrinAllDataView::IDC_BY_MEALTIME_TAB,
+     CTevrinAllDataView::IDC_SEARCH, CTevrinAllDataView::IDC_EXPORT, CTevrinAllDataView::IDC_MAIL,
+     CTevrinAllDataView::IDC_PRINT},
+    CTevrinAllDataView::IDC_EXPORT,
+    CTevrinAllDataView::IDC_MAIL,
+    CTevrinAllDataView::IDC_PRINT,
+    CTevrinAllDataView::IDC_SEARCH,
+    CTevrinAllDataView::IDC_START,
+    CTevrinAllDataView::IDC_END,
+    CTevrinAllDataView::IDC_LIST,
+    "IDC_1015",
+    248,
+    QRect(249, 55, 105, 35),
+    FC_SHOW_ALL_DATA,
+    QRect(222, 130, 90, 30),
+    QRect(50, 182, 776, 495),
+};
+
 } // namespace
 
-CTevrinAllDataView::CTevrinAllDataView(QWidget* parent) : CPaneView(262, parent) {
-    MakeViewButtons(this, kButtons, kButtonCount, m_pButtons);
-    connect(Button(IDC_EXPORT), &QAbstractButton::clicked, this, [this] { OnExportCsv(); });
-    connect(Button(IDC_MAIL), &QAbstractButton::clicked, this, [this] { OnMailReport(); });
-    connect(Button(IDC_PRINT), &QAbstractButton::clicked, this, [this] { OnPrint(); });
-    m_pTabPicture = new QLabel(this);
-    m_pTabPicture->setObjectName(QStringLiteral("IDC_1015"));
-    m_pPeriod = new QComboBox(this);
-    m_pPeriod->setObjectName(QStringLiteral("IDC_PERIOD"));
-    m_pUser = new QComboBox(this);
-    m_pUser->setObjectName(QStringLiteral("IDC_USER"));
-    m_pStart = new CDateTimeEditCtrl(this, IDC_START);
-    m_pStart->setObjectName(QStringLiteral("IDC_START"));
-    m_pEnd = new CDateTimeEditCtrl(this, IDC_END);
-    m_pEnd->setObjectName(QStringLiteral("IDC_END"));
-    m_pList = new CListCtrlExt(this);
-    m_pList->setObjectName(QStringLiteral("IDC_LIST"));
-    m_pList->SetDlgCtrlID(IDC_LIST);
-    connect(m_pList, &CListCtrlExt::ItemDblClick, this, [this](int item, int sub) { OnListDblClk(item, sub); });
-
+CTevrinAllDataView::CTevrinAllDataView(QWidget* parent) : CTevrinReviewView(262, kLayout, parent) {
     CPeriodSelection::Options options;
     options.refill = [this] { FillDailyTable(); };
-    m_pSelection = new CPeriodSelection(this, m_pPeriod, m_pStart, m_pEnd, Button(IDC_SEARCH), m_pUser, options);
+    MakeControls(options);
+    connect(m_pList, &CListCtrlExt::ItemDblClick, this, [this](int item, int sub) { OnListDblClk(item, sub); });
 }
 
 CTevrinAllDataView::~CTevrinAllDataView() = default;
 
-CImageButton* CTevrinAllDataView::Button(int id) const { return FindViewButton(id, kButtons, kButtonCount, m_pButtons); }
+void CTevrinAllDataView::LoadTexts() { g_dataManager.LoadTotalSetTexts(g_nCurrentLang); }
 
-void CTevrinAllDataView::OnInitialUpdate() {
-    const std::vector<CImageButton*> background = PlaceViewButtons(kButtons, kButtonCount, m_pButtons);
-    m_pTabPicture->setPixmap(QPixmap(ResourcePath("BITMAP", 248)));
-    m_pTabPicture->setGeometry(249, 55, 105, 35);
-    m_pList->setGeometry(50, 182, 776, 495);
-    m_pStart->setGeometry(326, 125, 96, 30);
-    m_pEnd->setGeometry(448, 125, 96, 30);
-    m_painter.SetButtons(background);
-    if (m_bListReady)
-        return;
-    m_pTabPicture->setAccessibleName(CommandCaption(FC_SHOW_ALL_DATA));
-    Button(IDC_EXPORT)->setAccessibleName(QStr(g_langManager.m_strFileExport));
-    Button(IDC_MAIL)->setAccessibleName(QStr(g_langManager.m_strSendToEmail));
-    Button(IDC_PRINT)->setAccessibleName(QStringLiteral("Print"));
-    SetControlName(m_pList, QStr(g_langTotalPrint.m_strTotalData));
-    SetTabOrder({Button(IDC_HOME), Button(IDC_DOWNLOAD), Button(IDC_ALL_DATA), Button(IDC_MANUAL), Button(IDC_SETUP),
-                 Button(IDC_SUMMARY_TAB), Button(IDC_BY_DATE_TAB), Button(IDC_BY_TIME_TAB), Button(IDC_BY_MEALTIME_TAB),
-                 m_pUser, m_pPeriod, m_pStart, m_pEnd, Button(IDC_SEARCH), Button(IDC_EXPORT), Button(IDC_MAIL),
-                 Button(IDC_PRINT), m_pList});
-    m_bListReady = true;
+QString CTevrinAllDataView::ListName() const { return QStr(g_langTotalPrint.m_strTotalData); }
 
-    m_pPeriod->setGeometry(222, 130, 90, 30);
-    m_pUser->setGeometry(100, 65, 128, 24);
-    QFont comboFont = MakePointFont("SYSTEM", 100);
-    m_pPeriod->setFont(comboFont);
-    m_pUser->setFont(comboFont);
-    m_pSelection->FillPeriodCombo();
-
+void CTevrinAllDataView::SetUpOnce() {
     m_pList->SetSmallImageSize(1, 32); // 32-pixel rows
     QFont font = MakeFont("SYSTEM", 14, 400);
     m_pList->setFont(font);
@@ -153,38 +124,6 @@ void CTevrinAllDataView::OnInitialUpdate() {
     m_pList->LoadColumnState();
     // A width saved under another language may be too narrow for this one's headings.
     WidenColumnsToFit(m_pList);
-    LoadBackground();
-    m_painter.SetBitmap(m_background);
-}
-
-void CTevrinAllDataView::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    m_painter.OnEraseBkgnd(&p, rect());
-}
-
-void CTevrinAllDataView::OnActivateView(BOOL activate, CPaneView* activated, CPaneView* deactivated) {
-    if (!activate || activated == deactivated)
-        return;
-    g_dataManager.LoadTotalSetTexts(g_nCurrentLang);
-    Refresh();
-    update();
-}
-
-void CTevrinAllDataView::Refresh() {
-    ResetRange();
-    m_pSelection->ShowDefaultPeriod();
-}
-
-void CTevrinAllDataView::ResetRange() { m_pSelection->ResetRange(); }
-
-void CTevrinAllDataView::RecomputePeriod() { m_pSelection->RecomputeShownPeriod(); }
-
-void CTevrinAllDataView::OnFrameClosing() {
-    // The layout is saved while the list and its header still exist.
-    if (m_bListReady && !m_bStateSaved) {
-        m_bStateSaved = true;
-        m_pList->SaveColumnState();
-    }
 }
 
 CString CTevrinAllDataView::MeanText(int value, BOOL bMmol) {
@@ -236,9 +175,3 @@ void CTevrinAllDataView::OnListDblClk(int nItem, int nSubItem) {
     CDataListDlg dlg(window());
     dlg.exec();
 }
-
-void CTevrinAllDataView::OnExportCsv() { ExportCsvReport(window()); }
-
-void CTevrinAllDataView::OnMailReport() { SendMailReport(window()); }
-
-void CTevrinAllDataView::OnPrint() { CPrintExportDlg::RunFor(this, m_pSelection); }

@@ -5,17 +5,9 @@
 // selectors and the export, e-mail and print buttons; a double-click on a date
 // lists that day's readings.
 
-#include "controls/background_painter.h"
-#include "views/pane_view.h"
+#include "views/tevrin_review_view.h"
 
-class CDateTimeEditCtrl;
-class CImageButton;
-class CListCtrlExt;
-class CPeriodSelection;
-class QComboBox;
-class QLabel;
-
-class CTevrinAllDataView : public CPaneView {
+class CTevrinAllDataView : public CTevrinReviewView {
     Q_OBJECT
 public:
     static constexpr int IDC_SUMMARY_TAB = 1004;
@@ -36,53 +28,20 @@ public:
     static constexpr int IDC_START = 1200;
     static constexpr int IDC_END = 1201;
     static constexpr int IDC_LIST = 1061;
-    static constexpr int kButtonCount = 13;
 
     explicit CTevrinAllDataView(QWidget* parent = nullptr);
     ~CTevrinAllDataView() override;
 
-    void OnInitialUpdate() override;
-    void OnActivateView(BOOL activate, CPaneView* activated, CPaneView* deactivated) override;
-    void Refresh() override;
-    void OnFrameClosing() override;
-
-    // The selectors back to their defaults (default period, "4 weeks", users).
-    void ResetRange();
     // Rebuilds the table from the statistics tables; returns TRUE.
     BOOL FillDailyTable();
-    // Computes again the period this screen showed and refills the table (after
-    // a dialog that computed a period of its own).
-    void RecomputePeriod();
 
     void OnListDblClk(int nItem, int nSubItem);
-    void OnExportCsv();
-    void OnMailReport();
-    void OnPrint();
 
     // The cell text of a mean in mg/dL (GlucoseForm::TableCell).
     static CString MeanText(int value, BOOL bMmol);
 
-    CImageButton* Button(int id) const;
-    CListCtrlExt* List() const { return m_pList; }
-    QComboBox* PeriodCombo() const { return m_pPeriod; }
-    QComboBox* UserCombo() const { return m_pUser; }
-    CDateTimeEditCtrl* StartPicker() const { return m_pStart; }
-    CDateTimeEditCtrl* EndPicker() const { return m_pEnd; }
-    CPeriodSelection* Selection() const { return m_pSelection; }
-
 protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    CImageButton* m_pButtons[kButtonCount];
-    QLabel* m_pTabPicture;
-    QComboBox* m_pPeriod;
-    QComboBox* m_pUser;
-    CDateTimeEditCtrl* m_pStart;
-    CDateTimeEditCtrl* m_pEnd;
-    CListCtrlExt* m_pList;
-    CPeriodSelection* m_pSelection;
-    CBackgroundPainter m_painter;
-    bool m_bListReady = false;
-    bool m_bStateSaved = false;
+    void LoadTexts() override;
+    QString ListName() const override;
+    void SetUpOnce() override;
 };

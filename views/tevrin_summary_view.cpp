@@ -1,18 +1,13 @@
 #include "views/tevrin_summary_view.h"
 
-#include <QComboBox>
 #include <QFontMetrics>
 #include <QStringList>
 #include <QLabel>
-#include <QPainter>
-#include <QPixmap>
 
 #include <algorithm>
 #include <vector>
 
-#include "controls/date_time_edit_ctrl.h"
 #include "controls/header_ctrl_ext.h"
-#include "controls/image_button.h"
 #include "controls/list_compare.h"
 #include "controls/list_ctrl_ext.h"
 #include "controls/list_ctrl_model.h"
@@ -36,7 +31,7 @@
 namespace {
 
 // In the order the background is handed out; search, export and mail get none.
-const ViewButtonSpec kButtons[CTevrinSummaryView::kButtonCount] = {
+const ViewButtonSpec kButtons[CTevrinReviewView::kButtonCount] = {
     {CTevrinSummaryView::IDC_SETUP, 863, 556, 88, 88, 221, 222, FC_USER_SETTINGS, true},
     {CTevrinSummaryView::IDC_MANUAL, 863, 451, 88, 88, 219, 220, FC_MANUAL_INPUT, true},
     {CTevrinSummaryView::IDC_HOME, 863, 136, 88, 88, 213, 214, FC_SHOW_MAIN, true},
@@ -67,6 +62,28 @@ const TextSpec kTexts[CTevrinSummaryView::kTextCount] = {
     {CTevrinSummaryView::IDC_LABEL_BELOW, 55, 383, 160},
 };
 
+const CTevrinReviewView::Layout kLayout = {
+    kButtons,
+    {CTevrinSummaryView::IDC_HOME, CTevrinSummaryView::IDC_DOWNLOAD, CTevrinSummaryView::IDC_ALL_DATA,
+     CTevrinSummaryView::IDC_MANUAL, CTevrinSummaryView::IDC_SETUP, CTevrinSummaryView::IDC_ALL_DATA_TAB,
+     CTevrinSummaryView::IDC_BY_DATE_TAB, CTevrinSummaryView::IDC_BY_TIME_TAB, CTevrinSummaryView::IDC_BY_MEALTIME_TAB,
+     CTevrinSummaryView::IDC_SEARCH, CTevrinSummaryView::IDC_EXPORT, CTevrinSummaryView::IDC_MAIL,
+     CTevrinSummaryView::IDC_PRINT},
+    CTevrinSummaryView::IDC_EXPORT,
+    CTevrinSummaryView::IDC_MAIL,
+    CTevrinSummaryView::IDC_PRINT,
+    CTevrinSummaryView::IDC_SEARCH,
+    CTevrinSummaryView::IDC_START,
+    CTevrinSummaryView::IDC_END,
+    CTevrinSummaryView::IDC_LIST,
+    "IDC_1012",
+    254,
+    QRect(359, 55, 105, 35),
+    FC_SHOW_SUMMARY,
+    QRect(222, 130, 90, 24),
+    QRect(55, 437, 770, 200),
+};
+
 constexpr COLORREF kStripeBack = 0xC0C0C0; // RGB(192, 192, 192)
 
 CString Number(int mgdl, GlucoseUnit unit) {
@@ -90,39 +107,19 @@ std::vector<CString> RowLabels(GlucoseUnit unit) {
 
 } // namespace
 
-CTevrinSummaryView::CTevrinSummaryView(QWidget* parent) : CPaneView(263, parent) {
-    MakeViewButtons(this, kButtons, kButtonCount, m_pButtons);
-    connect(Button(IDC_EXPORT), &QAbstractButton::clicked, this, [this] { OnExportCsv(); });
-    connect(Button(IDC_MAIL), &QAbstractButton::clicked, this, [this] { OnMailReport(); });
-    connect(Button(IDC_PRINT), &QAbstractButton::clicked, this, [this] { OnPrint(); });
+CTevrinSummaryView::CTevrinSummaryView(QWidget* parent) : CTevrinReviewView(263, kLayout, parent) {
     for (int i = 0; i < kTextCount; ++i) {
         m_pTexts[i] = new QLabel(this);
         m_pTexts[i]->setObjectName(QStringLiteral("IDC_%1").arg(kTexts[i].id));
         m_pTexts[i]->setAlignment(Qt::AlignCenter);
     }
-    m_pTabPicture = new QLabel(this);
-    m_pTabPicture->setObjectName(QStringLiteral("IDC_1012"));
-    m_pPeriod = new QComboBox(this);
-    m_pPeriod->setObjectName(QStringLiteral("IDC_PERIOD"));
-    m_pUser = new QComboBox(this);
-    m_pUser->setObjectName(QStringLiteral("IDC_USER"));
-    m_pStart = new CDateTimeEditCtrl(this, IDC_START);
-    m_pStart->setObjectName(QStringLiteral("IDC_START"));
-    m_pEnd = new CDateTimeEditCtrl(this, IDC_END);
-    m_pEnd->setObjectName(QStringLiteral("IDC_END"));
-    m_pList = new CListCtrlExt(this);
-    m_pList->setObjectName(QStringLiteral("IDC_LIST"));
-    m_pList->SetDlgCtrlID(IDC_LIST);
-
     CPeriodSelection::Options options;
     options.refill = [this] { Refill(); };
     options.resetRefillsUsers = false; // the texts' update refills the user combo box
-    m_pSelection = new CPeriodSelection(this, m_pPeriod, m_pStart, m_pEnd, Button(IDC_SEARCH), m_pUser, options);
+    MakeControls(options);
 }
 
 CTevrinSummaryView::~CTevrinSummaryView() = default;
-
-CImageButton* CTevrinSummaryView::Button(int id) const { return FindViewButton(id, kButtons, kButtonCount, m_pButtons); }
 
 QLabel* CTevrinSummaryView::Text(int id) const {
     for (int i = 0; i < kTextCount; ++i)
@@ -131,38 +128,16 @@ QLabel* CTevrinSummaryView::Text(int id) const {
     return nullptr;
 }
 
-void CTevrinSummaryView::OnInitialUpdate() {
-    m_pTabPicture->setPixmap(QPixmap(ResourcePath("BITMAP", 254)));
-    m_pTabPicture->setGeometry(359, 55, 105, 35);
-    const std::vector<CImageButton*> background = PlaceViewButtons(kButtons, kButtonCount, m_pButtons);
-    m_pTabPicture->setAccessibleName(CommandCaption(FC_SHOW_SUMMARY));
-    Button(IDC_EXPORT)->setAccessibleName(QStr(g_langManager.m_strFileExport));
-    Button(IDC_MAIL)->setAccessibleName(QStr(g_langManager.m_strSendToEmail));
-    Button(IDC_PRINT)->setAccessibleName(QStringLiteral("Print"));
-    SetControlName(m_pList, QStr(g_langTotalPrint.m_strSummaryData));
-    SetTabOrder({Button(IDC_HOME), Button(IDC_DOWNLOAD), Button(IDC_ALL_DATA), Button(IDC_MANUAL), Button(IDC_SETUP),
-                 Button(IDC_ALL_DATA_TAB), Button(IDC_BY_DATE_TAB), Button(IDC_BY_TIME_TAB), Button(IDC_BY_MEALTIME_TAB),
-                 m_pUser, m_pPeriod, m_pStart, m_pEnd, Button(IDC_SEARCH), Button(IDC_EXPORT), Button(IDC_MAIL),
-                 Button(IDC_PRINT), m_pList});
-    m_pStart->setGeometry(326, 125, 96, 30);
-    m_pEnd->setGeometry(448, 125, 96, 30);
-    m_painter.SetButtons(background);
-    if (m_bListReady)
-        return;
-    m_bListReady = true;
+void CTevrinSummaryView::LoadTexts() { g_dataManager.LoadSummarySetTexts(g_nCurrentLang); }
 
-    m_pUser->setGeometry(100, 65, 128, 24);
-    m_pPeriod->setGeometry(222, 130, 90, 24);
-    QFont textFont = MakePointFont("SYSTEM", 100);
+QString CTevrinSummaryView::ListName() const { return QStr(g_langTotalPrint.m_strSummaryData); }
+
+void CTevrinSummaryView::SetUpOnce() {
+    const QFont textFont = MakePointFont("SYSTEM", 100);
     for (int i = 0; i < kTextCount; ++i) {
         m_pTexts[i]->setGeometry(kTexts[i].x, kTexts[i].y, kTexts[i].w, 24);
         m_pTexts[i]->setFont(textFont);
     }
-    m_pList->setGeometry(55, 437, 770, 200);
-    m_pPeriod->setFont(textFont);
-    m_pUser->setFont(textFont);
-    m_pSelection->FillPeriodCombo();
-
     m_pList->SetSmallImageSize(1, 25); // 25-pixel rows
     m_pList->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_GRIDLINES);
     m_pList->m_bReport = TRUE;
@@ -213,40 +188,11 @@ void CTevrinSummaryView::OnInitialUpdate() {
     FillSummaryList();
     m_pList->GetHeaderCtrl()->SetColumnHideable(0, FALSE);
     m_pList->LoadColumnState();
-    LoadBackground();
-    m_painter.SetBitmap(m_background);
 }
-
-void CTevrinSummaryView::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    m_painter.OnEraseBkgnd(&p, rect());
-}
-
-void CTevrinSummaryView::OnActivateView(BOOL activate, CPaneView* activated, CPaneView* deactivated) {
-    if (!activate || activated == deactivated)
-        return;
-    g_dataManager.LoadSummarySetTexts(g_nCurrentLang);
-    Refresh();
-    update();
-}
-
-void CTevrinSummaryView::Refresh() {
-    m_pSelection->ResetRange();
-    m_pSelection->ShowDefaultPeriod();
-}
-
-void CTevrinSummaryView::RecomputePeriod() { m_pSelection->RecomputeShownPeriod(); }
 
 void CTevrinSummaryView::Refill() {
     FillSummaryList();
     UpdateSummaryTexts();
-}
-
-void CTevrinSummaryView::OnFrameClosing() {
-    if (m_bListReady && !m_bStateSaved) {
-        m_bStateSaved = true;
-        m_pList->SaveColumnState();
-    }
 }
 
 BOOL CTevrinSummaryView::FillSummaryList() { return FillSummaryRows(m_pList); }
@@ -336,11 +282,5 @@ void CTevrinSummaryView::UpdateSummaryTexts() {
     set(IDC_PERCENT_WITHIN, PercentText(within, total));
     set(IDC_PERCENT_BELOW, PercentText(below, total));
 
-    m_pSelection->FillUserCombo();
+    Selection()->FillUserCombo();
 }
-
-void CTevrinSummaryView::OnExportCsv() { ExportCsvReport(window()); }
-
-void CTevrinSummaryView::OnMailReport() { SendMailReport(window()); }
-
-void CTevrinSummaryView::OnPrint() { CPrintExportDlg::RunFor(this, m_pSelection); }

@@ -4,17 +4,11 @@
 // and below the target range with their shares, and a six-row table over the
 // eight time slots of the day. The same selectors and buttons as the daily table.
 
-#include "controls/background_painter.h"
-#include "views/pane_view.h"
+#include "views/tevrin_review_view.h"
 
-class CDateTimeEditCtrl;
-class CImageButton;
-class CListCtrlExt;
-class CPeriodSelection;
-class QComboBox;
 class QLabel;
 
-class CTevrinSummaryView : public CPaneView {
+class CTevrinSummaryView : public CTevrinReviewView {
     Q_OBJECT
 public:
     static constexpr int IDC_ALL_DATA = 1003;
@@ -49,16 +43,10 @@ public:
     static constexpr int IDC_LABEL_ABOVE = 1098;
     static constexpr int IDC_LABEL_WITHIN = 1099;
     static constexpr int IDC_LABEL_BELOW = 1100;
-    static constexpr int kButtonCount = 13;
     static constexpr int kTextCount = 13;
 
     explicit CTevrinSummaryView(QWidget* parent = nullptr);
     ~CTevrinSummaryView() override;
-
-    void OnInitialUpdate() override;
-    void OnActivateView(BOOL activate, CPaneView* activated, CPaneView* deactivated) override;
-    void Refresh() override;
-    void OnFrameClosing() override;
 
     // Rebuilds the table from the per-slot statistics; returns TRUE.
     BOOL FillSummaryList();
@@ -67,42 +55,19 @@ public:
     static BOOL FillSummaryRows(CListCtrlExt* pList);
     // The counts, shares, per-day average, highest and lowest, and the user combo box.
     void UpdateSummaryTexts();
-    // Computes again the period this screen showed and refills it (after a
-    // dialog that computed a period of its own).
-    void RecomputePeriod();
-
-    void OnExportCsv();
-    void OnMailReport();
-    void OnPrint();
 
     // n of N as "%d %" of n x 100 / N in integers, truncated; "0 %" when either is 0.
     static CString PercentText(int n, int total);
 
-    CImageButton* Button(int id) const;
     QLabel* Text(int id) const;
-    CListCtrlExt* List() const { return m_pList; }
-    QComboBox* PeriodCombo() const { return m_pPeriod; }
-    QComboBox* UserCombo() const { return m_pUser; }
-    CDateTimeEditCtrl* StartPicker() const { return m_pStart; }
-    CDateTimeEditCtrl* EndPicker() const { return m_pEnd; }
-    CPeriodSelection* Selection() const { return m_pSelection; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void LoadTexts() override;
+    QString ListName() const override;
+    void SetUpOnce() override;
 
 private:
     void Refill();
 
-    CImageButton* m_pButtons[kButtonCount];
     QLabel* m_pTexts[kTextCount];
-    QLabel* m_pTabPicture;
-    QComboBox* m_pPeriod;
-    QComboBox* m_pUser;
-    CDateTimeEditCtrl* m_pStart;
-    CDateTimeEditCtrl* m_pEnd;
-    CListCtrlExt* m_pList;
-    CPeriodSelection* m_pSelection;
-    CBackgroundPainter m_painter;
-    bool m_bListReady = false;
-    bool m_bStateSaved = false;
 };
