@@ -15,7 +15,7 @@
 #include "core/meter_exchange.h"
 #include "core/serial_port.h"
 #include "platform/folders.h"
-#include "tests/core/meter_sim_runner.h"
+#include "testsupport/meter_sim_runner.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "core/data_manager.h"
 #include "core/frame_messages.h"
 #include "core/globals.h"
-#include "tests/core/meter_sim_runner.h"
+#include "testsupport/meter_sim_runner.h"
 
 namespace {
 

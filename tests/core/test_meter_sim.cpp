@@ -10,8 +10,8 @@
 #include <string>
 
 #include "platform/serial_line.h"
-#include "tests/core/meter_sim_runner.h"
 #include "tests/test_support.h"
+#include "testsupport/meter_sim_runner.h"
 
 namespace {
 

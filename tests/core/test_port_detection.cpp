@@ -9,8 +9,8 @@
 #include "core/frame_messages.h"
 #include "core/globals.h"
 #include "platform/port_map.h"
-#include "tests/core/meter_sim_runner.h"
 #include "tests/test_support.h"
+#include "testsupport/meter_sim_runner.h"
 
 namespace fs = std::filesystem;
 

@@ -8,8 +8,8 @@
 #include <mutex>
 #include <string>
 
-#include "tests/core/meter_sim_runner.h"
 #include "tests/test_support.h"
+#include "testsupport/meter_sim_runner.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "core/meter_record.h"
 #include "platform/file_io.h"
 #include "platform/text_format.h"
-#include "tests/core/meter_sim_runner.h"
 #include "tests/core/read_fault.h"
 #include "tests/core/recording_frame.h"
 #include "tests/core/user_files_fixture.h"
 #include "tests/test_support.h"
+#include "testsupport/meter_sim_runner.h"
 
 namespace {
 

@@ -10,25 +10,25 @@
 #include <string>
 #include <vector>
 
+#include "app/main_frame.h"
 #include "controls/image_button.h"
 #include "controls/list_ctrl_ext.h"
 #include "core/data_manager.h"
-#include "views/data_save_dlg.h"
 #include "core/globals.h"
 #include "core/language_tables.h"
-#include "app/main_frame.h"
-#include "views/meter_download_dlg.h"
 #include "core/meter_exchange.h"
 #include "core/meter_record.h"
-#include "views/process_dlg.h"
 #include "core/serial_port.h"
-#include "views/tevrin_down_data_view.h"
-#include "views/tevrin_main_view.h"
 #include "platform/file_io.h"
 #include "platform/profile_ini.h"
-#include "tests/core/meter_sim_runner.h"
 #include "tests/test_support.h"
 #include "tests/ui/ui_test_support.h"
+#include "testsupport/meter_sim_runner.h"
+#include "views/data_save_dlg.h"
+#include "views/meter_download_dlg.h"
+#include "views/process_dlg.h"
+#include "views/tevrin_down_data_view.h"
+#include "views/tevrin_main_view.h"
 
 namespace {
 

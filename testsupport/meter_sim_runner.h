@@ -1,6 +1,7 @@
 #pragma once
-// Test helpers for the serial road: the simulated meter (tools/meter-sim) run as
-// a child process, and a bare pseudo-terminal whose master side a test drives.
+// Helpers for the serial road, shared by the tests and the benchmarks: the
+// simulated meter (tools/meter-sim) run as a child process, and a bare
+// pseudo-terminal whose master side a test drives.
 
 #include <fcntl.h>
 #include <poll.h>
