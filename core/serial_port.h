@@ -7,16 +7,16 @@
 // The device name is the Windows form the download dialog stores ("COM3",
 // "\\.\COM10"); the port map (platform/port_map.h) turns it into a Linux device.
 //
-// Close may be called from inside the owner's handler of a byte: the reader is
-// then blocked in that very send and cannot be joined, so it is told to stop and
-// left to end on its own as soon as the send returns (it touches nothing of the
-// port afterwards). Otherwise Close wakes the reader and joins it.
+// The reading itself is the platform serial line's (platform/serial_line.h),
+// Close included: called from inside the owner's handler of a byte, it leaves the
+// reader to end on its own as soon as the send returns; the reader touches
+// nothing of the port afterwards.
 
 #include <atomic>
 #include <memory>
-#include <thread>
 
 #include "core/frame_messages.h"
+#include "platform/serial_line.h"
 #include "platform/win_types.h"
 
 class CSerialPort {
@@ -55,13 +55,9 @@ public:
     DWORD m_dwBytesRead = 0;
 
 private:
-    struct ReaderState;
-    static void ReaderThread(std::shared_ptr<ReaderState> state);
-
     bool m_bInitialised = false;
     std::shared_ptr<BYTE[]> m_rxStorage;
-    std::shared_ptr<ReaderState> m_reader;
-    std::thread m_hReaderThread;
+    platform::CSerialLine m_line;
 };
 
 extern CSerialPort g_serialPort;

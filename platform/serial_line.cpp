@@ -3,12 +3,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <system_error>
 
 namespace platform {
 
@@ -29,6 +33,22 @@ unsigned SpeedConstant(unsigned baudRate) {
     default: return 0;
     }
 }
+
+// Everything the reader uses, shared with it so that a reader left to end on its
+// own never sees freed memory.
+struct CSerialLine::ReaderState {
+    int fd = -1;
+    int wakeFd = -1;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> delivering{false};
+    std::atomic<bool> running{false};
+    ByteHandler onByte;
+
+    ~ReaderState() {
+        if (wakeFd >= 0)
+            ::close(wakeFd);
+    }
+};
 
 CSerialLine::~CSerialLine() { Close(); }
 
@@ -88,6 +108,7 @@ int CSerialLine::Open(const std::string& device, const SerialLineSettings& setti
 }
 
 void CSerialLine::Close() {
+    StopReading();
     if (m_fd < 0)
         return;
     ::tcflush(m_fd, TCIOFLUSH);
@@ -130,6 +151,103 @@ std::size_t CSerialLine::Write(const void* data, std::size_t length, int timeout
 void CSerialLine::Purge() {
     if (m_fd >= 0)
         ::tcflush(m_fd, TCIOFLUSH);
+}
+
+} // namespace platform
+
+namespace platform {
+
+bool CSerialLine::StartReading(ByteHandler onByte) {
+    if (m_fd < 0 || m_readerThread.joinable())
+        return false;
+    auto state = std::make_shared<ReaderState>();
+    state->wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (state->wakeFd < 0)
+        return false;
+    state->fd = m_fd;
+    state->onByte = std::move(onByte);
+    state->running = true;
+    m_reader = state;
+    try {
+        m_readerThread = std::thread(&CSerialLine::ReadLoop, state);
+    } catch (const std::system_error&) {
+        state->running = false;
+        return false;
+    }
+    return true;
+}
+
+void CSerialLine::StopReading() {
+    const std::shared_ptr<ReaderState> state = m_reader;
+    if (!state)
+        return;
+    state->stop.store(true);
+    if (!m_readerThread.joinable())
+        return;
+    if (state->delivering.load() || m_readerThread.get_id() == std::this_thread::get_id()) {
+        m_readerThread.detach();
+        return;
+    }
+    std::uint64_t one = 1;
+    ssize_t ignored = ::write(state->wakeFd, &one, sizeof one);
+    (void)ignored;
+    m_readerThread.join();
+}
+
+bool CSerialLine::IsReading() const { return m_reader && m_reader->running.load(); }
+
+void CSerialLine::ReadLoop(std::shared_ptr<ReaderState> state) {
+    // Hands one byte over; false when the reader was stopped meanwhile. The stop
+    // flag is read after the delivering mark is set, so a StopReading that saw no
+    // delivery under way is never followed by one.
+    auto deliver = [&state](unsigned char byte) {
+        state->delivering.store(true);
+        if (state->stop.load()) {
+            state->delivering.store(false);
+            return false;
+        }
+        state->onByte(byte);
+        state->delivering.store(false);
+        return !state->stop.load();
+    };
+    const int fd = state->fd;
+    unsigned char chunk[256];
+    bool more = true;
+    while (more && !state->stop.load()) {
+        struct pollfd fds[2] = {{fd, POLLIN, 0}, {state->wakeFd, POLLIN, 0}};
+        int r = ::poll(fds, 2, -1);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (state->stop.load() || fds[1].revents)
+            break;
+        const short ev = fds[0].revents;
+        if (ev & (POLLERR | POLLNVAL))
+            break; // the device went away
+        if (!(ev & (POLLIN | POLLHUP)))
+            continue;
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n == 0)
+            break; // hang-up
+        if (n < 0) {
+            if ((errno == EAGAIN || errno == EINTR) && !(ev & POLLHUP))
+                continue;
+            break; // EIO: cable pulled or the other end closed
+        }
+        for (ssize_t i = 0; i < n && more; ++i)
+            more = deliver(chunk[i]);
+    }
+    state->running.store(false);
+}
+
+bool CanOpenDevice(const std::string& device) {
+    int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
 }
 
 } // namespace platform
