@@ -1,9 +1,7 @@
 #include "core/com_port_list.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "platform/port_map.h"
+#include "platform/serial_line.h"
 
 CComPortList g_comPortList;
 
@@ -12,12 +10,10 @@ CComPortList::~CComPortList() = default;
 namespace {
 
 void ListPortsByDeviceInterface(std::vector<SerialPortInfo>& ports) {
-    std::vector<platform::PortMapEntry> map;
-    try {
-        map = platform::ListSerialPorts();
-    } catch (const platform::PortMapError& e) {
-        throw CString(e.text);
-    }
+    CString error;
+    const std::vector<platform::PortMapEntry> map = platform::ListSerialPorts(&error);
+    if (!error.empty())
+        throw error;
     for (const platform::PortMapEntry& e : map) {
         SerialPortInfo info;
         info.m_strDevicePath = CString(e.usb ? "\\\\?\\usb#" : "\\\\?\\acpi#") + e.device;
@@ -34,14 +30,6 @@ CString DeviceOfPath(const CString& path) {
     return hash == CString::npos ? path : path.substr(hash + 1);
 }
 
-bool CanOpen(const CString& device) {
-    int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
-}
-
 } // namespace
 
 void EnumSerialPorts(std::vector<SerialPortInfo>& ports, BOOL bDropUnusable) {
@@ -49,7 +37,7 @@ void EnumSerialPorts(std::vector<SerialPortInfo>& ports, BOOL bDropUnusable) {
     ListPortsByDeviceInterface(ports);
     for (std::size_t i = 0; i < ports.size();) {
         SerialPortInfo& p = ports[i];
-        if (bDropUnusable && !CanOpen(DeviceOfPath(p.m_strDevicePath))) {
+        if (bDropUnusable && !platform::CanOpenDevice(DeviceOfPath(p.m_strDevicePath))) {
             ports.erase(ports.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }

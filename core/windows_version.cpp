@@ -1,15 +1,16 @@
 #include "core/windows_version.h"
 
-#include <cstring>
-#include <sys/utsname.h>
+#include <string>
+
+#include "platform/system_info.h"
 
 int g_nWow64State = 0;
 
 bool IsWow64() {
-    struct utsname u {};
-    if (uname(&u) != 0)
+    const std::string machine = platform::MachineName();
+    if (machine.empty())
         return sizeof(void*) == 8;
-    return std::strstr(u.machine, "64") != nullptr || std::strcmp(u.machine, "s390x") == 0;
+    return machine.find("64") != std::string::npos || machine == "s390x";
 }
 
 void DetectWindowsVersion() { g_nWow64State = 20 + (IsWow64() ? 1 : 0); }

@@ -163,12 +163,14 @@ std::vector<PortMapEntry> ParsePortOverrides(const std::string& text) {
     return out;
 }
 
-std::vector<PortMapEntry> ListSerialPorts(const std::string& sysfsRoot, const char* overrides) {
+std::vector<PortMapEntry> ListSerialPorts(const std::string& sysfsRoot, const char* overrides, std::string* error) {
+    if (error)
+        error->clear();
     std::map<int, PortMapEntry> byNumber;
     const std::string classDir = sysfsRoot + "/class/tty";
     DIR* dir = ::opendir(classDir.c_str());
-    if (!dir && errno != ENOENT)
-        throw PortMapError{Format("Could not read %s. (err=%lx)", classDir.c_str(), static_cast<unsigned long>(errno))};
+    if (!dir && errno != ENOENT && error)
+        *error = Format("Could not read %s. (err=%lx)", classDir.c_str(), static_cast<unsigned long>(errno));
     if (dir) {
         struct UsbTty {
             int kind; // 0 ttyUSB, 1 ttyACM
@@ -212,24 +214,18 @@ std::vector<PortMapEntry> ListSerialPorts(const std::string& sysfsRoot, const ch
     return out;
 }
 
-std::vector<PortMapEntry> ListSerialPorts() {
-    return ListSerialPorts(PortMapSysfsRoot(), std::getenv("QUORVANE_PORTS"));
+std::vector<PortMapEntry> ListSerialPorts(std::string* error) {
+    return ListSerialPorts(PortMapSysfsRoot(), std::getenv("QUORVANE_PORTS"), error);
 }
 
 std::string ResolvePortDevice(const std::string& windowsName) {
     int number = PortNumberFromName(windowsName);
     if (number == 0)
         return std::string();
-    try {
-        for (const PortMapEntry& e : ListSerialPorts())
-            if (e.number == number)
-                return e.device;
-    } catch (const PortMapError&) {
-        // Without sysfs only the explicit entries can be named.
-        for (const PortMapEntry& e : ParsePortOverrides(std::getenv("QUORVANE_PORTS") ? std::getenv("QUORVANE_PORTS") : ""))
-            if (e.number == number)
-                return e.device;
-    }
+    // Without a readable sysfs only the explicit entries can be named.
+    for (const PortMapEntry& e : ListSerialPorts())
+        if (e.number == number)
+            return e.device;
     return std::string();
 }
 

@@ -34,15 +34,13 @@ inline constexpr int kFirstUsbPortNumber = 33;
 void SetPortMapSysfsRoot(const std::string& root);
 std::string PortMapSysfsRoot();
 
-// Thrown by ListSerialPorts when the tty class folder exists but cannot be read.
-struct PortMapError {
-    std::string text;
-};
-
 // Every mapped port, in ascending COM number. A machine without sysfs gives only
-// the QUORVANE_PORTS entries. Throws PortMapError when sysfs cannot be read.
-std::vector<PortMapEntry> ListSerialPorts();
-std::vector<PortMapEntry> ListSerialPorts(const std::string& sysfsRoot, const char* overrides);
+// the QUORVANE_PORTS entries; so does one whose tty class folder exists but cannot
+// be read, and then error (when given) receives the text "Could not read
+// <folder>. (err=<errno in hexadecimal>)", else it is emptied.
+std::vector<PortMapEntry> ListSerialPorts(std::string* error = nullptr);
+std::vector<PortMapEntry> ListSerialPorts(const std::string& sysfsRoot, const char* overrides,
+                                          std::string* error = nullptr);
 
 // Parses the QUORVANE_PORTS text; malformed items are skipped.
 std::vector<PortMapEntry> ParsePortOverrides(const std::string& text);

@@ -145,6 +145,11 @@ TEST_F(PortDetectionTest, NoPortOrAFailedListingStillEndsWithCommand10) {
         platform::SetPortMapSysfsRoot(m_sys.file("not-a-folder"));
         std::vector<SerialPortInfo> ports;
         EXPECT_THROW(EnumSerialPorts(ports, FALSE), CString);
+        try {
+            EnumSerialPorts(ports, FALSE);
+        } catch (const CString& text) {
+            EXPECT_EQ(text, "Could not read " + m_sys.file("not-a-folder") + "/class/tty. (err=14)");
+        }
         EXPECT_NO_THROW(g_dataManager.DetectPorts());
         EXPECT_TRUE(g_comPortList.m_vecPorts.empty());
         EXPECT_EQ(g_bPortFound.load(), 0);

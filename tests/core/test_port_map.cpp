@@ -162,14 +162,27 @@ TEST_F(PortMapTest, PortNamesResolveToDevices) {
         EXPECT_EQ(platform::ResolvePortDevice(c.name), c.device) << c.name;
 }
 
-TEST_F(PortMapTest, MissingSysfsListsOnlyOverridesAndUnreadableSysfsThrows) {
+TEST_F(PortMapTest, MissingSysfsListsOnlyOverridesAndUnreadableSysfsSaysWhy) {
     qvtest::TempDir dir;
-    auto ports = platform::ListSerialPorts(dir.file("no-such-root"), "COM4=/dev/pts/1");
+    std::string error = "left from before";
+    auto ports = platform::ListSerialPorts(dir.file("no-such-root"), "COM4=/dev/pts/1", &error);
     ASSERT_EQ(ports.size(), 1u);
     EXPECT_EQ(ports[0].number, 4);
+    EXPECT_EQ(error, "");
 
+    // A plain file where the sysfs root should be: the class folder is no folder
+    // (ENOTDIR, 20), and the explicit entries are still listed.
     qvtest::WriteWholeFile(dir.file("plain-file"), "x");
-    EXPECT_THROW(platform::ListSerialPorts(dir.file("plain-file"), nullptr), platform::PortMapError);
+    ports = platform::ListSerialPorts(dir.file("plain-file"), "COM4=/dev/pts/1", &error);
+    ASSERT_EQ(ports.size(), 1u);
+    EXPECT_EQ(ports[0].device, "/dev/pts/1");
+    EXPECT_EQ(error, "Could not read " + dir.file("plain-file") + "/class/tty. (err=14)");
+
+    // The explicit entries can still be opened by name.
+    platform::SetPortMapSysfsRoot(dir.file("plain-file"));
+    setenv("QUORVANE_PORTS", "COM4=/dev/pts/1", 1);
+    EXPECT_EQ(platform::ResolvePortDevice("COM4"), "/dev/pts/1");
+    EXPECT_EQ(platform::ResolvePortDevice("COM1"), "");
 }
 
 } // namespace
