@@ -70,9 +70,6 @@ BOOL CQuorvaneApp::InitInstance() {
 
     m_pFrame = std::make_unique<CMainFrame>();
 
-    // The exchange clock counts milliseconds of a steady clock in nanoseconds.
-    g_dTicksPerMs = 1e9 * 0.001;
-
     g_strProgramDataDir = platform::ProgramDataFolder();
     platform::EnsureFolder(g_strProgramDataDir);
     g_strUserDataDir = platform::UserDataFolder();

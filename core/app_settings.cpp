@@ -5,7 +5,6 @@
 
 using namespace platform;
 
-double g_dTicksPerMs = 0.0;
 int g_nInstDll = 0;
 int g_bFirstRun = 0;
 

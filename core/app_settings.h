@@ -3,8 +3,7 @@
 
 #include "platform/win_types.h"
 
-// The installation values read at start-up, and the timer resolution.
-extern double g_dTicksPerMs;
+// The installation values read at start-up.
 extern int g_nInstDll;
 extern int g_bFirstRun;
 

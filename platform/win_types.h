@@ -22,7 +22,8 @@ using COLORREF = std::uint32_t; // 0x00BBGGRR
 #define FALSE 0
 #endif
 
-// Text is held as bytes, like the ANSI strings the files are written in.
+// Text is held as bytes, UTF-8 as the language files and what is typed in are
+// (platform/qt/platform_qt.h converts at the widgets); the files store it as it is.
 using CString = std::string;
 
 constexpr COLORREF RGB(int r, int g, int b) {
