@@ -14,6 +14,11 @@ if [ "${QUORVANE_SKIP_INSTALL:-0}" != 1 ]; then
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends $(grep -v '^#' tools/debian-packages.txt)
 fi
 
+if [ "$mode" = test ]; then
+  # Every #include against the layer table, before the build spends its time.
+  python3 tools/check-layers.py
+fi
+
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build --parallel "$(nproc)"
 
