@@ -12,17 +12,18 @@
 #include <mutex>
 
 #include "core/data_manager.h"
-#include "views/data_save_dlg.h"
-#include "core/language_tables.h"
-#include "views/meter_download_dlg.h"
-#include "views/process_dlg.h"
-#include "core/serial_port.h"
 #include "core/globals.h"
-#include "platform/qt/message_box.h"
+#include "core/language_tables.h"
 #include "core/newest_reading.h"
-#include "views/pane_view.h"
-#include "views/quorvane_view.h"
+#include "core/serial_port.h"
 #include "core/statistics_tables.h"
+#include "platform/qt/message_box.h"
+#include "views/data_save_dlg.h"
+#include "views/manual_input_dlg.h"
+#include "views/meter_download_dlg.h"
+#include "views/pane_view.h"
+#include "views/process_dlg.h"
+#include "views/quorvane_view.h"
 #include "views/tevrin_all_data_view.h"
 #include "views/tevrin_down_data_view.h"
 #include "views/tevrin_graph1_view.h"
@@ -30,7 +31,6 @@
 #include "views/tevrin_graph3_view.h"
 #include "views/tevrin_main_view.h"
 #include "views/tevrin_summary_view.h"
-#include "views/manual_input_dlg.h"
 #include "views/user_settings_dlg.h"
 
 CMainFrame* g_pMainFrame = nullptr;
@@ -167,8 +167,8 @@ void CMainFrame::SetProcessText(const CString& text) {
 }
 
 int CMainFrame::ShowMessage(const CString& text, const CString& caption) {
-    return static_cast<int>(
-        RunOnUiThread([this, text, caption]() -> LRESULT { return QvMessageBox(text, caption, MB_OK, this); }));
+    return static_cast<int>(RunOnUiThread(
+        [this, text, caption]() -> LRESULT { return QvMessageBox(text, caption, MB_OK, this); }));
 }
 
 LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -311,16 +311,22 @@ void CMainFrame::KillTimer(UINT id) {
         m_exchangeTimer->stop();
 }
 
-void CMainFrame::Sleep(UINT ms) { QThread::msleep(ms); }
+void CMainFrame::Sleep(UINT ms) {
+    QThread::msleep(ms);
+}
 
-void CMainFrame::SetParseEvent() { m_parseEvent.Set(); }
+void CMainFrame::SetParseEvent() {
+    m_parseEvent.Set();
+}
 
 bool CMainFrame::RunDataSaveDialog() {
     CDataSaveDlg dlg(nullptr);
     return dlg.exec() == QDialog::Accepted;
 }
 
-void CMainFrame::MergeDownloadedReadings() { g_dataManager.MergeDownloadedReadings(); }
+void CMainFrame::MergeDownloadedReadings() {
+    g_dataManager.MergeDownloadedReadings();
+}
 
 void CMainFrame::FillDownloadList() {
     if (m_fillDownloadList)

@@ -55,8 +55,8 @@ public:
     void FillDownloadList() override;
 
     // Stand-ins for the dialogs of commands 8 and 9 (tests); empty: the frame opens them.
-    std::function<void()> m_runUserSettings;   // command 8
-    std::function<void()> m_runManualInput;    // command 9
+    std::function<void()> m_runUserSettings; // command 8
+    std::function<void()> m_runManualInput;  // command 9
     // Stand-in for the download view's list of new readings (exchange step 500,
     // tests); empty: the download view fills its list.
     std::function<void()> m_fillDownloadList;

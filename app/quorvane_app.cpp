@@ -3,24 +3,26 @@
 #include <QApplication>
 #include <QLocale>
 
-#include "views/about_dlg.h"
+#include "app/main_frame.h"
 #include "core/app_settings.h"
 #include "core/data_manager.h"
 #include "core/frame_messages.h"
 #include "core/globals.h"
-#include "app/main_frame.h"
-#include "platform/qt/message_box.h"
-#include "platform/qt/platform_qt.h"
 #include "core/registry_key.h"
 #include "core/windows_version.h"
 #include "platform/file_io.h"
 #include "platform/folders.h"
 #include "platform/process_spawn.h"
+#include "platform/qt/message_box.h"
+#include "platform/qt/platform_qt.h"
 #include "platform/registry.h"
+#include "views/about_dlg.h"
 
 CQuorvaneApp* g_pTheApp = nullptr;
 
-CQuorvaneApp::CQuorvaneApp() { g_pTheApp = this; }
+CQuorvaneApp::CQuorvaneApp() {
+    g_pTheApp = this;
+}
 
 CQuorvaneApp::~CQuorvaneApp() {
     m_pFrame.reset();
@@ -43,8 +45,8 @@ void ReadInstallationValues() {
 void EnsureFirstRunMark() {
     using namespace platform;
     HKEY key = nullptr;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, INSTALL_REGISTRY_KEY, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                       nullptr, &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, INSTALL_REGISTRY_KEY, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                       KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
         return;
     DWORD size = 0;
     if (RegQueryValueEx(key, "InstSW", nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS) {

@@ -11,7 +11,6 @@
 
 class CMainFrame;
 
-
 class CQuorvaneApp {
 public:
     CQuorvaneApp();

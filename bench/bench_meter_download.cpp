@@ -106,8 +106,9 @@ void BM_MeterDownload999(benchmark::State& state) {
         bool done;
         {
             std::unique_lock<std::mutex> lock(frame.mutex);
-            done = frame.cv.wait_for(lock, std::chrono::seconds(120), [&] { return frame.parsed || frame.failed; }) &&
-                   frame.parsed;
+            done = frame.cv.wait_for(lock, std::chrono::seconds(120), [&] {
+                return frame.parsed || frame.failed;
+            }) && frame.parsed;
         }
         // The exchange closed the port from inside the last delivery.
         qvsim::WaitFor([&] { return !port.IsReading(); }, 5000);

@@ -47,8 +47,8 @@ namespace {
 using qvbench::Round;
 using qvbench::ThreadCpuMs;
 
-const int kReviewSlots[] = {FC_SHOW_ALL_DATA, FC_SHOW_GRAPH_BY_DATE, FC_SHOW_GRAPH_BY_TIME, FC_SHOW_GRAPH_BY_MEALTIME,
-                            FC_SHOW_SUMMARY};
+const int kReviewSlots[] = {FC_SHOW_ALL_DATA, FC_SHOW_GRAPH_BY_DATE, FC_SHOW_GRAPH_BY_TIME,
+                            FC_SHOW_GRAPH_BY_MEALTIME, FC_SHOW_SUMMARY};
 constexpr int kThreeYearsIndex = 6;
 
 // ---- the child: one start of the program -------------------------------------
@@ -161,8 +161,8 @@ std::string UserFolder(bool tenYears) {
         setenv("QUORVANE_REGISTRY", (root + "/registry").c_str(), 1);
         using namespace platform;
         HKEY key = nullptr;
-        if (RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\VelmoraSoft\\DuzaravSW\\", 0, nullptr, 0, KEY_ALL_ACCESS,
-                           nullptr, &key, nullptr) == ERROR_SUCCESS) {
+        if (RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\VelmoraSoft\\DuzaravSW\\", 0, nullptr, 0,
+                           KEY_ALL_ACCESS, nullptr, &key, nullptr) == ERROR_SUCCESS) {
             RegSetValueEx(key, "InstSW", 0, REG_SZ, reinterpret_cast<const BYTE*>("0"), 2);
             RegCloseKey(key);
         }

@@ -76,8 +76,7 @@ void Days1096() {
     benchmark::DoNotOptimize(g_dataManager.CalcStatistics());
 }
 
-template <typename F>
-double CpuMs(F work, int times) {
+template <typename F> double CpuMs(F work, int times) {
     const double start = ThreadCpuMs();
     for (int i = 0; i < times; ++i)
         work();
@@ -113,7 +112,12 @@ void BM_Goal_AlternatingOverRepeating(benchmark::State& state) {
     TenYearsOnDisk();
     std::vector<qvbench::Round> rounds;
     for (auto _ : state) {
-        const double alternating = CpuMs([] { Days29(); Days1096(); }, 10);
+        const double alternating = CpuMs(
+            [] {
+                Days29();
+                Days1096();
+            },
+            10);
         const double repeating = CpuMs(Days29, 10) + CpuMs(Days1096, 10);
         rounds.push_back({alternating, repeating});
     }
@@ -123,4 +127,6 @@ BENCHMARK(BM_Goal_AlternatingOverRepeating)->Iterations(15)->Unit(benchmark::kMi
 
 } // namespace
 
-int main(int argc, char** argv) { return qvbench::RunGoalBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+    return qvbench::RunGoalBenchmarks(argc, argv);
+}

@@ -19,7 +19,8 @@ public:
     enum Axis { AXIS_X = 0, AXIS_Y = 1 };
 
     struct Setting {
-        QString target; // "chart", "sub1", "sub2", "title0", "series2", "yaxis", "yaxis.sub", "xaxis", "border"
+        QString
+            target; // "chart", "sub1", "sub2", "title0", "series2", "yaxis", "yaxis.sub", "xaxis", "border"
         long value;
     };
     struct TitleFont {

@@ -16,7 +16,8 @@
 namespace {
 
 // Series colours by index: low/minimum, normal/average, high/maximum, the fourth (bedtime).
-const QColor kSeriesColors[4] = {QColor(0, 0, 255), QColor(34, 139, 34), QColor(255, 69, 0), QColor(139, 0, 139)};
+const QColor kSeriesColors[4] = {QColor(0, 0, 255), QColor(34, 139, 34), QColor(255, 69, 0),
+                                 QColor(139, 0, 139)};
 const QColor kAxisColor(112, 112, 112);
 const QColor kGridColor(215, 215, 215);
 const QColor kTextColor(32, 32, 32);
@@ -141,16 +142,9 @@ struct CChartModel::Painting {
 };
 
 CChartModel::Painting::Painting(const CChartModel& chart, QPainter& painter, double dpiIn)
-    : m(chart),
-      p(painter),
-      dpi(dpiIn),
-      sc{dpiIn / 96.0},
-      ax(chart.m_axes[AXIS_X]),
-      ay(chart.m_axes[AXIS_Y]),
-      nSeries(chart.m_nSeries),
-      tickFont(PixelFont(QStringLiteral("SYSTEM"), 8, dpiIn, false)),
-      axisFont(PixelFont(QStringLiteral("SYSTEM"), 9, dpiIn, true)),
-      tickFm(tickFont, painter.device()),
+    : m(chart), p(painter), dpi(dpiIn), sc{dpiIn / 96.0}, ax(chart.m_axes[AXIS_X]), ay(chart.m_axes[AXIS_Y]),
+      nSeries(chart.m_nSeries), tickFont(PixelFont(QStringLiteral("SYSTEM"), 8, dpiIn, false)),
+      axisFont(PixelFont(QStringLiteral("SYSTEM"), 9, dpiIn, true)), tickFm(tickFont, painter.device()),
       axisFm(axisFont, painter.device()) {}
 
 // Border object: its first colour is the outer frame, its second the line inside it.
@@ -282,8 +276,8 @@ void CChartModel::Painting::LayOutXLabels() {
             const QFontMetricsF labelFm(labelFont, p.device());
             double h = 0;
             for (const QString& l : labels) {
-                const QRectF r = labelFm.boundingRect(QRectF(0, 0, room, 1e6),
-                                                      Qt::TextWordWrap | Qt::AlignHCenter, l);
+                const QRectF r =
+                    labelFm.boundingRect(QRectF(0, 0, room, 1e6), Qt::TextWordWrap | Qt::AlignHCenter, l);
                 h = std::max(h, r.height());
             }
             labelsH = std::max(labelsH, h);
@@ -442,8 +436,8 @@ void CChartModel::Painting::DrawSeries() {
             if (!isReading(v))
                 continue;
             // Points closer than a marker are shown by their line; a lone point keeps its marker.
-            if (dense &&
-                ((i > 0 && isReading(m.Value(s, i - 1))) || (i + 1 < nPoints && isReading(m.Value(s, i + 1)))))
+            if (dense && ((i > 0 && isReading(m.Value(s, i - 1))) ||
+                          (i + 1 < nPoints && isReading(m.Value(s, i + 1)))))
                 continue;
             p.drawImage(QPointF(std::round(xOf(i) - side / 2.0), std::round(yOfReading(v) - side / 2.0)),
                         stamp);

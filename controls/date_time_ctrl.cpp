@@ -22,13 +22,18 @@ CDateTimeCtrl::CDateTimeCtrl(QWidget* parent) : QDateEdit(parent) {
 
 QString CDateTimeCtrl::DisplayFormat(int nDateFormat) {
     switch (nDateFormat) {
-    case 1: return QStringLiteral("MM/dd/yyyy");
-    case 2: return QStringLiteral("dd/MM/yyyy");
-    default: return QStringLiteral("yyyy-MM-dd");
+    case 1:
+        return QStringLiteral("MM/dd/yyyy");
+    case 2:
+        return QStringLiteral("dd/MM/yyyy");
+    default:
+        return QStringLiteral("yyyy-MM-dd");
     }
 }
 
-void CDateTimeCtrl::SetDateFormat(int nDateFormat) { setDisplayFormat(DisplayFormat(nDateFormat)); }
+void CDateTimeCtrl::SetDateFormat(int nDateFormat) {
+    setDisplayFormat(DisplayFormat(nDateFormat));
+}
 
 BOOL CDateTimeCtrl::SetTime(const COleDateTime& time) {
     if (time.GetStatus() != COleDateTime::valid)
@@ -53,11 +58,14 @@ BOOL CDateTimeCtrl::GetTime(COleDateTime& timeDest) const {
     return TRUE;
 }
 
-CString CDateTimeCtrl::GetWindowText() const { return CStr(lineEdit()->text()); }
+CString CDateTimeCtrl::GetWindowText() const {
+    return CStr(lineEdit()->text());
+}
 
 bool CDateTimeCtrl::IsImpossibleDate(const QString& text) const {
     // The year, month and day fields in the order of the display format.
-    static const QRegularExpression fields(QStringLiteral("^\\s*(\\d{1,4})[-/](\\d{1,2})[-/](\\d{1,4})\\s*$"));
+    static const QRegularExpression fields(
+        QStringLiteral("^\\s*(\\d{1,4})[-/](\\d{1,2})[-/](\\d{1,4})\\s*$"));
     const QRegularExpressionMatch m = fields.match(text);
     if (!m.hasMatch())
         return false;
@@ -76,7 +84,8 @@ bool CDateTimeCtrl::IsImpossibleDate(const QString& text) const {
         month = m.captured(2).toInt();
         year = m.captured(3).toInt();
     }
-    return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= 31 && !QDate(year, month, day).isValid();
+    return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= 31 &&
+           !QDate(year, month, day).isValid();
 }
 
 QDate CDateTimeCtrl::WholeDate(const QString& text) const {

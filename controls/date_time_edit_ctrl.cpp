@@ -240,8 +240,8 @@ void CDateTimeEditCtrl::LayoutChildren() {
         QFontMetrics(font()).size(Qt::TextSingleLine, QStringLiteral("0123456789:/")).height();
     const int nEditHeight = std::min(h, nTextHeight + 2);
     const int nOffset = (h - nEditHeight - 1) / 2;
-    const QRect rcEdit(rcClient.left() + 1, rcClient.top() + std::max(0, nOffset), std::max(0, w - nButton - 1),
-                       nEditHeight);
+    const QRect rcEdit(rcClient.left() + 1, rcClient.top() + std::max(0, nOffset),
+                       std::max(0, w - nButton - 1), nEditHeight);
     m_pEdit->setGeometry(rcEdit);
     m_pDropButton->setGeometry(rcButton);
 }

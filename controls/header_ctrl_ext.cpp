@@ -158,7 +158,9 @@ BOOL CHeaderCtrlExt::ApplyOrder(const std::vector<int>& order) {
     return result;
 }
 
-void CHeaderCtrlExt::OnApplyOrder() { ApplyOrder(GetOrderArray()); }
+void CHeaderCtrlExt::OnApplyOrder() {
+    ApplyOrder(GetOrderArray());
+}
 
 void CHeaderCtrlExt::PostApplyOrder() {
     // After the header has taken the dropped order, like a posted message.

@@ -27,20 +27,15 @@ QImage Straight(const QImage& picture) {
 }
 
 // c in 0..255; rounds half up, as the arithmetic is done on 0..1 components.
-int HotChannel(int c) { return std::min(255, (c * 105 + 1275 + 50) / 100); }
+int HotChannel(int c) {
+    return std::min(255, (c * 105 + 1275 + 50) / 100);
+}
 
 } // namespace
 
 CImageButton::CImageButton(QWidget* parent)
-    : QAbstractButton(parent),
-      m_bHasAlternate(FALSE),
-      m_bRendered(FALSE),
-      m_bDisabled(FALSE),
-      m_bHot(FALSE),
-      m_bTracking(FALSE),
-      m_bHaveBackground(FALSE),
-      m_pCurrent(nullptr),
-      m_nRenderCount(0) {
+    : QAbstractButton(parent), m_bHasAlternate(FALSE), m_bRendered(FALSE), m_bDisabled(FALSE), m_bHot(FALSE),
+      m_bTracking(FALSE), m_bHaveBackground(FALSE), m_pCurrent(nullptr), m_nRenderCount(0) {
     setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -167,7 +162,8 @@ void CImageButton::paintEvent(QPaintEvent*) {
     p.drawImage(0, 0, *m_pCurrent);
     // The prepared looks carry no focus: the frame is drawn over whichever is shown.
     if (hasFocus()) {
-        p.setPen(QPen(palette().color(QPalette::Highlight), kFocusFrameWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.setPen(QPen(palette().color(QPalette::Highlight), kFocusFrameWidth, Qt::SolidLine, Qt::SquareCap,
+                      Qt::MiterJoin));
         p.setBrush(Qt::NoBrush);
         const int half = kFocusFrameWidth / 2;
         p.drawRect(rect().adjusted(half, half, -half, -half));

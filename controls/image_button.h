@@ -33,7 +33,16 @@ public:
     // own geometry. A piece equal to the one held changes nothing.
     void SetBackground(const QImage& hostBackground, const QPoint& origin = QPoint(0, 0));
 
-    enum StateImage { IMG_NORMAL, IMG_PRESSED, IMG_HOT, IMG_GREY, IMG_ALT_NORMAL, IMG_ALT_PRESSED, IMG_ALT_HOT, IMG_COUNT };
+    enum StateImage {
+        IMG_NORMAL,
+        IMG_PRESSED,
+        IMG_HOT,
+        IMG_GREY,
+        IMG_ALT_NORMAL,
+        IMG_ALT_PRESSED,
+        IMG_ALT_HOT,
+        IMG_COUNT
+    };
 
     // Read access for hosts and tests.
     const QImage& GetBackground() const { return m_background; }

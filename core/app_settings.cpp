@@ -27,7 +27,8 @@ CString GetWebHomeAddress() {
         char buf[1024] = {};
         DWORD size = sizeof buf - 1;
         DWORD type = 0;
-        if (RegQueryValueEx(key, "WebHome", nullptr, &type, reinterpret_cast<BYTE*>(buf), &size) == ERROR_SUCCESS &&
+        if (RegQueryValueEx(key, "WebHome", nullptr, &type, reinterpret_cast<BYTE*>(buf), &size) ==
+                ERROR_SUCCESS &&
             type == REG_SZ) {
             buf[size < sizeof buf ? size : sizeof buf - 1] = '\0';
             address = buf;

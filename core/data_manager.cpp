@@ -39,7 +39,9 @@ void CDataManager::NoteLoad(const CString& path, LoadProblem problem) {
     ShowFrameMessage(FillText(text, path), QuestionText(34));
 }
 
-bool CDataManager::MayRewrite(const CString& path) const { return m_setUnloadedFiles.count(path) == 0; }
+bool CDataManager::MayRewrite(const CString& path) const {
+    return m_setUnloadedFiles.count(path) == 0;
+}
 
 namespace {
 
@@ -165,7 +167,8 @@ const std::vector<std::size_t>& CDataManager::CodeGroupStarts() {
         for (auto at = v.begin(); at != v.end();) {
             known.groupStarts.push_back(static_cast<std::size_t>(at - v.begin()));
             const CString& code = at->m_strCode;
-            at = std::partition_point(at, v.end(), [&](const ReadingRecord& r) { return r.m_strCode == code; });
+            at = std::partition_point(at, v.end(),
+                                      [&](const ReadingRecord& r) { return r.m_strCode == code; });
         }
     }
     return known.groupStarts;

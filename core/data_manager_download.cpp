@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,7 +23,6 @@
 namespace {
 
 constexpr int kRecord = METER_RECORD_LENGTH;
-
 
 // Both transfer files keep every byte: the raw copy's check bytes may be "S", "Z"
 // or NUL, which must not cut it.
@@ -50,11 +49,11 @@ bool MeterRecordPasses(const char* record) {
 std::string ConvertMeterRecord(const char* record) {
     std::string out;
     out.reserve(kRecord);
-    out.append(record, 3);           // code
-    out.append(record + 3, 1);       // meal code
+    out.append(record, 3);     // code
+    out.append(record + 3, 1); // meal code
     out.append("20");
-    out.append(record + 4, 6);       // YYMMDD
-    out.append(record + 10, 4);      // hhmm
+    out.append(record + 4, 6);  // YYMMDD
+    out.append(record + 10, 4); // hhmm
     int value = std::atoi(std::string(record + 14, 3).c_str());
     if (value <= 10)
         out.append("010");
@@ -62,7 +61,7 @@ std::string ConvertMeterRecord(const char* record) {
         out.append("600");
     else
         out.append(record + 14, 3);
-    out.append(record + 17, 3);      // trailing number
+    out.append(record + 17, 3); // trailing number
     return out;
 }
 
@@ -121,8 +120,8 @@ namespace {
 // Two readings are the same when code, date-time, value and trailing number
 // agree; the meal code is not compared.
 bool sameReading(const ReadingRecord& a, const ReadingRecord& b) {
-    return a.m_nTrailer == b.m_nTrailer && a.m_strDateTime == b.m_strDateTime && a.m_strValue == b.m_strValue &&
-           a.m_strCode == b.m_strCode;
+    return a.m_nTrailer == b.m_nTrailer && a.m_strDateTime == b.m_strDateTime &&
+           a.m_strValue == b.m_strValue && a.m_strCode == b.m_strCode;
 }
 
 struct ReadingRef {
@@ -210,7 +209,8 @@ void MergeSortedReadings(std::vector<ReadingRecord>& readings, const std::vector
         const ReadingRecord& next = added[j - 1];
         std::size_t pos = static_cast<std::size_t>(
             std::upper_bound(base, base + static_cast<long>(i), next, ReadingGreater) - base);
-        std::move_backward(base + static_cast<long>(pos), base + static_cast<long>(i), base + static_cast<long>(k));
+        std::move_backward(base + static_cast<long>(pos), base + static_cast<long>(i),
+                           base + static_cast<long>(k));
         k -= i - pos;
         i = pos;
         readings[--k] = next;

@@ -133,7 +133,9 @@ void CDataManager::LoadLanguageList() {
     }
 }
 
-void CDataManager::LoadTotalSetTexts(int lang) { loadSection(LangSection(g_langTotalSet), languageFilePath(lang)); }
+void CDataManager::LoadTotalSetTexts(int lang) {
+    loadSection(LangSection(g_langTotalSet), languageFilePath(lang));
+}
 
 void CDataManager::LoadSummarySetTexts(int lang) {
     loadSection(LangSection(g_langSummarySet), languageFilePath(lang));

@@ -53,9 +53,9 @@ void CDataManager::LoadReadings() {
             // A file with bytes no record holds (CR LF line ends, say) is shown as
             // it reads, but a save would scramble it for good.
             // So would a save of a file whose last record is cut short: it drops the tail.
-            NoteLoad(path, !HoldsOnlyRecordCharacters(bytes)                ? LoadProblem::Damaged
+            NoteLoad(path, !HoldsOnlyRecordCharacters(bytes)           ? LoadProblem::Damaged
                            : bytes.size() % READING_RECORD_LENGTH != 0 ? LoadProblem::PartialRecord
-                                                                        : LoadProblem::None);
+                                                                       : LoadProblem::None);
             ParseReadingRecords(bytes, m_vecReadings);
             break;
         }

@@ -21,8 +21,7 @@ namespace {
 // Every accumulator has the same member names, whatever their order. The mean,
 // sum / count truncated, is set once all values are in (finishMean): it only
 // ever depends on the final sum and count.
-template <typename Acc>
-inline void accumulate(Acc& a, int v) {
+template <typename Acc> inline void accumulate(Acc& a, int v) {
     if (a.m_nSum == 0) {
         a.m_nMax = v;
         a.m_nMin = v;
@@ -35,8 +34,7 @@ inline void accumulate(Acc& a, int v) {
         a.m_nMin = v;
 }
 
-template <typename Acc>
-inline void finishMean(Acc& a) {
+template <typename Acc> inline void finishMean(Acc& a) {
     if (a.m_nCount != 0)
         a.m_nMean = a.m_nSum / a.m_nCount;
 }
@@ -52,8 +50,7 @@ inline void finishMeans(SlotStats& s) {
 
 // Copies text into a fixed-width field, cut or padded with blanks, so that a
 // malformed reading can never shift the records after it.
-template <std::size_t Width>
-inline void putField(char* out, const std::string& text) {
+template <std::size_t Width> inline void putField(char* out, const std::string& text) {
     if (text.size() >= Width) {
         std::memcpy(out, text.data(), Width); // the usual case, a fixed-size copy
         return;
@@ -79,7 +76,9 @@ void serialise(const ReadingRecord& r, char* out) {
     }
 }
 
-inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // atoi over a field of n characters: leading blanks, an optional sign, digits.
 int fieldValueSlow(const char* p, int n) {
@@ -206,8 +205,7 @@ int compareDate(const ReadingRecord& r, const char* date) {
 
 // std::partition_point searched outward from first: a point near first costs a
 // few looks at readings next to each other.
-template <typename It, typename Pred>
-It gallopingPartitionPoint(It first, It last, Pred pred) {
+template <typename It, typename Pred> It gallopingPartitionPoint(It first, It last, Pred pred) {
     std::ptrdiff_t n = last - first;
     std::ptrdiff_t step = 1;
     while (step < n && pred(first[step])) {
@@ -230,12 +228,13 @@ std::vector<std::pair<std::size_t, std::size_t>> periodRanges(const std::vector<
     std::vector<std::pair<std::size_t, std::size_t>> ranges;
     for (std::size_t g = 0; g < groupStarts.size(); ++g) {
         const auto begin = readings.begin() + static_cast<std::ptrdiff_t>(groupStarts[g]);
-        const auto end = g + 1 < groupStarts.size() ? readings.begin() + static_cast<std::ptrdiff_t>(groupStarts[g + 1])
-                                                    : readings.end();
-        const auto first =
-            gallopingPartitionPoint(begin, end, [&](const ReadingRecord& r) { return compareDate(r, endDate) > 0; });
-        const auto last =
-            gallopingPartitionPoint(first, end, [&](const ReadingRecord& r) { return compareDate(r, startDate) > 0; });
+        const auto end = g + 1 < groupStarts.size()
+                             ? readings.begin() + static_cast<std::ptrdiff_t>(groupStarts[g + 1])
+                             : readings.end();
+        const auto first = gallopingPartitionPoint(
+            begin, end, [&](const ReadingRecord& r) { return compareDate(r, endDate) > 0; });
+        const auto last = gallopingPartitionPoint(
+            first, end, [&](const ReadingRecord& r) { return compareDate(r, startDate) > 0; });
         if (first != last)
             ranges.emplace_back(first - readings.begin(), last - readings.begin());
     }
@@ -244,22 +243,27 @@ std::vector<std::pair<std::size_t, std::size_t>> periodRanges(const std::vector<
 
 enum Band { kExcess, kTarget, kBelow };
 
-constexpr BandStats SlotStats::*kBandOf[3] = {&SlotStats::m_excess, &SlotStats::m_target, &SlotStats::m_below};
-constexpr PeriodBand* kTotalOf[3] = {&PeriodTotals::m_excess, &PeriodTotals::m_target, &PeriodTotals::m_below};
+constexpr BandStats SlotStats::*kBandOf[3] = {&SlotStats::m_excess, &SlotStats::m_target,
+                                              &SlotStats::m_below};
+constexpr PeriodBand* kTotalOf[3] = {&PeriodTotals::m_excess, &PeriodTotals::m_target,
+                                     &PeriodTotals::m_below};
 
-inline BandStats& bandOf(SlotStats& s, Band b) { return s.*kBandOf[b]; }
+inline BandStats& bandOf(SlotStats& s, Band b) {
+    return s.*kBandOf[b];
+}
 
 // The period: the explicit dates when asked for (once), otherwise the 30 days
 // ending with the newest reading's day.
 void setPeriodDates() {
     if (PeriodState::m_bExplicit == 1) {
-        PeriodState::m_dtEnd = COleDateTime(PeriodState::m_nToYear, PeriodState::m_nToMonth, PeriodState::m_nToDay, 0, 0, 0);
-        PeriodState::m_dtStart =
-            COleDateTime(PeriodState::m_nFromYear, PeriodState::m_nFromMonth, PeriodState::m_nFromDay, 0, 0, 0);
+        PeriodState::m_dtEnd =
+            COleDateTime(PeriodState::m_nToYear, PeriodState::m_nToMonth, PeriodState::m_nToDay, 0, 0, 0);
+        PeriodState::m_dtStart = COleDateTime(PeriodState::m_nFromYear, PeriodState::m_nFromMonth,
+                                              PeriodState::m_nFromDay, 0, 0, 0);
         PeriodState::m_bExplicit = 0;
     } else {
-        PeriodState::m_dtEnd =
-            COleDateTime(PeriodState::m_nNewestYear, PeriodState::m_nNewestMonth, PeriodState::m_nNewestDay, 0, 0, 0);
+        PeriodState::m_dtEnd = COleDateTime(PeriodState::m_nNewestYear, PeriodState::m_nNewestMonth,
+                                            PeriodState::m_nNewestDay, 0, 0, 0);
         PeriodState::m_dtStart = PeriodState::m_dtEnd - COleDateTimeSpan(29.0);
     }
 }
@@ -427,28 +431,29 @@ int CDataManager::CalcStatistics() {
     char startDate[9], endDate[9];
     dateKey(PeriodState::m_dtStart, startDate);
     dateKey(PeriodState::m_dtEnd, endDate);
-    const auto ranges = ReadingsSearchable() ? periodRanges(m_vecReadings, CodeGroupStarts(), startDate, endDate)
-                                             : std::vector<std::pair<std::size_t, std::size_t>>{{0, m_vecReadings.size()}};
+    const auto ranges = ReadingsSearchable()
+                            ? periodRanges(m_vecReadings, CodeGroupStarts(), startDate, endDate)
+                            : std::vector<std::pair<std::size_t, std::size_t>>{{0, m_vecReadings.size()}};
     for (const auto& range : ranges)
-    for (int i = static_cast<int>(range.first), total = static_cast<int>(range.second); i < total; ++i) {
-        const ReadingRecord& src = m_vecReadings[static_cast<std::size_t>(i)];
-        // The pass is bound by memory: ask for the date and value of a reading
-        // further on while this one is looked at (short strings live inside it).
-        if (i + kPrefetchAhead < total) {
-            const ReadingRecord& ahead = m_vecReadings[static_cast<std::size_t>(i + kPrefetchAhead)];
-            __builtin_prefetch(&ahead.m_strDateTime);
-            __builtin_prefetch(&ahead.m_strValue);
+        for (int i = static_cast<int>(range.first), total = static_cast<int>(range.second); i < total; ++i) {
+            const ReadingRecord& src = m_vecReadings[static_cast<std::size_t>(i)];
+            // The pass is bound by memory: ask for the date and value of a reading
+            // further on while this one is looked at (short strings live inside it).
+            if (i + kPrefetchAhead < total) {
+                const ReadingRecord& ahead = m_vecReadings[static_cast<std::size_t>(i + kPrefetchAhead)];
+                __builtin_prefetch(&ahead.m_strDateTime);
+                __builtin_prefetch(&ahead.m_strValue);
+            }
+            if (src.m_strDateTime.size() < 8)
+                continue; // the record's date would hold blanks
+            long day = 0;
+            if (!dayOf.Find(src.m_strDateTime.data(), day) || day <= days.startDay || day > days.endDay)
+                continue;
+            const long d = day - days.startDay - 1;
+            if (d < 0 || d >= dayCount)
+                continue; // beyond the tables' days
+            tallyReading(src, i, d, rec, low, high, slotTable);
         }
-        if (src.m_strDateTime.size() < 8)
-            continue; // the record's date would hold blanks
-        long day = 0;
-        if (!dayOf.Find(src.m_strDateTime.data(), day) || day <= days.startDay || day > days.endDay)
-            continue;
-        const long d = day - days.startDay - 1;
-        if (d < 0 || d >= dayCount)
-            continue; // beyond the tables' days
-        tallyReading(src, i, d, rec, low, high, slotTable);
-    }
 
     trimDayLists(dayCount);
     finishAllMeans(dayCount);

@@ -68,8 +68,8 @@ CString userKey(std::size_t i) {
 }
 
 // Sets the list's values; keys past the remaining IDs are deleted.
-void setList(platform::CProfileDocument& doc, int count, const CString& current, const std::vector<CString>& ids,
-             std::size_t oldKeys) {
+void setList(platform::CProfileDocument& doc, int count, const CString& current,
+             const std::vector<CString>& ids, std::size_t oldKeys) {
     doc.Set(kUserCount, "cnt", platform::Format("%d", count).c_str());
     doc.Set(kUserCount, "current_user", current.c_str());
     const std::size_t keys = count > 0 ? std::min(static_cast<std::size_t>(count), ids.size()) : 0;
@@ -142,7 +142,8 @@ void CDataManager::LoadUserList() {
     // user "-1" whose files would be made; nobody when the list is empty. So is
     // he in place of one the list does not hold ("-1", as closing once wrote it).
     g_strCurrentUser = valueOf(doc, kUserCount, "current_user", "");
-    const bool listed = std::find(m_vecUserIds.begin(), m_vecUserIds.end(), g_strCurrentUser) != m_vecUserIds.end();
+    const bool listed =
+        std::find(m_vecUserIds.begin(), m_vecUserIds.end(), g_strCurrentUser) != m_vecUserIds.end();
     if (g_strCurrentUser.empty() || (!listed && !m_vecUserIds.empty()))
         g_strCurrentUser = m_vecUserIds.empty() ? CString() : m_vecUserIds.front();
 }
@@ -227,6 +228,6 @@ bool CDataManager::WriteCurrentUser() {
     const CString path = listPath();
     if (path.empty() || !platform::IsSafeFileComponent(g_strCurrentUser) || !MayRewrite(path))
         return false;
-    return platform::WritePrivateProfileString(kUserCount, "current_user", g_strCurrentUser.c_str(), path.c_str()) !=
-           FALSE;
+    return platform::WritePrivateProfileString(kUserCount, "current_user", g_strCurrentUser.c_str(),
+                                               path.c_str()) != FALSE;
 }

@@ -18,8 +18,7 @@ CLangMessages g_langMessages;
 
 namespace {
 
-template <class R>
-struct KeyField {
+template <class R> struct KeyField {
     const char* key;
     CString R::*field;
 };
@@ -263,16 +262,36 @@ const KeyField<MS> kMessagesKeys[] = {
 
 } // namespace
 
-LangSectionRef LangSection(CLangTotalSet& r) { return makeSection("Total Set", r, kTotalSetKeys); }
-LangSectionRef LangSection(CLangSummarySet& r) { return makeSection("Summary Set", r, kSummarySetKeys); }
-LangSectionRef LangSection(CLangByDateSet& r) { return makeSection("By date Set", r, kByDateSetKeys); }
-LangSectionRef LangSection(CLangByTimeSet& r) { return makeSection("By time Set", r, kByTimeSetKeys); }
-LangSectionRef LangSection(CLangByMealtimeSet& r) { return makeSection("By Mealtime Set", r, kByMealtimeSetKeys); }
-LangSectionRef LangSection(CLangTotalPrint& r) { return makeSection("Total Print", r, kTotalPrintKeys); }
-LangSectionRef LangSection(CLangManualInput& r) { return makeSection("Manual input", r, kManualInputKeys); }
-LangSectionRef LangSection(CLangManager& r) { return makeSection("Manager", r, kManagerKeys); }
-LangSectionRef LangSection(CLangSystemEtc& r) { return makeSection("System ETC", r, kSystemEtcKeys); }
-LangSectionRef LangSection(CLangMessages& r) { return makeSection("Messages", r, kMessagesKeys); }
+LangSectionRef LangSection(CLangTotalSet& r) {
+    return makeSection("Total Set", r, kTotalSetKeys);
+}
+LangSectionRef LangSection(CLangSummarySet& r) {
+    return makeSection("Summary Set", r, kSummarySetKeys);
+}
+LangSectionRef LangSection(CLangByDateSet& r) {
+    return makeSection("By date Set", r, kByDateSetKeys);
+}
+LangSectionRef LangSection(CLangByTimeSet& r) {
+    return makeSection("By time Set", r, kByTimeSetKeys);
+}
+LangSectionRef LangSection(CLangByMealtimeSet& r) {
+    return makeSection("By Mealtime Set", r, kByMealtimeSetKeys);
+}
+LangSectionRef LangSection(CLangTotalPrint& r) {
+    return makeSection("Total Print", r, kTotalPrintKeys);
+}
+LangSectionRef LangSection(CLangManualInput& r) {
+    return makeSection("Manual input", r, kManualInputKeys);
+}
+LangSectionRef LangSection(CLangManager& r) {
+    return makeSection("Manager", r, kManagerKeys);
+}
+LangSectionRef LangSection(CLangSystemEtc& r) {
+    return makeSection("System ETC", r, kSystemEtcKeys);
+}
+LangSectionRef LangSection(CLangMessages& r) {
+    return makeSection("Messages", r, kMessagesKeys);
+}
 
 // Key N is entry N - 1.
 LangSectionRef LangSection(CLangQuestionSet& r) {
@@ -284,9 +303,9 @@ LangSectionRef LangSection(CLangQuestionSet& r) {
 }
 
 std::vector<LangSectionRef> LangGlobalSections() {
-    return {LangSection(g_langTotalSet),      LangSection(g_langSummarySet), LangSection(g_langByDateSet),
-            LangSection(g_langByTimeSet),     LangSection(g_langByMealtimeSet), LangSection(g_langQuestionSet),
-            LangSection(g_langTotalPrint),    LangSection(g_langManualInput), LangSection(g_langManager),
+    return {LangSection(g_langTotalSet),   LangSection(g_langSummarySet),    LangSection(g_langByDateSet),
+            LangSection(g_langByTimeSet),  LangSection(g_langByMealtimeSet), LangSection(g_langQuestionSet),
+            LangSection(g_langTotalPrint), LangSection(g_langManualInput),   LangSection(g_langManager),
             LangSection(g_langSystemEtc)};
 }
 

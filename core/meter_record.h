@@ -26,4 +26,3 @@ std::string ConvertMeterRecord(const char* record);
 void DropKnownReadings(const std::vector<ReadingRecord>& existing, std::vector<ReadingRecord>& downloaded);
 // Adds the readings to a list that is in ReadingGreater order, keeping that order.
 void MergeSortedReadings(std::vector<ReadingRecord>& readings, const std::vector<ReadingRecord>& added);
-

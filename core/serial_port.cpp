@@ -7,9 +7,13 @@
 
 CSerialPort g_serialPort;
 
-CSerialPort::CSerialPort() : m_rxStorage(new BYTE[kRxBufferSize]()) { m_pRxBuffer = m_rxStorage.get(); }
+CSerialPort::CSerialPort() : m_rxStorage(new BYTE[kRxBufferSize]()) {
+    m_pRxBuffer = m_rxStorage.get();
+}
 
-CSerialPort::~CSerialPort() { Close(); }
+CSerialPort::~CSerialPort() {
+    Close();
+}
 
 BOOL CSerialPort::Init(CFrameLink* owner, DWORD queueSize) {
     if (m_bOpen)
@@ -74,4 +78,6 @@ DWORD CSerialPort::Write(const BYTE* data, DWORD length) {
     return static_cast<DWORD>(m_line.Write(data, length));
 }
 
-BOOL CSerialPort::IsReading() const { return m_line.IsReading() ? TRUE : FALSE; }
+BOOL CSerialPort::IsReading() const {
+    return m_line.IsReading() ? TRUE : FALSE;
+}

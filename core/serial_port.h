@@ -46,12 +46,12 @@ public:
     CString m_strDevice;
     DWORD m_dwBaudRate = 4800;
     BYTE m_nByteSize = 8;
-    BYTE m_nParity = 0;    // 0 none
-    BYTE m_nStopBits = 0;  // 0 one stop bit
+    BYTE m_nParity = 0;   // 0 none
+    BYTE m_nStopBits = 0; // 0 one stop bit
     DWORD m_dwQueueSize = 0;
     CFrameLink* m_hOwner = nullptr;
     std::atomic<BOOL> m_bOpen{FALSE};
-    BYTE* m_pRxBuffer = nullptr;       // kRxBufferSize bytes; a read puts its byte at [0]
+    BYTE* m_pRxBuffer = nullptr; // kRxBufferSize bytes; a read puts its byte at [0]
     DWORD m_dwBytesRead = 0;
 
 private:

@@ -42,7 +42,7 @@ struct UserProfile {
     void SetConstructionDefaults();
 
     char m_szName[200];
-    int m_nSex;                 // 0 male, 1 female
+    int m_nSex; // 0 male, 1 female
     COleDateTime m_dtBirth;
     char m_szInfo1[20];
     char m_szInfo2[20];
@@ -61,17 +61,17 @@ struct UserProfile {
     char m_szInfo14[20];
     char m_szMailFrom[50];
     char m_szInfo15[20];
-    int m_nDiabetesType;        // 0 not chosen, 1 type I, 2 type II, 3 gestational, 4 other
+    int m_nDiabetesType; // 0 not chosen, 1 type I, 2 type II, 3 gestational, 4 other
     COleDateTime m_dtDiagnosed;
     char m_szInfo16[200];
     char m_szComplications[1000];
     int m_nFlags[6];
     char m_szInfo17[1000];
-    int m_nDateFormat;          // 0 Y-M-D, 1 M-D-Y, 2 D-M-Y
-    int m_b24Hour;              // 1 "%H:%M", 0 "%I:%M %p"
+    int m_nDateFormat; // 0 Y-M-D, 1 M-D-Y, 2 D-M-Y
+    int m_b24Hour;     // 1 "%H:%M", 0 "%I:%M %p"
     int m_nOption1;
     COleDateTime m_dtSlotStart[8];
-    int m_bMmol;                // 1 mmol/L, 0 mg/dL
+    int m_bMmol; // 1 mmol/L, 0 mg/dL
     int m_nOption2;
     int m_nLimit[LIMIT_COUNT]; // mg/dL; see LimitIndex
 };

@@ -13,4 +13,6 @@ bool IsWow64() {
     return machine.find("64") != std::string::npos || machine == "s390x";
 }
 
-void DetectWindowsVersion() { g_nWow64State = 20 + (IsWow64() ? 1 : 0); }
+void DetectWindowsVersion() {
+    g_nWow64State = 20 + (IsWow64() ? 1 : 0);
+}

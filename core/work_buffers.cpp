@@ -10,7 +10,9 @@ CCalcResultCtrl::CCalcResultCtrl() {
     m_bValid = m_pBuffer ? 1 : 0;
 }
 
-CCalcResultCtrl::~CCalcResultCtrl() { std::free(m_pBuffer); }
+CCalcResultCtrl::~CCalcResultCtrl() {
+    std::free(m_pBuffer);
+}
 
 std::size_t CCalcResultCtrl::Fill(const std::string& text) {
     if (!m_pBuffer)

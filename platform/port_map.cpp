@@ -105,7 +105,8 @@ PortMapEntry MakeEntry(int number, const std::string& device, const std::string&
 }
 
 bool HasControlCharacter(const std::string& s) {
-    return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    return std::any_of(s.begin(), s.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
 } // namespace
@@ -163,7 +164,8 @@ std::vector<PortMapEntry> ParsePortOverrides(const std::string& text) {
     return out;
 }
 
-std::vector<PortMapEntry> ListSerialPorts(const std::string& sysfsRoot, const char* overrides, std::string* error) {
+std::vector<PortMapEntry> ListSerialPorts(const std::string& sysfsRoot, const char* overrides,
+                                          std::string* error) {
     if (error)
         error->clear();
     std::map<int, PortMapEntry> byNumber;
@@ -199,8 +201,9 @@ std::vector<PortMapEntry> ListSerialPorts(const std::string& sysfsRoot, const ch
             if (number > kMaxPortNumber)
                 break;
             bool prolific = IsProlificDevice(sysfsRoot, classDir + "/" + t.name);
-            byNumber[number] = MakeEntry(number, "/dev/" + t.name,
-                                         prolific ? "Prolific USB-to-Serial Comm Port" : "USB Serial Port", true);
+            byNumber[number] =
+                MakeEntry(number, "/dev/" + t.name,
+                          prolific ? "Prolific USB-to-Serial Comm Port" : "USB Serial Port", true);
             ++number;
         }
     }

@@ -19,10 +19,10 @@
 namespace platform {
 
 struct PortMapEntry {
-    int number = 0;             // n of COMn, 1 to 100
-    std::string device;         // the Linux device, e.g. /dev/ttyUSB0
-    std::string friendlyName;   // e.g. "Prolific USB-to-Serial Comm Port (COM33)"
-    std::string description;    // the friendly name without " (COMn)"
+    int number = 0;           // n of COMn, 1 to 100
+    std::string device;       // the Linux device, e.g. /dev/ttyUSB0
+    std::string friendlyName; // e.g. "Prolific USB-to-Serial Comm Port (COM33)"
+    std::string description;  // the friendly name without " (COMn)"
     bool usb = false;
 };
 

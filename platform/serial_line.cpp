@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/file.h>
 #include <sys/eventfd.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -18,19 +18,32 @@ namespace platform {
 
 unsigned SpeedConstant(unsigned baudRate) {
     switch (baudRate) {
-    case 110: return B110;
-    case 300: return B300;
-    case 600: return B600;
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    case 230400: return B230400;
-    default: return 0;
+    case 110:
+        return B110;
+    case 300:
+        return B300;
+    case 600:
+        return B600;
+    case 1200:
+        return B1200;
+    case 2400:
+        return B2400;
+    case 4800:
+        return B4800;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    case 230400:
+        return B230400;
+    default:
+        return 0;
     }
 }
 
@@ -50,13 +63,15 @@ struct CSerialLine::ReaderState {
     }
 };
 
-CSerialLine::~CSerialLine() { Close(); }
+CSerialLine::~CSerialLine() {
+    Close();
+}
 
 int CSerialLine::Open(const std::string& device, const SerialLineSettings& settings) {
     Close();
     speed_t speed = SpeedConstant(settings.baudRate);
-    if (speed == 0 || settings.dataBits < 5 || settings.dataBits > 8 || settings.parity < 0 || settings.parity > 4 ||
-        settings.stopBits < 0 || settings.stopBits > 2)
+    if (speed == 0 || settings.dataBits < 5 || settings.dataBits > 8 || settings.parity < 0 ||
+        settings.parity > 4 || settings.stopBits < 0 || settings.stopBits > 2)
         return EINVAL;
 
     int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -88,11 +103,20 @@ int CSerialLine::Open(const std::string& device, const SerialLineSettings& setti
     static const tcflag_t sizes[] = {CS5, CS6, CS7, CS8};
     tio.c_cflag |= sizes[settings.dataBits - 5];
     switch (settings.parity) {
-    case 1: tio.c_cflag |= PARENB | PARODD; break;
-    case 2: tio.c_cflag |= PARENB; break;
-    case 3: tio.c_cflag |= PARENB | PARODD | CMSPAR; break;
-    case 4: tio.c_cflag |= PARENB | CMSPAR; break;
-    default: break;
+    case 1:
+        tio.c_cflag |= PARENB | PARODD;
+        break;
+    case 2:
+        tio.c_cflag |= PARENB;
+        break;
+    case 3:
+        tio.c_cflag |= PARENB | PARODD | CMSPAR;
+        break;
+    case 4:
+        tio.c_cflag |= PARENB | CMSPAR;
+        break;
+    default:
+        break;
     }
     if (settings.stopBits != 0)
         tio.c_cflag |= CSTOPB;
@@ -135,7 +159,8 @@ std::size_t CSerialLine::Write(const void* data, std::size_t length, int timeout
             continue;
         if (n < 0 && errno != EAGAIN)
             break;
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
         if (left.count() <= 0)
             break;
         struct pollfd pfd = {m_fd, POLLOUT, 0};
@@ -194,7 +219,9 @@ void CSerialLine::StopReading() {
     m_readerThread.join();
 }
 
-bool CSerialLine::IsReading() const { return m_reader && m_reader->running.load(); }
+bool CSerialLine::IsReading() const {
+    return m_reader && m_reader->running.load();
+}
 
 void CSerialLine::ReadLoop(std::shared_ptr<ReaderState> state) {
     // Hands one byte over; false when the reader was stopped meanwhile. The stop

@@ -22,9 +22,9 @@ namespace platform {
 
 struct SerialLineSettings {
     unsigned baudRate = 4800;
-    int dataBits = 8;   // 5 to 8
-    int parity = 0;     // device-control-block codes: 0 none, 1 odd, 2 even, 3 mark, 4 space
-    int stopBits = 0;   // 0 one, 1 one and a half (as two), 2 two
+    int dataBits = 8; // 5 to 8
+    int parity = 0;   // device-control-block codes: 0 none, 1 odd, 2 even, 3 mark, 4 space
+    int stopBits = 0; // 0 one, 1 one and a half (as two), 2 two
 };
 
 class CSerialLine {

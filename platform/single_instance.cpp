@@ -11,9 +11,11 @@
 
 namespace platform {
 
-CSingleInstanceLock::CSingleInstanceLock(const std::string& name) : CSingleInstanceLock(name, UserDataFolder()) {}
+CSingleInstanceLock::CSingleInstanceLock(const std::string& name)
+    : CSingleInstanceLock(name, UserDataFolder()) {}
 
-CSingleInstanceLock::CSingleInstanceLock(const std::string& name, const std::string& folder) : m_folder(folder) {
+CSingleInstanceLock::CSingleInstanceLock(const std::string& name, const std::string& folder)
+    : m_folder(folder) {
     EnsureFolder(folder);
     const std::string path = folder + "/" + name + ".lock";
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

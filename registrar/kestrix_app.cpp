@@ -44,4 +44,6 @@ BOOL CKestrixApp::InitInstance() {
     return FALSE;
 }
 
-int CKestrixApp::ExitInstance() { return 0; }
+int CKestrixApp::ExitInstance() {
+    return 0;
+}

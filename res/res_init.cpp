@@ -5,9 +5,13 @@
 #include <QHash>
 #include <QtCore/qglobal.h>
 
-static void initQuorvaneResource() { Q_INIT_RESOURCE(quorvane); }
+static void initQuorvaneResource() {
+    Q_INIT_RESOURCE(quorvane);
+}
 
-void QvInitResources() { initQuorvaneResource(); }
+void QvInitResources() {
+    initQuorvaneResource();
+}
 
 QString ResourcePath(const char* type, unsigned id) {
     return QStringLiteral(":/res/%1/%2.png").arg(QString::fromLatin1(type)).arg(id);

@@ -25,7 +25,8 @@ TempDir::~TempDir() {
     fs::remove_all(m_path, ec);
 }
 
-SmallDisk::SmallDisk(const std::string& folder, const std::string& options, bool readOnly) : m_folder(folder) {
+SmallDisk::SmallDisk(const std::string& folder, const std::string& options, bool readOnly)
+    : m_folder(folder) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     m_bMounted = ::mount("tmpfs", folder.c_str(), "tmpfs", readOnly ? MS_RDONLY : 0, options.c_str()) == 0;
@@ -60,7 +61,9 @@ void WriteWholeFile(const std::string& path, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-bool FileExists(const std::string& path) { return fs::exists(path); }
+bool FileExists(const std::string& path) {
+    return fs::exists(path);
+}
 
 std::vector<std::string> Listing(const std::string& folder) {
     std::vector<std::string> names;

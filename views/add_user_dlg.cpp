@@ -12,8 +12,8 @@
 #include "core/data_manager.h"
 #include "core/globals.h"
 #include "core/language_tables.h"
-#include "platform/qt/message_box.h"
 #include "platform/file_io.h"
+#include "platform/qt/message_box.h"
 #include "platform/qt/platform_qt.h"
 #include "platform/text_format.h"
 #include "views/keyboard_access.h"
@@ -76,9 +76,12 @@ void CAddUserDlg::OnInitDialog() {
 
 CImageButton* CAddUserDlg::Button(int id) const {
     switch (id) {
-    case IDC_ADD: return m_pAdd;
-    case IDC_CANCEL: return m_pCancel;
-    default: return nullptr;
+    case IDC_ADD:
+        return m_pAdd;
+    case IDC_CANCEL:
+        return m_pCancel;
+    default:
+        return nullptr;
     }
 }
 
@@ -136,7 +139,9 @@ void CAddUserDlg::OnAdd() {
     accept();
 }
 
-void CAddUserDlg::DialogOnCancel() { reject(); }
+void CAddUserDlg::DialogOnCancel() {
+    reject();
+}
 
 void CAddUserDlg::paintEvent(QPaintEvent*) {
     QPainter p(this);

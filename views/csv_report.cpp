@@ -96,13 +96,20 @@ CString BuildCsvPatientBlock(const CsvPatientFields& fields, const CString& user
 CString CsvMealLabel(int mealCode) {
     const CLangTotalSet& t = g_langTotalSet;
     switch (mealCode) {
-    case MEAL_NOT_CHOSEN: return t.m_strNotChosen;
-    case MEAL_BEFORE: return t.m_strBeforeMeal;
-    case MEAL_AFTER: return t.m_strAfterMeal;
-    case MEAL_AFTER_MEDICINE: return t.m_strAfterMedicine;
-    case MEAL_AFTER_EXERCISE: return t.m_strAfterExercise;
-    case MEAL_CONTROL_SOLUTION: return t.m_strControlSolution;
-    default: return CString(); // never written by the program
+    case MEAL_NOT_CHOSEN:
+        return t.m_strNotChosen;
+    case MEAL_BEFORE:
+        return t.m_strBeforeMeal;
+    case MEAL_AFTER:
+        return t.m_strAfterMeal;
+    case MEAL_AFTER_MEDICINE:
+        return t.m_strAfterMedicine;
+    case MEAL_AFTER_EXERCISE:
+        return t.m_strAfterExercise;
+    case MEAL_CONTROL_SOLUTION:
+        return t.m_strControlSolution;
+    default:
+        return CString(); // never written by the program
     }
 }
 
@@ -139,8 +146,8 @@ int SaveCsvReportAs(const CString& path, QWidget* parent) {
         AfxMessageBox(g_langMessages.m_strUserInfoNotOpened, MB_OK, parent);
         return -1;
     }
-    CString report = BuildCsvReport(fields, g_strCurrentUser, g_dataManager.m_vecReadings, g_dataManager.m_profile,
-                                    COleDateTime::GetCurrentTime());
+    CString report = BuildCsvReport(fields, g_strCurrentUser, g_dataManager.m_vecReadings,
+                                    g_dataManager.m_profile, COleDateTime::GetCurrentTime());
     if (!platform::WriteFileAtomic(path, report)) {
         AfxMessageBox(g_langMessages.m_strCsvNotWritten, MB_OK, parent);
         return -1;

@@ -53,7 +53,9 @@ bool SameReading(const ReadingRecord& stored, const ReadingRecord& listed) {
 }
 
 // The day of a date as the readings' date-time texts begin.
-CString DayText(const COleDateTime& day) { return day.Format("%Y%m%d"); }
+CString DayText(const COleDateTime& day) {
+    return day.Format("%Y%m%d");
+}
 
 // Keeps the positions of a list of readings in step with one removed from the
 // data manager's readings at position: the entry for it goes, later ones move up.
@@ -114,11 +116,12 @@ void CDataListDlg::OnInitDialog() {
     m_pClose->SetDisabled(FALSE);
 
     StoreNewestReadingDate();
-    const COleDateTime newest(PeriodState::m_nNewestYear, PeriodState::m_nNewestMonth, PeriodState::m_nNewestDay, 0, 0,
-                              0);
+    const COleDateTime newest(PeriodState::m_nNewestYear, PeriodState::m_nNewestMonth,
+                              PeriodState::m_nNewestDay, 0, 0, 0);
     const COleDateTime before = newest - COleDateTimeSpan(28.0);
     m_pEnd->SetWindowText(platform::Format("%d-%d-%d", newest.GetYear(), newest.GetMonth(), newest.GetDay()));
-    m_pStart->SetWindowText(platform::Format("%d-%d-%d", before.GetYear(), before.GetMonth(), before.GetDay()));
+    m_pStart->SetWindowText(
+        platform::Format("%d-%d-%d", before.GetYear(), before.GetMonth(), before.GetDay()));
 
     {
         QSignalBlocker block(m_pType);
@@ -175,7 +178,8 @@ void CDataListDlg::OnInitDialog() {
     m_dtPeriodStart = PeriodState::m_dtStart;
     m_dtPeriodEnd = PeriodState::m_dtEnd;
     m_dtDay.SetStatus(COleDateTime::invalid);
-    if (g_nSelectedDayRow >= 0 && g_nSelectedDayRow < PeriodState::m_nDayCount && g_nSelectedDayRow < STAT_DAYS) {
+    if (g_nSelectedDayRow >= 0 && g_nSelectedDayRow < PeriodState::m_nDayCount &&
+        g_nSelectedDayRow < STAT_DAYS) {
         m_dtDay = m_dtPeriodStart + COleDateTimeSpan(static_cast<double>(g_nSelectedDayRow + 1));
         m_vecDayReadings = g_dayReadings[g_nSelectedDayRow];
     }
@@ -194,8 +198,13 @@ const CDataListDlg::RowReading* CDataListDlg::GetRowReading(int nItem) const {
 }
 
 int CDataListDlg::MealCodeOfType(int nIndex) {
-    static const int kCodes[] = {-1, MEAL_NOT_CHOSEN, MEAL_BEFORE, MEAL_AFTER, MEAL_AFTER_EXERCISE,
-                                 MEAL_AFTER_MEDICINE, MEAL_CONTROL_SOLUTION};
+    static const int kCodes[] = {-1,
+                                 MEAL_NOT_CHOSEN,
+                                 MEAL_BEFORE,
+                                 MEAL_AFTER,
+                                 MEAL_AFTER_EXERCISE,
+                                 MEAL_AFTER_MEDICINE,
+                                 MEAL_CONTROL_SOLUTION};
     if (nIndex < 0 || nIndex >= static_cast<int>(sizeof kCodes / sizeof kCodes[0]))
         return -1;
     return kCodes[nIndex];
@@ -257,7 +266,9 @@ void CDataListDlg::FilterByType(int nIndex) {
             AddRow(r, r.m_nIndex, true);
 }
 
-void CDataListDlg::OnTypeChanged(int nIndex) { FilterByType(nIndex); }
+void CDataListDlg::OnTypeChanged(int nIndex) {
+    FilterByType(nIndex);
+}
 
 void CDataListDlg::OnSearch() {
     // The dates are checked first: a refused query leaves the list as it was.
@@ -363,7 +374,8 @@ void CDataListDlg::OnListDblClk(int nItem, int nSubItem) {
 }
 
 void CDataListDlg::RecomputeDay() {
-    if (m_dtPeriodStart.GetStatus() != COleDateTime::valid || m_dtPeriodEnd.GetStatus() != COleDateTime::valid)
+    if (m_dtPeriodStart.GetStatus() != COleDateTime::valid ||
+        m_dtPeriodEnd.GetStatus() != COleDateTime::valid)
         return;
     PeriodState::m_nFromYear = m_dtPeriodStart.GetYear();
     PeriodState::m_nFromMonth = m_dtPeriodStart.GetMonth();
@@ -380,15 +392,18 @@ void CDataListDlg::RecomputeDay() {
     m_vecDayReadings.clear();
     if (m_dtDay.GetStatus() != COleDateTime::valid)
         return;
-    const long d = OleDayNumber(m_dtDay.GetYear(), m_dtDay.GetMonth(), m_dtDay.GetDay()) -
-                   OleDayNumber(m_dtPeriodStart.GetYear(), m_dtPeriodStart.GetMonth(), m_dtPeriodStart.GetDay()) - 1;
+    const long d =
+        OleDayNumber(m_dtDay.GetYear(), m_dtDay.GetMonth(), m_dtDay.GetDay()) -
+        OleDayNumber(m_dtPeriodStart.GetYear(), m_dtPeriodStart.GetMonth(), m_dtPeriodStart.GetDay()) - 1;
     if (d >= 0 && d < PeriodState::m_nDayCount && d < STAT_DAYS) {
         g_nSelectedDayRow = static_cast<int>(d);
         m_vecDayReadings = g_dayReadings[d];
     }
 }
 
-void CDataListDlg::DialogOnCancel() { reject(); }
+void CDataListDlg::DialogOnCancel() {
+    reject();
+}
 
 void CDataListDlg::paintEvent(QPaintEvent*) {
     QPainter p(this);

@@ -61,8 +61,8 @@ public:
 
     // What a row stands for.
     struct RowReading {
-        int position = -1;     // in the data manager's readings when the list was made
-        ReadingRecord record;  // the reading as listed: code, date-time, meal, value, trailer text
+        int position = -1;    // in the data manager's readings when the list was made
+        ReadingRecord record; // the reading as listed: code, date-time, meal, value, trailer text
     };
     const RowReading* GetRowReading(int nItem) const;
 

@@ -176,9 +176,13 @@ void CDataManagerDlg::OnBrowseSecondFile() {
         m_strSecondFolder = g_strLastFolder;
 }
 
-void CDataManagerDlg::DialogOnCancel() { reject(); }
+void CDataManagerDlg::DialogOnCancel() {
+    reject();
+}
 
-void CDataManagerDlg::OnOK() { accept(); }
+void CDataManagerDlg::OnOK() {
+    accept();
+}
 
 void CDataManagerDlg::paintEvent(QPaintEvent*) {
     QPainter p(this);

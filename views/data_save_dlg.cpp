@@ -8,9 +8,9 @@
 #include "core/data_manager.h"
 #include "core/globals.h"
 #include "core/language_tables.h"
-#include "platform/qt/message_box.h"
 #include "core/newest_reading.h"
 #include "core/statistics_tables.h"
+#include "platform/qt/message_box.h"
 #include "platform/qt/platform_qt.h"
 #include "views/keyboard_access.h"
 
@@ -22,7 +22,8 @@ CDataSaveDlg::CDataSaveDlg(QWidget* parent) : QDialog(parent) {
     m_pSave = new CImageButton(this);
     m_pSave->setObjectName(QStringLiteral("IDC_SAVE"));
     m_pSave->setAccessibleName(QStringLiteral("OK"));
-    connect(m_pCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] { OnUserSelChange(); });
+    connect(m_pCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this] { OnUserSelChange(); });
     connect(m_pSave, &QAbstractButton::clicked, this, &CDataSaveDlg::OnSaveButton);
     OnInitDialog();
 }
@@ -77,7 +78,9 @@ CString CDataSaveDlg::SelectedUser() const {
 }
 
 // The choice is only remembered: the current user changes when Save is pressed.
-void CDataSaveDlg::OnUserSelChange() { m_strChosen = SelectedUser(); }
+void CDataSaveDlg::OnUserSelChange() {
+    m_strChosen = SelectedUser();
+}
 
 void CDataSaveDlg::OnSaveButton() {
     if (g_dataManager.m_vecUserIds.empty()) {

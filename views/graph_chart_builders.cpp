@@ -210,10 +210,10 @@ void BuildTimeSlotChart(CChartModel& c, GraphCopy copy) {
             c.SetValue(2, k, Shown(g_slotStats[k].m_nMax));
         }
     const CString* labels[STAT_SLOTS] = {
-        &g_langByTimeSet.m_strShortDawn,        &g_langByTimeSet.m_strShortBeforeBreakfast,
+        &g_langByTimeSet.m_strShortDawn,           &g_langByTimeSet.m_strShortBeforeBreakfast,
         &g_langByTimeSet.m_strShortAfterBreakfast, &g_langByTimeSet.m_strShortBeforeLunch,
-        &g_langByTimeSet.m_strShortAfterLunch,  &g_langByTimeSet.m_strShortBeforeDinner,
-        &g_langByTimeSet.m_strShortAfterDinner, &g_langByTimeSet.m_strShortBeforeBed};
+        &g_langByTimeSet.m_strShortAfterLunch,     &g_langByTimeSet.m_strShortBeforeDinner,
+        &g_langByTimeSet.m_strShortAfterDinner,    &g_langByTimeSet.m_strShortBeforeBed};
     for (int k = 0; k < STAT_SLOTS; ++k)
         c.SetLabel(k, QStr(*labels[k]));
     c.CloseData();
@@ -258,7 +258,8 @@ void BuildMealtime(CChartModel& c, GraphCopy copy, int single) {
     const int n = DayCount();
     for (int d = 0; d < n; ++d)
         for (int s = 0; s < seriesCount; ++s)
-            c.SetValue(s, d, Shown(MealtimeGroupValue(single == GROUP_TOTAL ? GROUP_FASTING + s : single, d)));
+            c.SetValue(s, d,
+                       Shown(MealtimeGroupValue(single == GROUP_TOTAL ? GROUP_FASTING + s : single, d)));
     CString first, last;
     DateLabels(c, first, last);
     c.CloseData();

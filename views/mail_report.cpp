@@ -13,18 +13,17 @@
 #include "core/data_manager.h"
 #include "core/globals.h"
 #include "core/language_tables.h"
-#include "platform/qt/message_box.h"
 #include "platform/file_io.h"
 #include "platform/folders.h"
 #include "platform/process_spawn.h"
+#include "platform/qt/message_box.h"
 #include "platform/text_format.h"
 #include "views/csv_report.h"
 
 namespace {
 
 // A fixed-width profile text up to its NUL, never past its width.
-template <std::size_t N>
-CString profileText(const char (&field)[N]) {
+template <std::size_t N> CString profileText(const char (&field)[N]) {
     return CString(field, strnlen(field, N));
 }
 
@@ -101,9 +100,15 @@ bool CMapiMailer::IsUsableMailAddress(const CString& address) {
     return at == 1;
 }
 
-int CMapiMailer::PendingHandOvers() { return g_nPendingHandOvers; }
-void CMapiMailer::SetHandOverTime(int ms) { g_nHandOverMs = ms; }
-int CMapiMailer::GetHandOverTime() { return g_nHandOverMs; }
+int CMapiMailer::PendingHandOvers() {
+    return g_nPendingHandOvers;
+}
+void CMapiMailer::SetHandOverTime(int ms) {
+    g_nHandOverMs = ms;
+}
+int CMapiMailer::GetHandOverTime() {
+    return g_nHandOverMs;
+}
 
 BOOL CMapiMailer::AddRecipient(const char* lpszName) {
     const CString name = lpszName ? lpszName : "";
@@ -221,15 +226,16 @@ int SendMailReport(QWidget* parent) {
             AfxMessageBox(QuestionText(54), MB_OK, parent);
         return 0;
     }
-    CString report = block + BuildCsvReadingsPart(g_dataManager.m_vecReadings, profile,
-                                                  COleDateTime::GetCurrentTime());
+    CString report =
+        block + BuildCsvReadingsPart(g_dataManager.m_vecReadings, profile, COleDateTime::GetCurrentTime());
     if (!platform::WriteFileAtomic(path, report)) {
         AfxMessageBox(g_langMessages.m_strCsvNotWritten, MB_OK, parent);
         return 0;
     }
 
     if (platform::CanReadFile(path) && !mailer.AddAttachment(path.c_str(), nullptr)) {
-        QvMessageBox(g_langMessages.m_strNoMailClient, g_langMessages.m_strNoMailClientCaption, MB_OK, parent);
+        QvMessageBox(g_langMessages.m_strNoMailClient, g_langMessages.m_strNoMailClientCaption, MB_OK,
+                     parent);
         return 0;
     }
     mailer.SetBody(kMailBodyText);

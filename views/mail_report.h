@@ -22,7 +22,8 @@ inline constexpr unsigned long MAPI_DIALOG = 0x00000008;
 
 // Fixed texts of the report message.
 inline constexpr const char* kMailSubjectFormat = "%s's Report(Blood glucose data)";
-inline constexpr const char* kMailBodyText = "<<Remark>> Please save the attached files to <.\\DATA\\MAIL> folder.";
+inline constexpr const char* kMailBodyText =
+    "<<Remark>> Please save the attached files to <.\\DATA\\MAIL> folder.";
 inline constexpr const char* kMailPlaceholderAddress = "insert email address";
 
 // One message for the mail client, built for one report.
@@ -30,9 +31,9 @@ class CMapiMailer {
 public:
     enum Error {
         ERR_NONE = 0,
-        ERR_LOAD = 1,       // no xdg-email on PATH
-        ERR_ENTRY = 2,      // kept for the code's meaning; a program found on PATH can be run
-        ERR_RECIPIENT = 3,  // out of memory, or an address that is not usable
+        ERR_LOAD = 1,      // no xdg-email on PATH
+        ERR_ENTRY = 2,     // kept for the code's meaning; a program found on PATH can be run
+        ERR_RECIPIENT = 3, // out of memory, or an address that is not usable
         ERR_ATTACHMENT = 5,
     };
 
@@ -96,7 +97,7 @@ private:
     CString m_strSubject;
     CString m_strOriginator; // the mail client fills in the sender itself
     CString m_strBody;
-    CString m_strNoteText;   // the body as handed over, one blank per attachment
+    CString m_strNoteText; // the body as handed over, one blank per attachment
     std::vector<CString> m_vecRecipients;
     std::vector<Attachment> m_vecAttachments;
 };

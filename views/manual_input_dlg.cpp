@@ -116,9 +116,10 @@ void CManualInputDlg::OnInitDialog() {
     {
         QSignalBlocker block(m_pMeal);
         m_pMeal->clear();
-        for (const CString* text : {&g_langManualInput.m_strNotChosen, &g_langManualInput.m_strBeforeMeal,
-                                    &g_langManualInput.m_strAfterMeal, &g_langManualInput.m_strAfterExercise,
-                                    &g_langManualInput.m_strAfterMedicine, &g_langManualInput.m_strControlSolution})
+        for (const CString* text :
+             {&g_langManualInput.m_strNotChosen, &g_langManualInput.m_strBeforeMeal,
+              &g_langManualInput.m_strAfterMeal, &g_langManualInput.m_strAfterExercise,
+              &g_langManualInput.m_strAfterMedicine, &g_langManualInput.m_strControlSolution})
             m_pMeal->addItem(QStr(*text));
         m_pMeal->setCurrentIndex(0);
     }
@@ -127,7 +128,7 @@ void CManualInputDlg::OnInitDialog() {
     m_pDate->SetDateFormat(g_dataManager.m_profile.m_nDateFormat);
     m_pDate->SetTime(COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0));
     m_pTime->setDisplayFormat(g_dataManager.m_profile.m_b24Hour ? QStringLiteral("HH:mm")
-                                                                 : QStringLiteral("hh:mm AP"));
+                                                                : QStringLiteral("hh:mm AP"));
     m_pTime->setTime(QTime(now.GetHour(), now.GetMinute()));
 
     setWindowTitle(QStr(g_langSystemEtc.m_strUserInputValues));
@@ -193,8 +194,8 @@ void CManualInputDlg::OnAdd() {
     ReadingRecord reading;
     reading.m_strCode = MANUAL_RECORD_CODE;
     reading.m_nMealCode = std::max(MealCodeOfEntry(m_pMeal->currentIndex()), 0);
-    reading.m_strDateTime = platform::Format("%04d%02d%02d%02d%02d", date.GetYear(), date.GetMonth(), date.GetDay(),
-                                             time.hour(), time.minute());
+    reading.m_strDateTime = platform::Format("%04d%02d%02d%02d%02d", date.GetYear(), date.GetMonth(),
+                                             date.GetDay(), time.hour(), time.minute());
     reading.m_strValue = platform::Format("%03d", value);
     reading.m_nTrailer = MANUAL_TRAILER;
 
@@ -220,7 +221,9 @@ void CManualInputDlg::OnAdd() {
     accept();
 }
 
-void CManualInputDlg::DialogOnCancel() { reject(); }
+void CManualInputDlg::DialogOnCancel() {
+    reject();
+}
 
 void CManualInputDlg::paintEvent(QPaintEvent*) {
     QPainter p(this);

@@ -18,9 +18,18 @@
 #include "views/keyboard_access.h"
 
 const char* const CMeterDownloadDlg::kMeterModels[12] = {
-    "Ralvex",  "Ralvex Lite",         "Ralvex eco",                   "Pellura",
-    "Brimmet", "Sandrel",             "Myrrow Auto-coding ",          "Tolvane Autocoding & Premium",
-    "Vessic",  "Tolvane plus",        "ZANDRIVE",                     "Nimbrel Auto-coding ",
+    "Ralvex",
+    "Ralvex Lite",
+    "Ralvex eco",
+    "Pellura",
+    "Brimmet",
+    "Sandrel",
+    "Myrrow Auto-coding ",
+    "Tolvane Autocoding & Premium",
+    "Vessic",
+    "Tolvane plus",
+    "ZANDRIVE",
+    "Nimbrel Auto-coding ",
 };
 
 CMeterDownloadDlg::CMeterDownloadDlg(QWidget* parent) : QDialog(parent) {
@@ -89,10 +98,14 @@ void CMeterDownloadDlg::keyPressEvent(QKeyEvent* event) {
 
 CImageButton* CMeterDownloadDlg::Button(int id) const {
     switch (id) {
-    case IDC_PORT_SEARCH: return m_pSearch;
-    case IDC_CANCEL: return m_pCancel;
-    case IDC_GET_DATA: return m_pGetData;
-    default: return nullptr;
+    case IDC_PORT_SEARCH:
+        return m_pSearch;
+    case IDC_CANCEL:
+        return m_pCancel;
+    case IDC_GET_DATA:
+        return m_pGetData;
+    default:
+        return nullptr;
     }
 }
 

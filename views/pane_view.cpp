@@ -17,7 +17,9 @@ void CPaneView::LoadBackground() {
         m_background = QvPicture("BITMAP", m_backgroundId);
 }
 
-void CPaneView::OnInitialUpdate() { LoadBackground(); }
+void CPaneView::OnInitialUpdate() {
+    LoadBackground();
+}
 
 void CPaneView::OnActivateView(BOOL, CPaneView*, CPaneView*) {}
 

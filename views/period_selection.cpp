@@ -35,7 +35,9 @@ CString DateText(const COleDateTime& date) {
     return platform::Format("%d-%d-%d", date.GetYear(), date.GetMonth(), date.GetDay());
 }
 
-COleDateTime Midnight(int year, int month, int day) { return COleDateTime(year, month, day, 0, 0, 0); }
+COleDateTime Midnight(int year, int month, int day) {
+    return COleDateTime(year, month, day, 0, 0, 0);
+}
 
 } // namespace
 
@@ -70,9 +72,9 @@ void CPeriodSelection::NameSelectors(QAbstractButton* search) {
 void CPeriodSelection::FillPeriodCombo() {
     if (!m_pPeriod)
         return;
-    const CString* items[] = {&g_langSystemEtc.m_str1Week,  &g_langSystemEtc.m_str4Weeks,
+    const CString* items[] = {&g_langSystemEtc.m_str1Week,   &g_langSystemEtc.m_str4Weeks,
                               &g_langSystemEtc.m_str12Weeks, &g_langSystemEtc.m_str24Weeks,
-                              &g_langSystemEtc.m_str1Year,  &g_langSystemEtc.m_str2Years,
+                              &g_langSystemEtc.m_str1Year,   &g_langSystemEtc.m_str2Years,
                               &g_langSystemEtc.m_str3Years};
     m_pPeriod->clear();
     QStringList texts;
@@ -169,9 +171,11 @@ bool CPeriodSelection::OnPeriodChanged() {
     int index = m_pPeriod ? m_pPeriod->currentIndex() : -1;
     // The period ends on the newest reading's day (today without readings).
     StoreNewestReadingDate();
-    COleDateTime end = Midnight(PeriodState::m_nNewestYear, PeriodState::m_nNewestMonth, PeriodState::m_nNewestDay);
+    COleDateTime end =
+        Midnight(PeriodState::m_nNewestYear, PeriodState::m_nNewestMonth, PeriodState::m_nNewestDay);
     COleDateTime start = end - COleDateTimeSpan(GetPeriodDays(index), 0, 0, 0);
-    ComputeExplicit(start.GetYear(), start.GetMonth(), start.GetDay(), end.GetYear(), end.GetMonth(), end.GetDay());
+    ComputeExplicit(start.GetYear(), start.GetMonth(), start.GetDay(), end.GetYear(), end.GetMonth(),
+                    end.GetDay());
     return true;
 }
 

@@ -148,9 +148,10 @@ void CPrintExportDlg::OnInitDialog() {
         list->InsertColumn(c, CStr(heading), LVCFMT_CENTER, std::max(width, WidthNeeded({heading}, metrics)));
     };
     insertColumn(m_pSummaryList, 0, g_langByDateSet.m_strItem, 100);
-    const CString* slotTexts[8] = {&ss.m_strEarlyMorning,       &ss.m_strBeforeMealMorning, &ss.m_strAfterMealMorning,
-                               &ss.m_strBeforeMealAfternoon, &ss.m_strAfterMealAfternoon, &ss.m_strBeforeMealEvening,
-                               &ss.m_strAfterMealEvening,   &ss.m_strBeforeSleep};
+    const CString* slotTexts[8] = {&ss.m_strEarlyMorning,       &ss.m_strBeforeMealMorning,
+                                   &ss.m_strAfterMealMorning,   &ss.m_strBeforeMealAfternoon,
+                                   &ss.m_strAfterMealAfternoon, &ss.m_strBeforeMealEvening,
+                                   &ss.m_strAfterMealEvening,   &ss.m_strBeforeSleep};
     for (int k = 0; k < 8; ++k)
         insertColumn(m_pSummaryList, k + 1, *slotTexts[k], k == 0 || k == 7 ? 60 : 80);
     for (int c = 0; c < 9; ++c)
@@ -162,9 +163,15 @@ void CPrintExportDlg::OnInitDialog() {
     m_pDailyList->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_GRIDLINES);
     m_pDailyList->m_bReport = TRUE;
     const CLangTotalSet& ts = g_langTotalSet;
-    const CString* days[10] = {&ts.m_strDate,           &ts.m_strEarlyMorning,       &ts.m_strBeforeMealMorning,
-                               &ts.m_strAfterMealMorning, &ts.m_strBeforeMealAfternoon, &ts.m_strAfterMealAfternoon,
-                               &ts.m_strBeforeMealEvening, &ts.m_strAfterMealEvening, &ts.m_strBeforeSleep,
+    const CString* days[10] = {&ts.m_strDate,
+                               &ts.m_strEarlyMorning,
+                               &ts.m_strBeforeMealMorning,
+                               &ts.m_strAfterMealMorning,
+                               &ts.m_strBeforeMealAfternoon,
+                               &ts.m_strAfterMealAfternoon,
+                               &ts.m_strBeforeMealEvening,
+                               &ts.m_strAfterMealEvening,
+                               &ts.m_strBeforeSleep,
                                &ts.m_strAverage};
     static const int kDailyWidths[10] = {80, 70, 100, 100, 100, 100, 100, 100, 80, 70};
     m_pDailyList->InsertColumn(0, "No", LVCFMT_CENTER, 70);
@@ -209,8 +216,8 @@ void CPrintExportDlg::OnInitDialog() {
     m_pClose->setAccessibleName(QStr(g_langSystemEtc.m_strClose));
     SetControlName(m_pDailyList, QStr(g_langTotalPrint.m_strTotalData));
     SetControlName(m_pSummaryList, QStr(g_langTotalPrint.m_strSummaryData));
-    SetTabOrder({m_pChecks[0], m_pChecks[1], m_pChecks[2], m_pChecks[3], m_pChecks[4], m_pPeriod, m_pStart, m_pEnd,
-                 m_pSearch, m_pPrint, m_pClose, m_pDailyList, m_pSummaryList});
+    SetTabOrder({m_pChecks[0], m_pChecks[1], m_pChecks[2], m_pChecks[3], m_pChecks[4], m_pPeriod, m_pStart,
+                 m_pEnd, m_pSearch, m_pPrint, m_pClose, m_pDailyList, m_pSummaryList});
     update();
 }
 
@@ -244,9 +251,13 @@ void CPrintExportDlg::FillMealtimeChart() {
     m_pCharts[CHART_BY_MEAL]->update();
 }
 
-void CPrintExportDlg::OnPeriodChanged() { m_pSelection->OnPeriodChanged(); }
+void CPrintExportDlg::OnPeriodChanged() {
+    m_pSelection->OnPeriodChanged();
+}
 
-void CPrintExportDlg::OnSearch() { m_pSelection->OnSearch(); }
+void CPrintExportDlg::OnSearch() {
+    m_pSelection->OnSearch();
+}
 
 void CPrintExportDlg::CollectPeriodReadings() {
     std::vector<CString>& dates = g_dataManager.m_vecPeriodDates;
@@ -254,7 +265,8 @@ void CPrintExportDlg::CollectPeriodReadings() {
     dates.clear();
     readings.clear();
     for (int d = 0; d < PeriodState::m_nDayCount; ++d)
-        dates.push_back((PeriodState::m_dtStart + COleDateTimeSpan(static_cast<double>(d + 1))).Format("%Y%m%d"));
+        dates.push_back(
+            (PeriodState::m_dtStart + COleDateTimeSpan(static_cast<double>(d + 1))).Format("%Y%m%d"));
     if (dates.empty())
         return;
     // The day texts run in order without gaps: a reading's day is one of them

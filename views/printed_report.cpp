@@ -23,10 +23,16 @@ constexpr int kPageRuleWidth = 5;
 
 enum class DateStyle { Dashes, Dots };
 
-const CLangTotalPrint& TP() { return g_langTotalPrint; }
-const CLangSummarySet& SS() { return g_langSummarySet; }
+const CLangTotalPrint& TP() {
+    return g_langTotalPrint;
+}
+const CLangSummarySet& SS() {
+    return g_langSummarySet;
+}
 
-bool English() { return g_nCurrentLang == 1; }
+bool English() {
+    return g_nCurrentLang == 1;
+}
 GlucoseUnit Unit() {
     return GlucoseUnitOf(g_dataManager.m_profile.m_bMmol);
 }
@@ -74,10 +80,14 @@ CString ReportDate(const COleDateTime& date, DateStyle style) {
     return style == DateStyle::Dashes ? DateText(date, format) : DottedDateText(date, format);
 }
 
-COleDateTime PeriodDay(int d) { return PeriodState::m_dtStart + COleDateTimeSpan(static_cast<double>(d + 1)); }
+COleDateTime PeriodDay(int d) {
+    return PeriodState::m_dtStart + COleDateTimeSpan(static_cast<double>(d + 1));
+}
 
 // The pair "B breakfast", "A lunch", ... of a composed header or legend.
-CString Pair(const CString& a, const CString& b) { return a + " " + b; }
+CString Pair(const CString& a, const CString& b) {
+    return a + " " + b;
+}
 
 CString LegendLine1() {
     if (English())
@@ -90,7 +100,8 @@ CString LegendLine1() {
 
 CString LegendLine2(const CString& afterLunch) {
     if (English())
-        return "B(noon) = before meal(afternoon) , A(noon) =  after meal(afternoon) , B(evening) = before meal(evening)";
+        return "B(noon) = before meal(afternoon) , A(noon) =  after meal(afternoon) , B(evening) = before "
+               "meal(evening)";
     return Format("%s %s = %s, %s %s = %s , %s %s = %s", TP().m_strB.c_str(), TP().m_strLunch.c_str(),
                   SS().m_strBeforeMealAfternoon.c_str(), TP().m_strA.c_str(), afterLunch.c_str(),
                   SS().m_strAfterMealAfternoon.c_str(), TP().m_strB.c_str(), TP().m_strDinner.c_str(),
@@ -111,7 +122,8 @@ void ReportWriter::Particulars(const CString& title, const char* nameFormat, con
     Line(Format(nameFormat, TP().m_strPatientName.c_str(), profile.m_szName), PRINT_ALIGN_LEFT);
     Line(Format("ID:  %s ", g_strCurrentUser.c_str()), PRINT_ALIGN_LEFT);
     if (profile.m_nSex == 0)
-        Line(Format("%s , %s", g_langSystemEtc.m_strMale.c_str(), profile.m_dtBirth.Format("%Y-%m-%d").c_str()),
+        Line(Format("%s , %s", g_langSystemEtc.m_strMale.c_str(),
+                    profile.m_dtBirth.Format("%Y-%m-%d").c_str()),
              PRINT_ALIGN_LEFT);
     else
         Line(Format("%s , %s", g_langSystemEtc.m_strFemale.c_str(),
@@ -137,7 +149,8 @@ void ReportWriter::DailyLegend() {
     if (English())
         Centred("A(evening) = after meal(evening) , B(sleep) =  before sleep , Avg = average");
     else
-        Centred(LegendLine3Start() + Format(" , %s = %s", TP().m_strShortAverage.c_str(), SS().m_strAverage.c_str()));
+        Centred(LegendLine3Start() +
+                Format(" , %s = %s", TP().m_strShortAverage.c_str(), SS().m_strAverage.c_str()));
     Blank();
 }
 
@@ -164,11 +177,11 @@ void ReportWriter::DailyTable(const std::vector<int>& widths, const CString& aft
         HeaderRow("Date|dawn|B(morning)|A(morning)|B(noon)|A(noon)|B(evening)|A(evening)|B(sleep)|Avg");
     } else {
         const CLangTotalPrint& tp = TP();
-        HeaderRow(g_langByDateSet.m_strDate + "|" + tp.m_strShortDawn + "|" + Pair(tp.m_strB, tp.m_strBreakfast) +
-                  "|" + Pair(tp.m_strA, tp.m_strBreakfast) + "|" + Pair(tp.m_strB, tp.m_strLunch) + "|" +
-                  Pair(tp.m_strA, afterLunch) + "|" + Pair(tp.m_strB, tp.m_strDinner) + "|" +
-                  Pair(tp.m_strA, tp.m_strDinner) + "|" + Pair(tp.m_strB, tp.m_strBedtime) + "|" +
-                  tp.m_strShortAverage);
+        HeaderRow(g_langByDateSet.m_strDate + "|" + tp.m_strShortDawn + "|" +
+                  Pair(tp.m_strB, tp.m_strBreakfast) + "|" + Pair(tp.m_strA, tp.m_strBreakfast) + "|" +
+                  Pair(tp.m_strB, tp.m_strLunch) + "|" + Pair(tp.m_strA, afterLunch) + "|" +
+                  Pair(tp.m_strB, tp.m_strDinner) + "|" + Pair(tp.m_strA, tp.m_strDinner) + "|" +
+                  Pair(tp.m_strB, tp.m_strBedtime) + "|" + tp.m_strShortAverage);
     }
     const GlucoseUnit unit = Unit();
     for (int d = 0; d < PeriodState::m_nDayCount && d < STAT_DAYS; ++d) {
@@ -184,17 +197,20 @@ void ReportWriter::DailyTable(const std::vector<int>& widths, const CString& aft
 void ReportWriter::SummaryLegend(int kind) {
     Centred(LegendLine1());
     Centred(LegendLine2(kind == REPORT_SUMMARY ? TP().m_strAfterLunch : TP().m_strLunch));
-    Centred(English() ? CString("A(evening) = after meal(evening) , B(sleep) =  before sleep") : LegendLine3Start());
+    Centred(English() ? CString("A(evening) = after meal(evening) , B(sleep) =  before sleep")
+                      : LegendLine3Start());
     Blank();
     if (English()) {
-        Centred("range = Results range , Average =  Average  , times = measuring number of times , E = Excess , "
-                "T = target , B = Below");
+        Centred(
+            "range = Results range , Average =  Average  , times = measuring number of times , E = Excess , "
+            "T = target , B = Below");
     } else {
-        Centred(Format(" %s = %s %s , %s =  %s  , %s = %s ,", TP().m_strRange.c_str(), TP().m_strResults.c_str(),
-                       TP().m_strRange.c_str(), TP().m_strShortAverage.c_str(), SS().m_strAverage.c_str(),
-                       TP().m_strTimes.c_str(), SS().m_strMeasuringTimes.c_str()));
-        Centred(Format("%s = %s , %s = %s , %s = %s", SS().m_strShortExcess.c_str(), SS().m_strExcessTarget.c_str(),
-                       SS().m_strShortTarget.c_str(), SS().m_strTarget.c_str(), SS().m_strShortBelow.c_str(),
+        Centred(Format(" %s = %s %s , %s =  %s  , %s = %s ,", TP().m_strRange.c_str(),
+                       TP().m_strResults.c_str(), TP().m_strRange.c_str(), TP().m_strShortAverage.c_str(),
+                       SS().m_strAverage.c_str(), TP().m_strTimes.c_str(), SS().m_strMeasuringTimes.c_str()));
+        Centred(Format("%s = %s , %s = %s , %s = %s", SS().m_strShortExcess.c_str(),
+                       SS().m_strExcessTarget.c_str(), SS().m_strShortTarget.c_str(),
+                       SS().m_strTarget.c_str(), SS().m_strShortBelow.c_str(),
                        SS().m_strBelowTarget.c_str()));
     }
     Blank();
@@ -206,10 +222,11 @@ void ReportWriter::SummaryTable() {
         HeaderRow("item|dawn|B(morning)|A(morning)|B(noon)|A(noon)|B(evening)|A(evening)|B(sleep)");
     } else {
         const CLangTotalPrint& tp = TP();
-        HeaderRow(g_langByDateSet.m_strItem + "|" + tp.m_strShortDawn + "|" + Pair(tp.m_strB, tp.m_strBreakfast) +
-                  "|" + Pair(tp.m_strA, tp.m_strBreakfast) + "|" + Pair(tp.m_strB, tp.m_strLunch) + "|" +
-                  Pair(tp.m_strA, tp.m_strLunch) + "|" + Pair(tp.m_strB, tp.m_strDinner) + "|" +
-                  Pair(tp.m_strA, tp.m_strDinner) + "|" + Pair(tp.m_strB, tp.m_strBedtime));
+        HeaderRow(g_langByDateSet.m_strItem + "|" + tp.m_strShortDawn + "|" +
+                  Pair(tp.m_strB, tp.m_strBreakfast) + "|" + Pair(tp.m_strA, tp.m_strBreakfast) + "|" +
+                  Pair(tp.m_strB, tp.m_strLunch) + "|" + Pair(tp.m_strA, tp.m_strLunch) + "|" +
+                  Pair(tp.m_strB, tp.m_strDinner) + "|" + Pair(tp.m_strA, tp.m_strDinner) + "|" +
+                  Pair(tp.m_strB, tp.m_strBedtime));
     }
     const CString low = Number(g_dataManager.m_profile.m_nLimit[LIMIT_LOW]);
     const CString high = Number(g_dataManager.m_profile.m_nLimit[LIMIT_HIGH]);
@@ -241,13 +258,20 @@ void ReportWriter::SummaryTable() {
 
 CString MealLabel(int code) {
     switch (code) {
-    case 0: return g_langSystemEtc.m_strNotChosen;
-    case 1: return g_langByMealtimeSet.m_strBeforeMeal;
-    case 2: return g_langByMealtimeSet.m_strAfterMeal;
-    case 3: return g_langTotalSet.m_strAfterMedicine;
-    case 4: return g_langTotalSet.m_strAfterExercise;
-    case 5: return g_langTotalSet.m_strControlSolution;
-    default: return CString();
+    case 0:
+        return g_langSystemEtc.m_strNotChosen;
+    case 1:
+        return g_langByMealtimeSet.m_strBeforeMeal;
+    case 2:
+        return g_langByMealtimeSet.m_strAfterMeal;
+    case 3:
+        return g_langTotalSet.m_strAfterMedicine;
+    case 4:
+        return g_langTotalSet.m_strAfterExercise;
+    case 5:
+        return g_langTotalSet.m_strControlSolution;
+    default:
+        return CString();
     }
 }
 
@@ -255,7 +279,8 @@ void ReportWriter::ReadingList(const std::vector<int>& widths, bool withTerm, Da
     if (m_bReadingList != 1)
         return;
     Blank();
-    Centred(Format("%s data(%s)", g_langByMealtimeSet.m_strBloodGlucose.c_str(), g_langByMealtimeSet.m_strTotal.c_str()));
+    Centred(Format("%s data(%s)", g_langByMealtimeSet.m_strBloodGlucose.c_str(),
+                   g_langByMealtimeSet.m_strTotal.c_str()));
     m_layout.SkipLines(1);
     if (withTerm)
         Term(termStyle);
@@ -263,8 +288,8 @@ void ReportWriter::ReadingList(const std::vector<int>& widths, bool withTerm, Da
     if (English())
         HeaderRow("No.|Date|Time|Result|before/after meal");
     else
-        HeaderRow("No.|" + g_langByDateSet.m_strDate + "|" + g_langTotalSet.m_strTime + "|" + TP().m_strResults +
-                  "|" + g_langTotalSet.m_strBeforeAfterMeal);
+        HeaderRow("No.|" + g_langByDateSet.m_strDate + "|" + g_langTotalSet.m_strTime + "|" +
+                  TP().m_strResults + "|" + g_langTotalSet.m_strBeforeAfterMeal);
     const int dateFormat = g_dataManager.m_profile.m_nDateFormat;
     const GlucoseUnit unit = Unit();
     int number = 0;
@@ -291,7 +316,8 @@ void ReportPageCallback(CPrintLayout* pLayout, int /*nPage*/, int bHeader) {
     if (bHeader) {
         pLayout->SkipLines(kTables, 1);
         pLayout->DrawRule(PrintPenStyle::Solid);
-        pLayout->PrintText(kTables, Format("%s", TP().m_strBloodGlucoseReport.c_str()), PRINT_ALIGN_CENTER, true, 0);
+        pLayout->PrintText(kTables, Format("%s", TP().m_strBloodGlucoseReport.c_str()), PRINT_ALIGN_CENTER,
+                           true, 0);
         pLayout->DrawRule(PrintPenStyle::Solid, kPageRuleWidth, kPageRuleColor);
         pLayout->SkipLines(1);
     } else {

@@ -55,9 +55,9 @@ const CTevrinReviewView::Layout kLayout = {
     kButtons,
     {CTevrinAllDataView::IDC_HOME, CTevrinAllDataView::IDC_DOWNLOAD, CTevrinAllDataView::IDC_ALL_DATA,
      CTevrinAllDataView::IDC_MANUAL, CTevrinAllDataView::IDC_SETUP, CTevrinAllDataView::IDC_SUMMARY_TAB,
-     CTevrinAllDataView::IDC_BY_DATE_TAB, CTevrinAllDataView::IDC_BY_TIME_TAB, CTevrinAllDataView::IDC_BY_MEALTIME_TAB,
-     CTevrinAllDataView::IDC_SEARCH, CTevrinAllDataView::IDC_EXPORT, CTevrinAllDataView::IDC_MAIL,
-     CTevrinAllDataView::IDC_PRINT},
+     CTevrinAllDataView::IDC_BY_DATE_TAB, CTevrinAllDataView::IDC_BY_TIME_TAB,
+     CTevrinAllDataView::IDC_BY_MEALTIME_TAB, CTevrinAllDataView::IDC_SEARCH, CTevrinAllDataView::IDC_EXPORT,
+     CTevrinAllDataView::IDC_MAIL, CTevrinAllDataView::IDC_PRINT},
     CTevrinAllDataView::IDC_EXPORT,
     CTevrinAllDataView::IDC_MAIL,
     CTevrinAllDataView::IDC_PRINT,
@@ -79,14 +79,19 @@ CTevrinAllDataView::CTevrinAllDataView(QWidget* parent) : CTevrinReviewView(262,
     CPeriodSelection::Options options;
     options.refill = [this] { FillDailyTable(); };
     MakeControls(options);
-    connect(m_pList, &CListCtrlExt::ItemDblClick, this, [this](int item, int sub) { OnListDblClk(item, sub); });
+    connect(m_pList, &CListCtrlExt::ItemDblClick, this,
+            [this](int item, int sub) { OnListDblClk(item, sub); });
 }
 
 CTevrinAllDataView::~CTevrinAllDataView() = default;
 
-void CTevrinAllDataView::LoadTexts() { g_dataManager.LoadTotalSetTexts(g_nCurrentLang); }
+void CTevrinAllDataView::LoadTexts() {
+    g_dataManager.LoadTotalSetTexts(g_nCurrentLang);
+}
 
-QString CTevrinAllDataView::ListName() const { return QStr(g_langTotalPrint.m_strTotalData); }
+QString CTevrinAllDataView::ListName() const {
+    return QStr(g_langTotalPrint.m_strTotalData);
+}
 
 void CTevrinAllDataView::SetUpOnce() {
     m_pList->SetSmallImageSize(1, 32); // 32-pixel rows
@@ -114,7 +119,8 @@ void CTevrinAllDataView::SetUpOnce() {
     const QFontMetrics metrics(font);
     int c = 0;
     for (const auto& column : columns) {
-        QString heading = WrapHeading(QStr(column.heading ? *column.heading : CString("No")), metrics, column.width);
+        QString heading =
+            WrapHeading(QStr(column.heading ? *column.heading : CString("No")), metrics, column.width);
         int width = std::max(column.width, WidthNeeded({heading}, metrics));
         m_pList->InsertColumn(c, CStr(heading), LVCFMT_CENTER, width);
         ++c;

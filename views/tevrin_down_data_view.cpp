@@ -33,8 +33,8 @@ struct NavButton {
 };
 
 const NavButton kButtons[5] = {
-    {CTevrinDownDataView::IDC_HOME, 136, 213, 214},     {CTevrinDownDataView::IDC_DOWNLOAD, 241, 216, 0},
-    {CTevrinDownDataView::IDC_REVIEW, 346, 217, 218},   {CTevrinDownDataView::IDC_MANUAL, 451, 219, 220},
+    {CTevrinDownDataView::IDC_HOME, 136, 213, 214},   {CTevrinDownDataView::IDC_DOWNLOAD, 241, 216, 0},
+    {CTevrinDownDataView::IDC_REVIEW, 346, 217, 218}, {CTevrinDownDataView::IDC_MANUAL, 451, 219, 220},
     {CTevrinDownDataView::IDC_SETUP, 556, 221, 222},
 };
 
@@ -88,9 +88,9 @@ void CTevrinDownDataView::OnInitialUpdate() {
     m_pFilter->setGeometry(630, 132, 186, 24);
     m_pFilter->clear();
     m_pFilter->setFont(MakePointFont("SYSTEM", 100));
-    const CString* items[] = {&g_langTotalSet.m_strTotal,         &g_langTotalSet.m_strNotChosen,
-                              &g_langTotalSet.m_strBeforeMeal,    &g_langTotalSet.m_strAfterMeal,
-                              &g_langTotalSet.m_strAfterExercise, &g_langTotalSet.m_strAfterMedicine,
+    const CString* items[] = {&g_langTotalSet.m_strTotal,          &g_langTotalSet.m_strNotChosen,
+                              &g_langTotalSet.m_strBeforeMeal,     &g_langTotalSet.m_strAfterMeal,
+                              &g_langTotalSet.m_strAfterExercise,  &g_langTotalSet.m_strAfterMedicine,
                               &g_langTotalSet.m_strControlSolution};
     for (const CString* item : items)
         m_pFilter->addItem(QStr(*item));
@@ -120,13 +120,14 @@ void CTevrinDownDataView::OnInitialUpdate() {
     }
     m_painter.SetButtons(buttons);
 
-    const int commands[5] = {FC_SHOW_MAIN, FC_SHOW_DOWNLOAD, FC_SHOW_ALL_DATA, FC_MANUAL_INPUT, FC_USER_SETTINGS};
+    const int commands[5] = {FC_SHOW_MAIN, FC_SHOW_DOWNLOAD, FC_SHOW_ALL_DATA, FC_MANUAL_INPUT,
+                             FC_USER_SETTINGS};
     for (int i = 0; i < 5; ++i)
         m_pButtons[i]->setAccessibleName(CommandCaption(commands[i]));
     SetControlName(m_pFilter, QStr(g_langTotalSet.m_strBeforeAfterMeal));
     SetControlName(m_pList, QStr(g_langTotalSet.m_strResults));
-    SetTabOrder({m_pFilter, m_pList, Button(IDC_HOME), Button(IDC_DOWNLOAD), Button(IDC_REVIEW), Button(IDC_SETUP),
-                 Button(IDC_MANUAL)});
+    SetTabOrder({m_pFilter, m_pList, Button(IDC_HOME), Button(IDC_DOWNLOAD), Button(IDC_REVIEW),
+                 Button(IDC_SETUP), Button(IDC_MANUAL)});
 }
 
 void CTevrinDownDataView::paintEvent(QPaintEvent*) {
@@ -193,13 +194,20 @@ int CTevrinDownDataView::FillList() {
 
 int CTevrinDownDataView::MealCodeForFilter(int index) {
     switch (index) {
-    case 1: return MEAL_NOT_CHOSEN;
-    case 2: return MEAL_BEFORE;
-    case 3: return MEAL_AFTER;
-    case 4: return MEAL_AFTER_EXERCISE;
-    case 5: return MEAL_AFTER_MEDICINE;
-    case 6: return MEAL_CONTROL_SOLUTION;
-    default: return MEAL_NOT_CHOSEN;
+    case 1:
+        return MEAL_NOT_CHOSEN;
+    case 2:
+        return MEAL_BEFORE;
+    case 3:
+        return MEAL_AFTER;
+    case 4:
+        return MEAL_AFTER_EXERCISE;
+    case 5:
+        return MEAL_AFTER_MEDICINE;
+    case 6:
+        return MEAL_CONTROL_SOLUTION;
+    default:
+        return MEAL_NOT_CHOSEN;
     }
 }
 
@@ -220,7 +228,9 @@ int CTevrinDownDataView::FilterList(int index) {
     return 1;
 }
 
-void CTevrinDownDataView::OnTypeSelChange() { FilterList(m_pFilter->currentIndex()); }
+void CTevrinDownDataView::OnTypeSelChange() {
+    FilterList(m_pFilter->currentIndex());
+}
 
 void CTevrinDownDataView::OnDownloadButton() {
     if (g_meterExchange.IsDownloading()) {

@@ -23,7 +23,8 @@ CTevrinGraph3View::CTevrinGraph3View(QWidget* parent) : CTevrinGraphView(kLayout
     m_pFilter->setObjectName(QStringLiteral("IDC_FILTER"));
     m_pFilter->setEditable(true);
     m_pFilter->setInsertPolicy(QComboBox::NoInsert);
-    connect(m_pFilter, QOverload<int>::of(&QComboBox::activated), this, [this] { OnMealtimeFilterChanged(); });
+    connect(m_pFilter, QOverload<int>::of(&QComboBox::activated), this,
+            [this] { OnMealtimeFilterChanged(); });
     // The field is editable: a typed entry's name chooses that entry, any other
     // text goes back to the chosen one, so the text never names another chart.
     connect(m_pFilter->lineEdit(), &QLineEdit::editingFinished, this,

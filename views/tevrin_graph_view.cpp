@@ -2,11 +2,11 @@
 
 #include <QComboBox>
 #include <QFontMetrics>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include <algorithm>
 #include <vector>
@@ -17,8 +17,8 @@
 #include "core/frame_messages.h"
 #include "platform/qt/platform_qt.h"
 #include "res/res_init.h"
-#include "views/period_selection.h"
 #include "views/keyboard_access.h"
+#include "views/period_selection.h"
 #include "views/print_export_dlg.h"
 #include "views/view_buttons.h"
 
@@ -56,9 +56,9 @@ CTevrinGraphView::CTevrinGraphView(const Layout& layout, QWidget* parent)
     : CPaneView(layout.background, parent), m_layout(layout) {
     // Eleven of the twelve places hold a button; this screen's own tab is a picture.
     int made = 0;
-    const int ids[kSpecCount] = {layout.startPage, layout.download, layout.allData, layout.manualInput,
-                                 layout.userSettings, layout.tabs[0], layout.tabs[1], layout.tabs[2],
-                                 layout.tabs[3], layout.tabs[4], IDC_SEARCH, IDC_PRINT};
+    const int ids[kSpecCount] = {layout.startPage,    layout.download, layout.allData, layout.manualInput,
+                                 layout.userSettings, layout.tabs[0],  layout.tabs[1], layout.tabs[2],
+                                 layout.tabs[3],      layout.tabs[4],  IDC_SEARCH,     IDC_PRINT};
     for (int i = 0; i < kSpecCount; ++i) {
         if (i == kFirstTab + layout.ownTab)
             continue;
@@ -87,7 +87,8 @@ CTevrinGraphView::CTevrinGraphView(const Layout& layout, QWidget* parent)
     options.refill = [this] { ShowChart(); };
     // The chart's own first step refills the user combo.
     options.resetRefillsUsers = false;
-    m_pSelection = new CPeriodSelection(this, m_pPeriod, m_pStart, m_pEnd, Button(IDC_SEARCH), m_pUser, options);
+    m_pSelection =
+        new CPeriodSelection(this, m_pPeriod, m_pStart, m_pEnd, Button(IDC_SEARCH), m_pUser, options);
 }
 
 CTevrinGraphView::~CTevrinGraphView() = default;
@@ -111,7 +112,9 @@ void CTevrinGraphView::SetComboFont(QComboBox* combo) const {
     opt.initFrom(combo);
     opt.editable = combo->isEditable();
     opt.rect = QRect(QPoint(0, 0), combo->size());
-    const int room = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo).width();
+    const int room = combo->style()
+                         ->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo)
+                         .width();
     QFont font = ComboFont();
     for (double points = font.pointSizeF(); points > 6; points -= 0.5) {
         font.setPointSizeF(points);
@@ -201,4 +204,6 @@ void CTevrinGraphView::ShowChart() {
     m_pChart->update();
 }
 
-void CTevrinGraphView::OnPrint() { CPrintExportDlg::RunFor(this, m_pSelection); }
+void CTevrinGraphView::OnPrint() {
+    CPrintExportDlg::RunFor(this, m_pSelection);
+}

@@ -28,9 +28,9 @@ public:
     // Which graph a screen is: its control ids, its own tab, its pictures.
     struct Layout {
         int startPage, download, allData, manualInput, userSettings; // navigation column
-        int tabs[5];        // all data, summary, by date, by time, by mealtime; 0 for this screen's own tab
-        int ownTab;         // 2, 3 or 4: index into tabs
-        int ownTabStatic;   // its static picture's id
+        int tabs[5];      // all data, summary, by date, by time, by mealtime; 0 for this screen's own tab
+        int ownTab;       // 2, 3 or 4: index into tabs
+        int ownTabStatic; // its static picture's id
         unsigned ownTabBitmap;
         int startPicker, endPicker, chart;
         int printX;

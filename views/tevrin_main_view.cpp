@@ -6,7 +6,6 @@
 #include <QPainter>
 
 #include "controls/image_button.h"
-#include "views/about_dlg.h"
 #include "core/app_settings.h"
 #include "core/data_manager.h"
 #include "core/frame_messages.h"
@@ -16,6 +15,7 @@
 #include "platform/registry.h"
 #include "platform/text_format.h"
 #include "res/res_init.h"
+#include "views/about_dlg.h"
 #include "views/view_buttons.h"
 
 namespace {
@@ -40,7 +40,8 @@ CTevrinMainView::CTevrinMainView(QWidget* parent) : CPaneView(209, parent) {
     for (int i = 0; i < 4; ++i) {
         m_pButtons[i] = new CImageButton(this);
         m_pButtons[i]->setObjectName(QStringLiteral("IDC_%1").arg(kButtons[i].id));
-        connect(m_pButtons[i], &QAbstractButton::clicked, this, [i] { SendFrameCommand(kButtons[i].command); });
+        connect(m_pButtons[i], &QAbstractButton::clicked, this,
+                [i] { SendFrameCommand(kButtons[i].command); });
     }
     m_pHome = new QLabel(this);
     m_pHome->setObjectName(QStringLiteral("IDC_HOME_PICTURE"));
@@ -108,13 +109,15 @@ void CTevrinMainView::OnActivateView(BOOL activate, CPaneView* activated, CPaneV
     HKEY key = nullptr;
     LONG rc = RegOpenKeyEx(HKEY_CURRENT_USER, INSTALL_REGISTRY_KEY, 0, KEY_READ, &key);
     if (rc != ERROR_SUCCESS) {
-        AfxMessageBox(FillText(g_langMessages.m_strRegisterOpenError, Format("%ld", static_cast<long>(rc))), MB_OK, window());
+        AfxMessageBox(FillText(g_langMessages.m_strRegisterOpenError, Format("%ld", static_cast<long>(rc))),
+                      MB_OK, window());
         return;
     }
     char value[100] = {};
     DWORD size = sizeof value - 1;
     DWORD type = 0;
-    if (RegQueryValueEx(key, "InstSW", nullptr, &type, reinterpret_cast<BYTE*>(value), &size) != ERROR_SUCCESS) {
+    if (RegQueryValueEx(key, "InstSW", nullptr, &type, reinterpret_cast<BYTE*>(value), &size) !=
+        ERROR_SUCCESS) {
         AfxMessageBox(g_langMessages.m_strRegisterReadError, MB_OK, window());
         RegCloseKey(key);
         return;

@@ -53,7 +53,8 @@ CImageButton* CTevrinReviewView::Button(int id) const {
 }
 
 void CTevrinReviewView::OnInitialUpdate() {
-    const std::vector<CImageButton*> background = PlaceViewButtons(m_layout.buttons, kButtonCount, m_pButtons);
+    const std::vector<CImageButton*> background =
+        PlaceViewButtons(m_layout.buttons, kButtonCount, m_pButtons);
     m_pTabPicture->setPixmap(QPixmap(ResourcePath("BITMAP", m_layout.tabPicture)));
     m_pTabPicture->setGeometry(m_layout.tabPicturePlace);
     m_pList->setGeometry(m_layout.listPlace);
@@ -109,9 +110,13 @@ void CTevrinReviewView::Refresh() {
     m_pSelection->ShowDefaultPeriod();
 }
 
-void CTevrinReviewView::ResetRange() { m_pSelection->ResetRange(); }
+void CTevrinReviewView::ResetRange() {
+    m_pSelection->ResetRange();
+}
 
-void CTevrinReviewView::RecomputePeriod() { m_pSelection->RecomputeShownPeriod(); }
+void CTevrinReviewView::RecomputePeriod() {
+    m_pSelection->RecomputeShownPeriod();
+}
 
 void CTevrinReviewView::OnFrameClosing() {
     // The layout is saved while the list and its header still exist.
@@ -121,8 +126,14 @@ void CTevrinReviewView::OnFrameClosing() {
     }
 }
 
-void CTevrinReviewView::OnExportCsv() { ExportCsvReport(window()); }
+void CTevrinReviewView::OnExportCsv() {
+    ExportCsvReport(window());
+}
 
-void CTevrinReviewView::OnMailReport() { SendMailReport(window()); }
+void CTevrinReviewView::OnMailReport() {
+    SendMailReport(window());
+}
 
-void CTevrinReviewView::OnPrint() { CPrintExportDlg::RunFor(this, m_pSelection); }
+void CTevrinReviewView::OnPrint() {
+    CPrintExportDlg::RunFor(this, m_pSelection);
+}

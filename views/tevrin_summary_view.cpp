@@ -1,8 +1,8 @@
 #include "views/tevrin_summary_view.h"
 
 #include <QFontMetrics>
-#include <QStringList>
 #include <QLabel>
+#include <QStringList>
 
 #include <algorithm>
 #include <vector>
@@ -53,12 +53,18 @@ struct TextSpec {
 };
 
 const TextSpec kTexts[CTevrinSummaryView::kTextCount] = {
-    {CTevrinSummaryView::IDC_TOTAL, 249, 190, 90},          {CTevrinSummaryView::IDC_PER_DAY, 249, 239, 90},
-    {CTevrinSummaryView::IDC_HIGHEST, 620, 190, 90},        {CTevrinSummaryView::IDC_LOWEST, 620, 239, 90},
-    {CTevrinSummaryView::IDC_COUNT_ABOVE, 305, 331, 160},   {CTevrinSummaryView::IDC_COUNT_WITHIN, 305, 357, 160},
-    {CTevrinSummaryView::IDC_COUNT_BELOW, 305, 383, 160},   {CTevrinSummaryView::IDC_PERCENT_ABOVE, 565, 331, 160},
-    {CTevrinSummaryView::IDC_PERCENT_WITHIN, 565, 357, 160}, {CTevrinSummaryView::IDC_PERCENT_BELOW, 565, 383, 160},
-    {CTevrinSummaryView::IDC_LABEL_ABOVE, 55, 331, 160},    {CTevrinSummaryView::IDC_LABEL_WITHIN, 55, 357, 160},
+    {CTevrinSummaryView::IDC_TOTAL, 249, 190, 90},
+    {CTevrinSummaryView::IDC_PER_DAY, 249, 239, 90},
+    {CTevrinSummaryView::IDC_HIGHEST, 620, 190, 90},
+    {CTevrinSummaryView::IDC_LOWEST, 620, 239, 90},
+    {CTevrinSummaryView::IDC_COUNT_ABOVE, 305, 331, 160},
+    {CTevrinSummaryView::IDC_COUNT_WITHIN, 305, 357, 160},
+    {CTevrinSummaryView::IDC_COUNT_BELOW, 305, 383, 160},
+    {CTevrinSummaryView::IDC_PERCENT_ABOVE, 565, 331, 160},
+    {CTevrinSummaryView::IDC_PERCENT_WITHIN, 565, 357, 160},
+    {CTevrinSummaryView::IDC_PERCENT_BELOW, 565, 383, 160},
+    {CTevrinSummaryView::IDC_LABEL_ABOVE, 55, 331, 160},
+    {CTevrinSummaryView::IDC_LABEL_WITHIN, 55, 357, 160},
     {CTevrinSummaryView::IDC_LABEL_BELOW, 55, 383, 160},
 };
 
@@ -66,9 +72,9 @@ const CTevrinReviewView::Layout kLayout = {
     kButtons,
     {CTevrinSummaryView::IDC_HOME, CTevrinSummaryView::IDC_DOWNLOAD, CTevrinSummaryView::IDC_ALL_DATA,
      CTevrinSummaryView::IDC_MANUAL, CTevrinSummaryView::IDC_SETUP, CTevrinSummaryView::IDC_ALL_DATA_TAB,
-     CTevrinSummaryView::IDC_BY_DATE_TAB, CTevrinSummaryView::IDC_BY_TIME_TAB, CTevrinSummaryView::IDC_BY_MEALTIME_TAB,
-     CTevrinSummaryView::IDC_SEARCH, CTevrinSummaryView::IDC_EXPORT, CTevrinSummaryView::IDC_MAIL,
-     CTevrinSummaryView::IDC_PRINT},
+     CTevrinSummaryView::IDC_BY_DATE_TAB, CTevrinSummaryView::IDC_BY_TIME_TAB,
+     CTevrinSummaryView::IDC_BY_MEALTIME_TAB, CTevrinSummaryView::IDC_SEARCH, CTevrinSummaryView::IDC_EXPORT,
+     CTevrinSummaryView::IDC_MAIL, CTevrinSummaryView::IDC_PRINT},
     CTevrinSummaryView::IDC_EXPORT,
     CTevrinSummaryView::IDC_MAIL,
     CTevrinSummaryView::IDC_PRINT,
@@ -128,9 +134,13 @@ QLabel* CTevrinSummaryView::Text(int id) const {
     return nullptr;
 }
 
-void CTevrinSummaryView::LoadTexts() { g_dataManager.LoadSummarySetTexts(g_nCurrentLang); }
+void CTevrinSummaryView::LoadTexts() {
+    g_dataManager.LoadSummarySetTexts(g_nCurrentLang);
+}
 
-QString CTevrinSummaryView::ListName() const { return QStr(g_langTotalPrint.m_strSummaryData); }
+QString CTevrinSummaryView::ListName() const {
+    return QStr(g_langTotalPrint.m_strSummaryData);
+}
 
 void CTevrinSummaryView::SetUpOnce() {
     const QFont textFont = MakePointFont("SYSTEM", 100);
@@ -195,7 +205,9 @@ void CTevrinSummaryView::Refill() {
     UpdateSummaryTexts();
 }
 
-BOOL CTevrinSummaryView::FillSummaryList() { return FillSummaryRows(m_pList); }
+BOOL CTevrinSummaryView::FillSummaryList() {
+    return FillSummaryRows(m_pList);
+}
 
 BOOL CTevrinSummaryView::FillSummaryRows(CListCtrlExt* pList) {
     pList->DeleteAllItems();
@@ -216,10 +228,18 @@ BOOL CTevrinSummaryView::FillSummaryRows(CListCtrlExt* pList) {
             case 1:
                 cell = Number(s.m_nMean, unit);
                 break;
-            case 2: cell = platform::Format("%d", s.m_nCount); break;
-            case 3: cell = platform::Format("%d", s.m_excess.m_nCount); break;
-            case 4: cell = platform::Format("%d", s.m_target.m_nCount); break;
-            default: cell = platform::Format("%d", s.m_below.m_nCount); break;
+            case 2:
+                cell = platform::Format("%d", s.m_nCount);
+                break;
+            case 3:
+                cell = platform::Format("%d", s.m_excess.m_nCount);
+                break;
+            case 4:
+                cell = platform::Format("%d", s.m_target.m_nCount);
+                break;
+            default:
+                cell = platform::Format("%d", s.m_below.m_nCount);
+                break;
             }
             pList->SetItemText(row, 1 + k, cell);
         }
@@ -260,8 +280,9 @@ void CTevrinSummaryView::UpdateSummaryTexts() {
     long long perDay = 0;
     for (int d = 0; d < days; ++d)
         perDay += g_dayStats[d].m_nCount;
-    set(IDC_PER_DAY, days == 0 || perDay == 0 ? CString("0")
-                                              : platform::Format("%2.2f", static_cast<double>(perDay) / days));
+    set(IDC_PER_DAY, days == 0 || perDay == 0
+                         ? CString("0")
+                         : platform::Format("%2.2f", static_cast<double>(perDay) / days));
 
     // Without readings there is no highest or lowest reading to show.
     auto valueText = [unit, total](int v) {

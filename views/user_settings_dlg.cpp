@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -38,15 +38,21 @@
 
 namespace {
 
-CString text(const QLineEdit* edit) { return CStr(edit->text()); }
+CString text(const QLineEdit* edit) {
+    return CStr(edit->text());
+}
 
 // A date field's date when it holds one in the years 1700 to 2099.
 bool readYearInRange(const CDateTimeCtrl* picker, COleDateTime& date) {
     return picker->GetTime(date) && date.GetYear() >= 1700 && date.GetYear() <= 2099;
 }
 
-int hhmm(const COleDateTime& t) { return t.GetHour() * 100 + t.GetMinute(); }
-int hhmm(const QTime& t) { return t.hour() * 100 + t.minute(); }
+int hhmm(const COleDateTime& t) {
+    return t.GetHour() * 100 + t.GetMinute();
+}
+int hhmm(const QTime& t) {
+    return t.hour() * 100 + t.minute();
+}
 
 // The integer value of a limit text, 0 when it starts with no number.
 int intValue(const CString& s) {
@@ -58,7 +64,9 @@ double doubleValue(const CString& s) {
     return platform::Scan(s.c_str(), "%lf", &v) == 1 ? v : 0.0;
 }
 
-void pause200ms() { std::this_thread::sleep_for(std::chrono::milliseconds(200)); }
+void pause200ms() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
 
 // The e-mail labels are laid out for the short English words: a longer
 // translation ("Komu") widens its label and narrows the edit after it, whose
@@ -179,8 +187,10 @@ void CUserSettingsDlg::ConnectControls() {
         if (!m_bFilling)
             OnUserChanged();
     });
-    connect(m_pHighSpin, &CSpinArrowCtrl::positionChanged, this, [this](int pos) { OnLimitSpin(m_pHigh, pos); });
-    connect(m_pLowSpin, &CSpinArrowCtrl::positionChanged, this, [this](int pos) { OnLimitSpin(m_pLow, pos); });
+    connect(m_pHighSpin, &CSpinArrowCtrl::positionChanged, this,
+            [this](int pos) { OnLimitSpin(m_pHigh, pos); });
+    connect(m_pLowSpin, &CSpinArrowCtrl::positionChanged, this,
+            [this](int pos) { OnLimitSpin(m_pLow, pos); });
     connect(m_pHigh, &QLineEdit::textEdited, this, [this] { SyncSpin(m_pHigh, m_pHighSpin); });
     connect(m_pLow, &QLineEdit::textEdited, this, [this] { SyncSpin(m_pLow, m_pLowSpin); });
 }
@@ -188,9 +198,9 @@ void CUserSettingsDlg::ConnectControls() {
 void CUserSettingsDlg::OnInitDialog() {
     m_pSex->addItem(QStr(g_langSystemEtc.m_strMale));
     m_pSex->addItem(QStr(g_langSystemEtc.m_strFemale));
-    for (const CString* s : {&g_langSystemEtc.m_strNotChosen, &g_langSystemEtc.m_strTypeI,
-                             &g_langSystemEtc.m_strTypeII, &g_langSystemEtc.m_strGestational,
-                             &g_langSystemEtc.m_strOther})
+    for (const CString* s :
+         {&g_langSystemEtc.m_strNotChosen, &g_langSystemEtc.m_strTypeI, &g_langSystemEtc.m_strTypeII,
+          &g_langSystemEtc.m_strGestational, &g_langSystemEtc.m_strOther})
         m_pDiabetes->addItem(QStr(*s));
     m_pLanguage->addItem(QStringLiteral("English"));
 
@@ -299,10 +309,12 @@ void CUserSettingsDlg::OnInitDialog() {
     m_pDeleteUser->setObjectName(QStringLiteral("IDC_DELETE_USER"));
     m_pSave->setObjectName(QStringLiteral("IDC_SAVE"));
     m_pClose->setObjectName(QStringLiteral("IDC_CLOSE"));
-    SetTabOrder({m_pName, m_pUsers, m_pSex, m_pBirth, m_pMealTime[0], m_pMealTime[1], m_pMealTime[2], m_pHigh, m_pLow,
-                 m_pLanguage, m_pMgdl, m_pMmol, m_pDateFormat[0], m_pDateFormat[1], m_pDateFormat[2], m_p12Hours,
-                 m_p24Hours, m_pMailTo, m_pMailFrom, m_pDiabetes, m_pDiagnosed, m_pComplications, m_pAddUser,
-                 m_pDeleteUser, m_pSave, m_pClose});
+    SetTabOrder({m_pName,        m_pUsers,         m_pSex,           m_pBirth,         m_pMealTime[0],
+                 m_pMealTime[1], m_pMealTime[2],   m_pHigh,          m_pLow,           m_pLanguage,
+                 m_pMgdl,        m_pMmol,          m_pDateFormat[0], m_pDateFormat[1], m_pDateFormat[2],
+                 m_p12Hours,     m_p24Hours,       m_pMailTo,        m_pMailFrom,      m_pDiabetes,
+                 m_pDiagnosed,   m_pComplications, m_pAddUser,       m_pDeleteUser,    m_pSave,
+                 m_pClose});
 }
 
 QRadioButton* CUserSettingsDlg::Radio(int id) const {
@@ -314,11 +326,16 @@ QRadioButton* CUserSettingsDlg::Radio(int id) const {
 
 CImageButton* CUserSettingsDlg::Button(int id) const {
     switch (id) {
-    case IDC_ADD_USER: return m_pAddUser;
-    case IDC_DELETE_USER: return m_pDeleteUser;
-    case IDC_SAVE: return m_pSave;
-    case IDC_CLOSE: return m_pClose;
-    default: return nullptr;
+    case IDC_ADD_USER:
+        return m_pAddUser;
+    case IDC_DELETE_USER:
+        return m_pDeleteUser;
+    case IDC_SAVE:
+        return m_pSave;
+    case IDC_CLOSE:
+        return m_pClose;
+    default:
+        return nullptr;
     }
 }
 
@@ -410,7 +427,8 @@ void CUserSettingsDlg::WriteFirstRunDone() {
     HKEY key = nullptr;
     const LONG rc = RegOpenKeyEx(HKEY_CURRENT_USER, INSTALL_REGISTRY_KEY, 0, KEY_WRITE, &key);
     if (rc != ERROR_SUCCESS) {
-        AfxMessageBox(FillText(g_langMessages.m_strRegisterOpenError, Format("%ld", static_cast<long>(rc))), MB_OK, this);
+        AfxMessageBox(FillText(g_langMessages.m_strRegisterOpenError, Format("%ld", static_cast<long>(rc))),
+                      MB_OK, this);
         return;
     }
     static const char zero[] = "0";
@@ -472,7 +490,8 @@ bool CUserSettingsDlg::SaveMealTimes(UserProfile& p) {
     const struct {
         int slot;
         int messageKey;
-    } meals[3] = {{SLOT_AFTER_MEAL_MORNING, 46}, {SLOT_AFTER_MEAL_AFTERNOON, 47}, {SLOT_AFTER_MEAL_EVENING, 48}};
+    } meals[3] = {
+        {SLOT_AFTER_MEAL_MORNING, 46}, {SLOT_AFTER_MEAL_AFTERNOON, 47}, {SLOT_AFTER_MEAL_EVENING, 48}};
     for (int i = 0; i < 3; ++i) {
         const QTime t = m_pMealTime[i]->time();
         const int k = meals[i].slot;
@@ -530,7 +549,9 @@ bool CUserSettingsDlg::SaveLimits(UserProfile& p) {
     return true;
 }
 
-void CUserSettingsDlg::OnClose() { reject(); }
+void CUserSettingsDlg::OnClose() {
+    reject();
+}
 
 void CUserSettingsDlg::reject() {
     SendFrameMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, FC_REFRESH_VIEW);

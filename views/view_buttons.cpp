@@ -13,11 +13,13 @@ void MakeViewButtons(QWidget* host, const ViewButtonSpec* specs, int count, CIma
         buttons[i] = new CImageButton(host);
         buttons[i]->setObjectName(QStringLiteral("IDC_%1").arg(specs[i].id));
         if (int command = specs[i].command)
-            QObject::connect(buttons[i], &QAbstractButton::clicked, host, [command] { SendFrameCommand(command); });
+            QObject::connect(buttons[i], &QAbstractButton::clicked, host,
+                             [command] { SendFrameCommand(command); });
     }
 }
 
-std::vector<CImageButton*> PlaceViewButtons(const ViewButtonSpec* specs, int count, CImageButton* const* buttons) {
+std::vector<CImageButton*> PlaceViewButtons(const ViewButtonSpec* specs, int count,
+                                            CImageButton* const* buttons) {
     std::vector<CImageButton*> background;
     for (int i = 0; i < count; ++i) {
         const ViewButtonSpec& spec = specs[i];
@@ -46,15 +48,25 @@ CImageButton* FindViewButton(int id, const ViewButtonSpec* specs, int count, CIm
 // language text of what it opens: the screen's or the dialog's caption.
 QString CommandCaption(int command) {
     switch (command) {
-    case FC_SHOW_MAIN: return QStringLiteral("Home");
-    case FC_SHOW_DOWNLOAD: return QStr(g_langSystemEtc.m_strGetBloodGlucoseData);
-    case FC_SHOW_ALL_DATA: return QStr(g_langTotalPrint.m_strTotalData);
-    case FC_SHOW_GRAPH_BY_DATE: return QStr(g_langTotalPrint.m_strByDate);
-    case FC_SHOW_GRAPH_BY_TIME: return QStr(g_langTotalPrint.m_strByTime);
-    case FC_SHOW_GRAPH_BY_MEALTIME: return QStr(g_langTotalPrint.m_strBeforeAfterMeal).trimmed();
-    case FC_SHOW_SUMMARY: return QStr(g_langTotalPrint.m_strSummaryData);
-    case FC_USER_SETTINGS: return QStr(g_langSystemEtc.m_strSettingUserInfo);
-    case FC_MANUAL_INPUT: return QStr(g_langSystemEtc.m_strUserInputValues);
-    default: return QString();
+    case FC_SHOW_MAIN:
+        return QStringLiteral("Home");
+    case FC_SHOW_DOWNLOAD:
+        return QStr(g_langSystemEtc.m_strGetBloodGlucoseData);
+    case FC_SHOW_ALL_DATA:
+        return QStr(g_langTotalPrint.m_strTotalData);
+    case FC_SHOW_GRAPH_BY_DATE:
+        return QStr(g_langTotalPrint.m_strByDate);
+    case FC_SHOW_GRAPH_BY_TIME:
+        return QStr(g_langTotalPrint.m_strByTime);
+    case FC_SHOW_GRAPH_BY_MEALTIME:
+        return QStr(g_langTotalPrint.m_strBeforeAfterMeal).trimmed();
+    case FC_SHOW_SUMMARY:
+        return QStr(g_langTotalPrint.m_strSummaryData);
+    case FC_USER_SETTINGS:
+        return QStr(g_langSystemEtc.m_strSettingUserInfo);
+    case FC_MANUAL_INPUT:
+        return QStr(g_langSystemEtc.m_strUserInputValues);
+    default:
+        return QString();
     }
 }

@@ -15,8 +15,8 @@ struct ViewButtonSpec {
     int id;
     int x, y, w, h;
     UINT picture;
-    UINT alternate; // 0: none
-    int command;    // the frame command it sends; 0: a button of the screen itself
+    UINT alternate;  // 0: none
+    int command;     // the frame command it sends; 0: a button of the screen itself
     bool background; // receives the screen's background piece
 };
 
@@ -25,7 +25,8 @@ void MakeViewButtons(QWidget* host, const ViewButtonSpec* specs, int count, CIma
 
 // Loads the pictures, places and shows the buttons; returns the ones that take
 // the background, in table order.
-std::vector<CImageButton*> PlaceViewButtons(const ViewButtonSpec* specs, int count, CImageButton* const* buttons);
+std::vector<CImageButton*> PlaceViewButtons(const ViewButtonSpec* specs, int count,
+                                            CImageButton* const* buttons);
 
 // The button of the table entry with that id, or nullptr.
 CImageButton* FindViewButton(int id, const ViewButtonSpec* specs, int count, CImageButton* const* buttons);

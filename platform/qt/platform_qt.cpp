@@ -53,10 +53,20 @@ void UseLanguageForQt(int lang) {
     QLocale locale(QLocale::English, QLocale::UnitedStates);
     const char* code = nullptr;
     switch (lang) {
-    case 2: locale = QLocale(QLocale::Czech, QLocale::Czechia); code = "cs"; break;
-    case 3: locale = QLocale(QLocale::German, QLocale::Germany); code = "de"; break;
-    case 4: locale = QLocale(QLocale::French, QLocale::France); code = "fr"; break;
-    default: break;
+    case 2:
+        locale = QLocale(QLocale::Czech, QLocale::Czechia);
+        code = "cs";
+        break;
+    case 3:
+        locale = QLocale(QLocale::German, QLocale::Germany);
+        code = "de";
+        break;
+    case 4:
+        locale = QLocale(QLocale::French, QLocale::France);
+        code = "fr";
+        break;
+    default:
+        break;
     }
     QLocale::setDefault(locale);
     if (code == nullptr)

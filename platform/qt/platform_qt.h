@@ -2,15 +2,19 @@
 // Qt-backed platform stand-ins.
 
 #include <QFont>
-#include <Qt>
 #include <QSize>
 #include <QString>
+#include <Qt>
 
 #include "platform/win_types.h"
 
 // The program's byte strings are UTF-8.
-inline QString QStr(const CString& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-inline CString CStr(const QString& s) { return s.toUtf8().toStdString(); }
+inline QString QStr(const CString& s) {
+    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
+}
+inline CString CStr(const QString& s) {
+    return s.toUtf8().toStdString();
+}
 
 // The font families the program names, mapped to the fonts installed here:
 // "SYSTEM" to DejaVu Sans, "Arial" to Liberation Sans.
@@ -29,8 +33,8 @@ inline QSize ClientSizeOfWindow(int windowWidth, int windowHeight) {
 
 // A fixed-size dialog's caption: title and close button only. Without the
 // customize hint the X11 window manager adds its own maximise button.
-constexpr Qt::WindowFlags kFixedDialogFlags =
-    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+constexpr Qt::WindowFlags kFixedDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
 // What both programs set up right after their QApplication: numbers never follow
 // the desktop's locale, the Fusion style and an explicit font, so the fixed pixel

@@ -15,7 +15,9 @@
 
 namespace {
 
-QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+QColor ToQColor(COLORREF c) {
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
 } // namespace
 
@@ -142,7 +144,9 @@ bool CQtPrintDevice::StartPage() {
     return !Failed();
 }
 
-bool CQtPrintDevice::EndPage() { return m_painter.isActive() && !Failed(); }
+bool CQtPrintDevice::EndPage() {
+    return m_painter.isActive() && !Failed();
+}
 
 int CQtPrintDevice::CreateFont(const std::string& face, int height, int weight) {
     QFont font(PrinterFamily(face));
@@ -160,7 +164,8 @@ void CQtPrintDevice::SelectFont(int font) {
 }
 
 void CQtPrintDevice::GetTextExtent(const std::string& text, int* width, int* height) {
-    const QFontMetricsF metrics = m_font >= 0 ? m_metrics[static_cast<size_t>(m_font)] : QFontMetricsF(QFont());
+    const QFontMetricsF metrics =
+        m_font >= 0 ? m_metrics[static_cast<size_t>(m_font)] : QFontMetricsF(QFont());
     *width = static_cast<int>(std::ceil(metrics.horizontalAdvance(QStr(text))));
     *height = static_cast<int>(std::ceil(metrics.height()));
 }
@@ -174,11 +179,12 @@ void CQtPrintDevice::TextOut(int x, int y, const std::string& text) {
     // The painter clips only a text that reaches past the clipping area: most
     // table cells fit, and each clip costs the PDF a saved graphics state.
     const QRectF box(x, y, metrics.horizontalAdvance(s), metrics.height());
-    const bool clip = m_clipped && !QRectF(m_clip.left, m_clip.top, m_clip.right - m_clip.left,
-                                           m_clip.bottom - m_clip.top)
-                                        .contains(box);
+    const bool clip =
+        m_clipped && !QRectF(m_clip.left, m_clip.top, m_clip.right - m_clip.left, m_clip.bottom - m_clip.top)
+                          .contains(box);
     if (clip)
-        m_painter.setClipRect(QRectF(m_clip.left, m_clip.top, m_clip.right - m_clip.left, m_clip.bottom - m_clip.top));
+        m_painter.setClipRect(
+            QRectF(m_clip.left, m_clip.top, m_clip.right - m_clip.left, m_clip.bottom - m_clip.top));
     else if (m_painterClipped)
         m_painter.setClipping(false);
     m_painterClipped = clip;
@@ -219,4 +225,6 @@ void CQtPrintDevice::SetClip(const platform::PrintRect& rect) {
     m_clipped = true;
 }
 
-void CQtPrintDevice::ClearClip() { m_clipped = false; }
+void CQtPrintDevice::ClearClip() {
+    m_clipped = false;
+}

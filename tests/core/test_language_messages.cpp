@@ -64,9 +64,9 @@ TEST(FourLanguages, EveryKeyOfEverySectionIsInEveryFile) {
     CLangSystemEtc systemEtc;
     CLangMessages messages;
     const std::vector<LangSectionRef> sections = {
-        LangSection(total),      LangSection(summary),     LangSection(byDate),  LangSection(byTime),
-        LangSection(byMealtime), LangSection(question),    LangSection(totalPrint), LangSection(manualInput),
-        LangSection(manager),    LangSection(systemEtc),   LangSection(messages)};
+        LangSection(total),      LangSection(summary),   LangSection(byDate),     LangSection(byTime),
+        LangSection(byMealtime), LangSection(question),  LangSection(totalPrint), LangSection(manualInput),
+        LangSection(manager),    LangSection(systemEtc), LangSection(messages)};
     std::size_t keys = 0;
     for (const LangSectionRef& s : sections)
         keys += s.entries.size();
@@ -130,7 +130,8 @@ TEST_F(MessageTexts, LongTextsWholeAMissingKeyMinusOneAndNoLanguageMinusOneEvery
     ASSERT_EQ(longText.size(), 290u);
     qvtest::WriteWholeFile(m_dir.file("lang_czech.ini"),
                            "[Messages]\r\nPrinting failed=" + longText +
-                               "\r\nFile too large=Soubor %1 je p\xC5\x99\xC3\xAD li\xC5\xA1 velk\xC3\xBD.\\r\\nJe ponech\xC3\xA1n.\r\n");
+                               "\r\nFile too large=Soubor %1 je p\xC5\x99\xC3\xAD li\xC5\xA1 "
+                               "velk\xC3\xBD.\\r\\nJe ponech\xC3\xA1n.\r\n");
     g_dataManager.LoadMessageTexts(2);
     EXPECT_EQ(g_langMessages.m_strPrintingFailed, longText);
     EXPECT_EQ(g_langMessages.m_strFileTooLarge,

@@ -104,9 +104,10 @@ public:
     CMeterExchange* route = nullptr;
 };
 
-const char kTimeoutAdapter[] =
-    "Receiving the data from the meter is not working.\r\nPlease check the USB cable between the PC and meter.";
-const char kTimeoutNoAdapter[] = "The meter is not connected with PC.\r\nPlease check the meter communication port again.";
+const char kTimeoutAdapter[] = "Receiving the data from the meter is not working.\r\nPlease check the USB "
+                               "cable between the PC and meter.";
+const char kTimeoutNoAdapter[] =
+    "The meter is not connected with PC.\r\nPlease check the meter communication port again.";
 const char kCommError[] = "Communication Error Message";
 
 class MeterExchangeTest : public ::testing::Test {
@@ -208,7 +209,11 @@ TEST_F(MeterExchangeTest, ReplyParseTable) {
         {"\"S\" lost, two count digits", "12\r\n" + Records(12), Repeat, 268},
         {"\"S\" lost, three count digits", "002\r\n" + Records(2), Repeat, 49},
         {"\"S\" lost, empty meter", "000\r\n", Repeat, 5},
-        {"echo of the request", "S\r\n" "S001\r\n" + Records(1), Repeat, 3},
+        {"echo of the request",
+         "S\r\n"
+         "S001\r\n" +
+             Records(1),
+         Repeat, 3},
         {"\"S\" and CR LF after one digit", "S0\r\n", Repeat, 4},
         {"count not a number", "S0A2\r\n" + Records(2), NoData, 5},
         {"count unreadable after lost \"S\"", "x\r\n" + Records(1), Repeat, 3},
@@ -308,7 +313,7 @@ TEST_F(MeterExchangeTest, NoAnswerTimesOutAfterTheClockHasRun25Or35Seconds) {
         int tickOfMessage; // the first tick starts the clock
         const char* text;
     } cases[] = {
-        {1, 10, kTimeoutAdapter},  // 9 x 3 s = 27 s >= 25 s
+        {1, 10, kTimeoutAdapter},   // 9 x 3 s = 27 s >= 25 s
         {0, 13, kTimeoutNoAdapter}, // 12 x 3 s = 36 s >= 35 s: 39 s after the request
     };
     for (const auto& c : cases) {

@@ -16,7 +16,8 @@
 namespace {
 
 // The example reading of the received-data check and a second one.
-const std::string kReadings = "0011201103050730098100" "0022201012241815142007";
+const std::string kReadings = "0011201103050730098100"
+                              "0022201012241815142007";
 const std::string kRecord1 = std::string("00111103050730098100") + '(' + 'P';
 const std::string kRecord2 = qvsim::MeterRecordOf(kReadings.substr(22));
 
@@ -24,7 +25,9 @@ const std::string kRecord2 = qvsim::MeterRecordOf(kReadings.substr(22));
 // comes back until `expected` bytes are in and the line then stays quiet.
 class SimClient {
 public:
-    explicit SimClient(const std::string& path) { m_ok = m_line.Open(path, platform::SerialLineSettings()) == 0; }
+    explicit SimClient(const std::string& path) {
+        m_ok = m_line.Open(path, platform::SerialLineSettings()) == 0;
+    }
     bool ok() const { return m_ok; }
 
     std::string Download(std::size_t expected, int quietMs = 150) {
@@ -36,7 +39,8 @@ public:
             if (now >= quietUntil)
                 break;
             struct pollfd p = {m_line.Fd(), POLLIN, 0};
-            int wait = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(quietUntil - now).count());
+            int wait = static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(quietUntil - now).count());
             if (::poll(&p, 1, wait) <= 0 || !(p.revents & POLLIN))
                 continue;
             char buf[512];
@@ -96,7 +100,8 @@ TEST_F(MeterSimTest, ModesAnswerAsTheyClaim) {
         {{"--mode", "empty"}, "S000\r\n"},
         {{"--mode", "echo"}, "S\r\n" + normal},
         {{"--mode", "lost-s"}, normal.substr(1)},
-        {{"--mode", "bad-check"}, "S002\r\n" + std::string(kRecord1.substr(0, 20)) + char('(' + 1) + 'P' + kRecord2},
+        {{"--mode", "bad-check"},
+         "S002\r\n" + std::string(kRecord1.substr(0, 20)) + char('(' + 1) + 'P' + kRecord2},
         {{"--mode", "bad-check", "--bad-record", "1"}, "S002\r\n" + kRecord1 + badSecond},
         {{"--mode", "stall"}, normal.substr(0, 6 + 22)},
         {{"--mode", "stall", "--stall-after", "10"}, normal.substr(0, 10)},
@@ -207,8 +212,8 @@ TEST(MeterSimOptions, HelpAndBadOptions) {
         EXPECT_EQ(sim.Wait(), 0);
     }
     const std::vector<std::vector<std::string>> bad = {
-        {"--mode", "loud"}, {"--count", "1000"}, {"--count", "x"}, {"--baud"}, {"--frobnicate"},
-        {"--readings", "/nonexistent/readings.vxr"},
+        {"--mode", "loud"}, {"--count", "1000"}, {"--count", "x"},
+        {"--baud"},         {"--frobnicate"},    {"--readings", "/nonexistent/readings.vxr"},
     };
     for (const auto& options : bad) {
         qvsim::MeterSimProcess sim(options);

@@ -181,15 +181,12 @@ TEST_F(FileIo, LeftoverTempFilesOfAtomicWritesAreRemoved) {
         bool removed;
     };
     const Case cases[] = {
-        {"anna.vxr.tmp-a1B2c3", true},
-        {"user_info.ini.tmp-Zz0099", true},
-        {"gr_data.dat.tmp-XXXXXX", true},
-        {"anna.vxr", false},
+        {"anna.vxr.tmp-a1B2c3", true},    {"user_info.ini.tmp-Zz0099", true},
+        {"gr_data.dat.tmp-XXXXXX", true}, {"anna.vxr", false},
         {"notes.tmp-abcde", false},   // five characters: not mkstemp's six
         {"notes.tmp-abcdefg", false}, // seven
-        {"notes.tmp-ab_def", false},
-        {"anna.tmp-abcdef.vxr", false},
-        {".tmp-abcdef", false},       // no file name before it
+        {"notes.tmp-ab_def", false},      {"anna.tmp-abcdef.vxr", false},
+        {".tmp-abcdef", false}, // no file name before it
     };
     for (const Case& c : cases)
         qvtest::WriteWholeFile(m_dir.file(c.name), "x");
@@ -261,9 +258,9 @@ TEST(SingleInstance, AFolderWhereNoLockCanBeMadeIsNotTakenForAHeldLock) {
         platform::CSingleInstanceLock lock("Quorvane", c.folder);
         EXPECT_FALSE(lock.Acquired());
         EXPECT_TRUE(lock.FolderUnusable());
-        EXPECT_EQ(lock.UnusableFolderText(), "The folder " + c.folder +
-                                                 " cannot be used: no lock file can be made or locked there " +
-                                                 c.reason + ".\n Will automatically terminate the program.");
+        EXPECT_EQ(lock.UnusableFolderText(),
+                  "The folder " + c.folder + " cannot be used: no lock file can be made or locked there " +
+                      c.reason + ".\n Will automatically terminate the program.");
     }
     // A lock held by another copy is not a folder that cannot be used.
     platform::CSingleInstanceLock first("Quorvane", dir.path());

@@ -62,7 +62,8 @@ protected:
         fs::create_directories(dev + "/1-1:1.0/" + name);
         qvtest::WriteWholeFile(dev + "/idVendor", vendor + "\n");
         fs::create_directories(m_sys.path() + "/class/tty/" + name);
-        fs::create_directory_symlink(dev + "/1-1:1.0/" + name, m_sys.path() + "/class/tty/" + name + "/device");
+        fs::create_directory_symlink(dev + "/1-1:1.0/" + name,
+                                     m_sys.path() + "/class/tty/" + name + "/device");
     }
 
     // Command 10 sent exactly once, and nothing else.
@@ -80,8 +81,8 @@ protected:
 
 TEST_F(PortDetectionTest, FindsTheProlificAdapterAndListsEveryComPort) {
     AddUart(0);
-    AddUsb("ttyUSB0", "0403");  // COM33, another maker's adapter
-    AddUsb("ttyUSB1", "067b");  // COM34, the meter cable
+    AddUsb("ttyUSB0", "0403"); // COM33, another maker's adapter
+    AddUsb("ttyUSB1", "067b"); // COM34, the meter cable
     qvsim::PortOverride env("COM12=/dev/pts/40|prolific USB-to-Serial Comm Port;COM100=/dev/pts/41");
     g_comPortList.m_vecPorts.push_back({"COM9", "stale", "USB", "9"});
     g_strDetectedPort = "COM9";
@@ -117,7 +118,8 @@ TEST_F(PortDetectionTest, FindsTheProlificAdapterAndListsEveryComPort) {
 
 TEST_F(PortDetectionTest, LaterAdapterWins) {
     // Two pseudo-terminals standing in for cables (a named entry is on USB).
-    qvsim::PortOverride env("COM3=/dev/pts/5|Prolific USB-to-Serial Comm Port;COM5=/dev/pts/6|Prolific USB-to-Serial Comm Port");
+    qvsim::PortOverride env(
+        "COM3=/dev/pts/5|Prolific USB-to-Serial Comm Port;COM5=/dev/pts/6|Prolific USB-to-Serial Comm Port");
     g_dataManager.DetectPorts();
     EXPECT_EQ(g_bPortFound.load(), 1);
     EXPECT_EQ(g_strDetectedPort, "COM5");
@@ -160,7 +162,8 @@ TEST_F(PortDetectionTest, NoPortOrAFailedListingStillEndsWithCommand10) {
 TEST_F(PortDetectionTest, EnumerationGivesDescriptionsAndDropsPortsThatCannotBeOpened) {
     qvtest::TempDir dir;
     qvtest::WriteWholeFile(dir.file("openable"), "");
-    qvsim::PortOverride env("COM2=" + dir.file("openable") + ";COM4=" + dir.file("missing") + "|USB Serial Port");
+    qvsim::PortOverride env("COM2=" + dir.file("openable") + ";COM4=" + dir.file("missing") +
+                            "|USB Serial Port");
     std::vector<SerialPortInfo> ports(3);
     EnumSerialPorts(ports, FALSE);
     ASSERT_EQ(ports.size(), 2u);

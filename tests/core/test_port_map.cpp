@@ -26,7 +26,9 @@ public:
         if (port)
             qvtest::WriteWholeFile(dir + "/port", std::string(port) + "\n");
     }
-    void AddTtyWithoutDevice(const std::string& name) { fs::create_directories(root() + "/class/tty/" + name); }
+    void AddTtyWithoutDevice(const std::string& name) {
+        fs::create_directories(root() + "/class/tty/" + name);
+    }
 
     // A USB serial tty: the USB device (with its vendor id) holds an interface,
     // which holds the tty's device; the driver is a link to the driver's folder.
@@ -74,10 +76,10 @@ TEST(PortMapNames, WindowsPortNamesGiveTheirNumber) {
         const char* name;
         int number;
     } cases[] = {
-        {"COM1", 1},       {"COM9", 9},           {"com3", 3},          {"\\\\.\\COM10", 10},
-        {"\\\\.\\COM9", 9}, {"COM100", 100},      {"COM101", 0},        {"COM0", 0},
-        {"COM01", 0},      {"COM", 0},            {"COMx", 0},          {"COM3 ", 0},
-        {"LPT1", 0},       {"", 0},               {"\\\\?\\COM3", 0},   {"/dev/ttyS0", 0},
+        {"COM1", 1},        {"COM9", 9},     {"com3", 3},        {"\\\\.\\COM10", 10},
+        {"\\\\.\\COM9", 9}, {"COM100", 100}, {"COM101", 0},      {"COM0", 0},
+        {"COM01", 0},       {"COM", 0},      {"COMx", 0},        {"COM3 ", 0},
+        {"LPT1", 0},        {"", 0},         {"\\\\?\\COM3", 0}, {"/dev/ttyS0", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::PortNumberFromName(c.name), c.number) << c.name;
@@ -85,11 +87,11 @@ TEST(PortMapNames, WindowsPortNamesGiveTheirNumber) {
 
 TEST_F(PortMapTest, SysfsTreeGivesUartsThenUsbDevicesWithTheirFriendlyNames) {
     FakeSysfs sys;
-    sys.AddUart("ttyS0", "4", "0x3F8");   // a 16550A
-    sys.AddUart("ttyS1", "0", "0x2F8");   // listed by the driver, no UART behind it
+    sys.AddUart("ttyS0", "4", "0x3F8"); // a 16550A
+    sys.AddUart("ttyS1", "0", "0x2F8"); // listed by the driver, no UART behind it
     sys.AddTtyWithoutDevice("ttyS2");
     sys.AddUart("ttyS3", nullptr, "0x2E8"); // no type file: the port decides
-    sys.AddUart("ttyS40", "4", "0x100");  // beyond COM32
+    sys.AddUart("ttyS40", "4", "0x100");    // beyond COM32
     sys.AddUsb("ttyUSB0", "067b", "usbserial_generic");
     sys.AddUsb("ttyUSB10", "0403", "ftdi_sio");
     sys.AddUsb("ttyUSB1", "0403", "pl2303");
@@ -126,9 +128,8 @@ TEST_F(PortMapTest, OverridesAddOrReplacePortsAndSkipMalformedItems) {
     FakeSysfs sys;
     sys.AddUart("ttyS0", "4", "0x3F8");
     sys.AddUart("ttyS1", "4", "0x2F8");
-    const char* text =
-        "COM7=/dev/pts/3; COM8 = /tmp/meter | Prolific USB-to-Serial Comm Port ;;junk;"
-        "COM9=relative/path;COM200=/dev/x;COM5=;=/dev/y;COM2=/dev/pts/9";
+    const char* text = "COM7=/dev/pts/3; COM8 = /tmp/meter | Prolific USB-to-Serial Comm Port ;;junk;"
+                       "COM9=relative/path;COM200=/dev/x;COM5=;=/dev/y;COM2=/dev/pts/9";
     auto ports = platform::ListSerialPorts(sys.root(), text);
     ASSERT_EQ(ports.size(), 4u);
     EXPECT_EQ(ports[0].device, "/dev/ttyS0");
@@ -155,8 +156,14 @@ TEST_F(PortMapTest, PortNamesResolveToDevices) {
         const char* name;
         const char* device;
     } cases[] = {
-        {"COM1", "/dev/ttyS0"},     {"COM2", ""},          {"COM33", "/dev/ttyUSB0"}, {"\\\\.\\COM33", "/dev/ttyUSB0"},
-        {"\\\\.\\COM10", "/dev/pts/5"}, {"COM3", "/dev/pts/6"}, {"COM34", ""},       {"nonsense", ""},
+        {"COM1", "/dev/ttyS0"},
+        {"COM2", ""},
+        {"COM33", "/dev/ttyUSB0"},
+        {"\\\\.\\COM33", "/dev/ttyUSB0"},
+        {"\\\\.\\COM10", "/dev/pts/5"},
+        {"COM3", "/dev/pts/6"},
+        {"COM34", ""},
+        {"nonsense", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::ResolvePortDevice(c.name), c.device) << c.name;

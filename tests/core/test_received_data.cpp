@@ -75,8 +75,8 @@ TEST(MeterRecordCheck, ValueClamping) {
     struct Case {
         const char* value;
         const char* stored;
-    } cases[] = {{"005", "010"}, {"000", "010"}, {"010", "010"}, {"011", "011"}, {"599", "599"},
-                 {"600", "600"}, {"650", "600"}, {"9x9", "010"}};
+    } cases[] = {{"005", "010"}, {"000", "010"}, {"010", "010"}, {"011", "011"},
+                 {"599", "599"}, {"600", "600"}, {"650", "600"}, {"9x9", "010"}};
     for (const Case& c : cases) {
         std::string rec = meterRecord(std::string("0011110305073") + "0" + c.value + "100");
         EXPECT_EQ(ConvertMeterRecord(rec.c_str()).substr(16, 3), c.stored) << c.value;
@@ -90,9 +90,8 @@ TEST_F(ReceivedData, CheckWritesBothFilesWholeAndAsksForTheDataSaveDialog) {
     receive({recs[0], recs[1]});
     EXPECT_EQ(g_dataManager.CheckReceivedData(), 1);
     EXPECT_EQ(qvtest::ReadWholeFile(g_strUserDataDir + "/gr_lowdata.dat"), g_strPayload);
-    EXPECT_EQ(qvtest::ReadWholeFile(g_strUserDataDir + "/gr_data.dat"),
-              "0021201103050800120100"
-              "0011201103050730098100");
+    EXPECT_EQ(qvtest::ReadWholeFile(g_strUserDataDir + "/gr_data.dat"), "0021201103050800120100"
+                                                                        "0011201103050730098100");
     EXPECT_EQ(m_frame.steps, std::vector<int>{XS_DATA_SAVE});
     ASSERT_EQ(m_frame.texts.size(), 2u);
     EXPECT_EQ(m_frame.texts[0], QuestionText(29));
@@ -170,8 +169,8 @@ TEST_F(ReceivedData, UnwritableTransferFilesAreReportedAndTheReadingsStillMerged
         receive({meterRecord("00111103050730098100"), meterRecord("00111103060900140100")});
         EXPECT_EQ(g_dataManager.CheckReceivedData(), 1);
         ASSERT_EQ(m_frame.messages.size(), 1u);
-        EXPECT_EQ(m_frame.messages[0], "Error Message: The downloaded data could not be written to " + blocked +
-                                           ".\r\nPlease check the user data folder.");
+        EXPECT_EQ(m_frame.messages[0], "Error Message: The downloaded data could not be written to " +
+                                           blocked + ".\r\nPlease check the user data folder.");
         EXPECT_EQ(m_frame.steps, std::vector<int>{XS_DATA_SAVE});
         EXPECT_EQ(g_dataManager.MergeDownloadedReadings(), 1);
         EXPECT_EQ(qvtest::ReadWholeFile(userFile()), "0011201103060900140100"
@@ -192,7 +191,9 @@ TEST_F(ReceivedData, RecordsWithoutDigitsInDateTimeOrValueFailTheCheck) {
     } cases[] = {
         {"blank before the value", "00111103050730 85100"},
         {"letter after the value", "0011110305073059x100"},
-        {"NUL in the date", std::string("00111\0" "03050730998100", 20)},
+        {"NUL in the date", std::string("00111\0"
+                                        "03050730998100",
+                                        20)},
         {"blank in the time", "00111103050 30098100"},
         {"letter in the month", "001111O3050730098100"},
     };

@@ -23,7 +23,8 @@ public:
         std::size_t count;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (msg != WM_SERIAL_DATA || wParam != SERIAL_DATA_KEY || lParam != 1 || m_port.m_dwBytesRead != 1)
+            if (msg != WM_SERIAL_DATA || wParam != SERIAL_DATA_KEY || lParam != 1 ||
+                m_port.m_dwBytesRead != 1)
                 ++m_badMessages;
             m_bytes += static_cast<char>(m_port.m_pRxBuffer[0]);
             count = m_bytes.size();
@@ -61,10 +62,12 @@ private:
 const char kRequest[] = {'S', '\r', '\n'};
 
 // Two readings-file records and the reply the meter gives for them.
-const std::string kReadings = "0011201103050730098100" "0022201012241815142007";
+const std::string kReadings = "0011201103050730098100"
+                              "0022201012241815142007";
 
 std::string ExpectedReply() {
-    return "S002\r\n" + qvsim::MeterRecordOf(kReadings.substr(0, 22)) + qvsim::MeterRecordOf(kReadings.substr(22, 22));
+    return "S002\r\n" + qvsim::MeterRecordOf(kReadings.substr(0, 22)) +
+           qvsim::MeterRecordOf(kReadings.substr(22, 22));
 }
 
 class SerialPortSimTest : public ::testing::Test {
@@ -73,8 +76,8 @@ protected:
         qvtest::WriteWholeFile(m_dir.file("readings.vxr"), kReadings);
         options.insert(options.end(), {"--readings", m_dir.file("readings.vxr")});
         m_sim = std::make_unique<qvsim::MeterSimProcess>(options);
-        ASSERT_TRUE(m_sim->Started()) << "meter-sim did not start; build the meter-sim target first ("
-                                      << qvsim::MeterSimPath() << ")";
+        ASSERT_TRUE(m_sim->Started())
+            << "meter-sim did not start; build the meter-sim target first (" << qvsim::MeterSimPath() << ")";
         m_ports = std::make_unique<qvsim::PortOverride>("COM7=" + m_sim->Path());
         m_port.m_strDevice = "COM7";
         m_port.Init(&m_link, 1000000);
@@ -179,7 +182,8 @@ TEST(SerialPort, OpenFailsCleanly) {
     qvtest::TempDir dir;
     qvtest::WriteWholeFile(dir.file("plain"), "not a terminal");
     qvsim::TestPty pty;
-    qvsim::PortOverride ports("COM5=" + dir.file("missing") + ";COM6=" + dir.file("plain") + ";COM8=" + pty.Path());
+    qvsim::PortOverride ports("COM5=" + dir.file("missing") + ";COM6=" + dir.file("plain") +
+                              ";COM8=" + pty.Path());
 
     CSerialPort notInitialised;
     notInitialised.m_strDevice = "COM8";
@@ -189,11 +193,11 @@ TEST(SerialPort, OpenFailsCleanly) {
         const char* device;
         DWORD baud;
     } cases[] = {
-        {"COM5", 4800},         // mapped to a missing device
-        {"COM6", 4800},         // not a terminal
-        {"COM99", 4800},        // no device behind the name
-        {"COM", 4800},          // no port name at all
-        {"COM8", 12345},        // a speed the line cannot do
+        {"COM5", 4800},  // mapped to a missing device
+        {"COM6", 4800},  // not a terminal
+        {"COM99", 4800}, // no device behind the name
+        {"COM", 4800},   // no port name at all
+        {"COM8", 12345}, // a speed the line cannot do
     };
     for (const auto& c : cases) {
         CSerialPort port;

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/data_manager.h"
@@ -28,13 +28,17 @@ ReadingRecord Reading(const std::string& dateTime, int value, int meal = 1, cons
 
 enum class Band { Excess, Target, Below };
 
-const char* BandName(Band b) { return b == Band::Excess ? "excess" : b == Band::Target ? "target" : "below"; }
+const char* BandName(Band b) {
+    return b == Band::Excess ? "excess" : b == Band::Target ? "target" : "below";
+}
 
 const BandStats& Of(const SlotStats& s, Band b) {
     return b == Band::Excess ? s.m_excess : b == Band::Target ? s.m_target : s.m_below;
 }
 const PeriodBand& Total(Band b) {
-    return b == Band::Excess ? PeriodTotals::m_excess : b == Band::Target ? PeriodTotals::m_target : PeriodTotals::m_below;
+    return b == Band::Excess   ? PeriodTotals::m_excess
+           : b == Band::Target ? PeriodTotals::m_target
+                               : PeriodTotals::m_below;
 }
 
 int DayReadingCount() {
@@ -161,7 +165,8 @@ ScanResult WholeScan(const std::vector<ReadingRecord>& readings, const COleDateT
         r.lists[day].emplace_back(static_cast<int>(i), x.m_strDateTime);
         for (int k = 0; k < STAT_SLOTS; ++k) {
             const int from = profile.m_dtSlotStart[k].GetHour();
-            const bool in = k + 1 < STAT_SLOTS ? from <= h && h < profile.m_dtSlotStart[k + 1].GetHour() : h >= from;
+            const bool in =
+                k + 1 < STAT_SLOTS ? from <= h && h < profile.m_dtSlotStart[k + 1].GetHour() : h >= from;
             if (in) {
                 ++r.slotCount[k];
                 ++r.slotDayCount[k][day];
@@ -229,9 +234,11 @@ TEST_F(StatisticsEngine, EveryPeriodGivesWhatAWholeScanGives) {
         for (int d = 0; d < STAT_DAYS; ++d) {
             ASSERT_EQ(g_dayStats[d].m_nCount, want.dayCount[d]) << "day " << d;
             ASSERT_EQ(g_dayStats[d].m_nSum, want.daySum[d]) << "day " << d;
-            ASSERT_EQ(g_dayStats[d].m_nMean, want.dayCount[d] ? want.daySum[d] / want.dayCount[d] : 0) << "day " << d;
+            ASSERT_EQ(g_dayStats[d].m_nMean, want.dayCount[d] ? want.daySum[d] / want.dayCount[d] : 0)
+                << "day " << d;
             for (int k = 0; k < STAT_SLOTS; ++k) {
-                ASSERT_EQ(g_slotDayStats[k][d].m_nCount, want.slotDayCount[k][d]) << "slot " << k << " day " << d;
+                ASSERT_EQ(g_slotDayStats[k][d].m_nCount, want.slotDayCount[k][d])
+                    << "slot " << k << " day " << d;
                 ASSERT_EQ(g_slotDayStats[k][d].m_nSum, want.slotDaySum[k][d]) << "slot " << k << " day " << d;
             }
             ASSERT_EQ(g_dayReadings[d].size(), want.lists[d].size()) << "day " << d;
@@ -336,7 +343,8 @@ TEST_F(StatisticsEngine, DefaultPeriodAcrossYearAndLeapDay) {
         int y, m, d;
         const char* start;
     };
-    const Case cases[] = {{2012, 3, 28, "2012-02-28"}, {2011, 3, 29, "2011-02-28"}, {2011, 1, 10, "2010-12-12"}};
+    const Case cases[] = {
+        {2012, 3, 28, "2012-02-28"}, {2011, 3, 29, "2011-02-28"}, {2011, 1, 10, "2010-12-12"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);
         SetNewest(c.y, c.m, c.d);
@@ -355,11 +363,12 @@ TEST_F(StatisticsEngine, SlotRuleComparesWholeHours) {
         std::set<int> slots;
     };
     const Case cases[] = {
-        {"0000", 21 * 60, {0}},      {"0459", 21 * 60, {0}},      {"0500", 21 * 60, {1}},
-        {"0659", 21 * 60, {1}},      {"0700", 21 * 60, {2}},      {"1159", 21 * 60, {3}},
-        {"2059", 21 * 60, {6}},      {"2100", 21 * 60, {7}},      {"2359", 21 * 60, {7}},
-        {"2010", 20 * 60 + 30, {7}}, {"1959", 20 * 60 + 30, {6}},
-        {"2500", 21 * 60, {7}}, // not a time of day, still after the last start
+        {"0000", 21 * 60, {0}},      {"0459", 21 * 60, {0}},
+        {"0500", 21 * 60, {1}},      {"0659", 21 * 60, {1}},
+        {"0700", 21 * 60, {2}},      {"1159", 21 * 60, {3}},
+        {"2059", 21 * 60, {6}},      {"2100", 21 * 60, {7}},
+        {"2359", 21 * 60, {7}},      {"2010", 20 * 60 + 30, {7}},
+        {"1959", 20 * 60 + 30, {6}}, {"2500", 21 * 60, {7}}, // not a time of day, still after the last start
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(platform::Format("%s, last slot at %d min", c.time, c.slot8Start));
@@ -416,7 +425,7 @@ TEST_F(StatisticsEngine, MeansTruncateAndMaxMinFollowValues) {
 }
 
 TEST_F(StatisticsEngine, FirstValueZeroLeavesSumAtZero) {
-    Add(Reading("201103100730", 0));   // processed first
+    Add(Reading("201103100730", 0)); // processed first
     Add(Reading("201103100731", 100));
     ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
     for (const SlotStats* s : {&g_slotStats[2], &g_dayStats[7], &g_slotDayStats[2][7]}) {
@@ -460,7 +469,8 @@ TEST_F(StatisticsEngine, TwoComputationsGiveIdenticalTables) {
     ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
     std::vector<SlotStats> first(std::begin(g_dayStats), std::end(g_dayStats));
     std::vector<SlotStats> firstSlots(std::begin(g_slotStats), std::end(g_slotStats));
-    std::vector<SlotStats> firstSlotDays(&g_slotDayStats[0][0], &g_slotDayStats[0][0] + STAT_SLOTS * STAT_DAYS);
+    std::vector<SlotStats> firstSlotDays(&g_slotDayStats[0][0],
+                                         &g_slotDayStats[0][0] + STAT_SLOTS * STAT_DAYS);
     std::vector<std::vector<ReadingRecord>> lists(std::begin(g_dayReadings), std::end(g_dayReadings));
     const PeriodAll all = PeriodTotals::m_all;
     const PeriodBand below = PeriodTotals::m_below;
@@ -568,13 +578,13 @@ TEST_F(StatisticsEngine, ImpossibleDatesAndFarDaysAreSkipped) {
     Add(Reading(dayText(1099) + "0800", 100)); // last table day
     Add(Reading(dayText(1100) + "0800", 200)); // past the tables
     Add(Reading(dayText(1499) + "0800", 300)); // period end
-    Add(Reading("201102300800", 400));          // 30 February
-    Add(Reading("201113010800", 400));          // month 13
-    Add(Reading("201100100800", 400));          // month 0
-    Add(Reading("2011O3100800", 400));          // not digits
-    Add(Reading("2011031", 400));               // too short
+    Add(Reading("201102300800", 400));         // 30 February
+    Add(Reading("201113010800", 400));         // month 13
+    Add(Reading("201100100800", 400));         // month 0
+    Add(Reading("2011O3100800", 400));         // not digits
+    Add(Reading("2011031", 400));              // too short
     Add(Reading("", 400));
-    Add(Reading(dayText(0) + "0800", 110));     // first table day
+    Add(Reading(dayText(0) + "0800", 110)); // first table day
     ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
     EXPECT_EQ(PeriodState::m_nDayCount, STAT_DAYS);
     EXPECT_EQ(PeriodTotals::m_all.m_nCount, 2);

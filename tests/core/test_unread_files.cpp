@@ -72,7 +72,8 @@ TEST_F(UnreadFiles, AReadingsFileThatDidNotLoadIsReportedAndNeverRewritten) {
         {"CR LF line ends", crlf, false, "holds data that is not in the file's format", 3},
         {"over the size ceiling", std::string(10000001, '0'), false, "is too large to be read", 0},
         // The next save would drop the three characters past the last record.
-        {"a partial record at the end", readings(2) + "001", false, "ends in a partial record, which was not read", 2},
+        {"a partial record at the end", readings(2) + "001", false,
+         "ends in a partial record, which was not read", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -145,7 +146,8 @@ TEST_F(UnreadFiles, AProfileThatCouldNotBeReadIsNotSavedOver) {
 
 TEST_F(UnreadFiles, AUserListThatCouldNotBeReadIsNotRewritten) {
     const std::string path = file("user_info.ini");
-    const std::string before = "[User Count]\r\ncnt=2\r\ncurrent_user=anna\r\n[User Set]\r\nno1=anna\r\nno2=ben\r\n";
+    const std::string before =
+        "[User Count]\r\ncnt=2\r\ncurrent_user=anna\r\n[User Set]\r\nno1=anna\r\nno2=ben\r\n";
     qvtest::WriteWholeFile(path, before);
     {
         qvtest::ReadFailure failing(path);

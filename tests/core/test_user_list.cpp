@@ -60,10 +60,19 @@ TEST_F(CoreUserList, MissingKeysReadAsTheirDefaults) {
         {"cnt 0", "[User Count]\r\ncnt=0\r\ncurrent_user=bob\r\n[User Set]\r\nno1=bob\r\n", {}, "bob"},
         {"no cnt", "[User Count]\r\ncurrent_user=bob\r\n[User Set]\r\nno1=bob\r\n", {}, "bob"},
         // Without a current user the first listed one is current, never a user "-1".
-        {"no current_user", "[User Count]\r\ncnt=2\r\n[User Set]\r\nno1=bob\r\nno2=anna\r\n", {"bob", "anna"}, "bob"},
-        {"an empty current_user", "[User Count]\r\ncnt=1\r\ncurrent_user=\r\n[User Set]\r\nno1=bob\r\n", {"bob"}, "bob"},
+        {"no current_user",
+         "[User Count]\r\ncnt=2\r\n[User Set]\r\nno1=bob\r\nno2=anna\r\n",
+         {"bob", "anna"},
+         "bob"},
+        {"an empty current_user",
+         "[User Count]\r\ncnt=1\r\ncurrent_user=\r\n[User Set]\r\nno1=bob\r\n",
+         {"bob"},
+         "bob"},
         {"no current_user, no users", "[User Count]\r\ncnt=0\r\n", {}, ""},
-        {"a current_user not listed", "[User Count]\r\ncnt=2\r\ncurrent_user=-1\r\n[User Set]\r\nno1=bob\r\nno2=anna\r\n", {"bob", "anna"}, "bob"},
+        {"a current_user not listed",
+         "[User Count]\r\ncnt=2\r\ncurrent_user=-1\r\n[User Set]\r\nno1=bob\r\nno2=anna\r\n",
+         {"bob", "anna"},
+         "bob"},
         // A missing key is a hole in the list, never a user called "-1".
         {"a key missing",
          "[User Count]\r\ncnt=3\r\ncurrent_user=c\r\n[User Set]\r\nno1=a\r\nno3=c\r\n",
@@ -217,8 +226,9 @@ TEST_F(CoreUserList, AHugeCountDoesNotOverflowWhenAUserIsAdded) {
 }
 
 TEST_F(CoreUserList, ADamagedCountWritesNoPlaceholderUsers) {
-    qvtest::WriteWholeFile(file(), "[User Count]\r\ncnt=9999\r\ncurrent_user=a\r\n[User Set]\r\nno1=a\r\nno2=b\r\n"
-                                   "no3=c\r\n");
+    qvtest::WriteWholeFile(file(),
+                           "[User Count]\r\ncnt=9999\r\ncurrent_user=a\r\n[User Set]\r\nno1=a\r\nno2=b\r\n"
+                           "no3=c\r\n");
     m_dm.LoadUserList();
     ASSERT_EQ(m_dm.m_vecUserIds, (std::vector<CString>{"a", "b", "c"}));
     g_strCurrentUser = "a";
@@ -237,7 +247,8 @@ TEST_F(CoreUserList, DeletingWritesTheListInItsUsualForm) {
 }
 
 TEST_F(CoreUserList, AddingPastAHoleNeverOverwritesAListedUser) {
-    qvtest::WriteWholeFile(file(), "[User Count]\r\ncnt=3\r\ncurrent_user=a\r\n[User Set]\r\nno1=a\r\nno3=c\r\n");
+    qvtest::WriteWholeFile(file(),
+                           "[User Count]\r\ncnt=3\r\ncurrent_user=a\r\n[User Set]\r\nno1=a\r\nno3=c\r\n");
     m_dm.LoadUserList();
     ASSERT_EQ(m_dm.m_vecUserIds, (std::vector<CString>{"a", "c"}));
     ASSERT_TRUE(m_dm.AddUserToList("d"));
@@ -253,9 +264,9 @@ TEST_F(CoreUserList, IdsTheListCannotKeepAreRefused) {
         const char* id;
         bool storable;
     } cases[] = {
-        {"'bob'", false},  {"\"carl\"", false}, {"''", false},     {" bob", false},
-        {"bob ", false},   {"'bob", true},      {"bob'", true},    {"o'neil", true},
-        {"'bob\"", true},  {"b", true},         {"\"", true},
+        {"'bob'", false}, {"\"carl\"", false}, {"''", false},  {" bob", false},
+        {"bob ", false},  {"'bob", true},      {"bob'", true}, {"o'neil", true},
+        {"'bob\"", true}, {"b", true},         {"\"", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CDataManager::IsStorableUserId(c.id), c.storable) << c.id;

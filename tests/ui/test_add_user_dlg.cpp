@@ -83,7 +83,8 @@ TEST_F(AddUserDlgTest, AddsTheUserToTheListAndCreatesTheNewUsersProfile) {
     EXPECT_EQ(g_strCurrentUser, "anna");
     EXPECT_FALSE(qvtest::FileExists(g_strUserDataDir + "/carl.vxr"));
 
-    const std::vector<std::string> f = qvtest::ProfileFields(qvtest::ReadWholeFile(g_strUserDataDir + "/carl.info"));
+    const std::vector<std::string> f =
+        qvtest::ProfileFields(qvtest::ReadWholeFile(g_strUserDataDir + "/carl.info"));
     ASSERT_EQ(f.size(), 50u);
     EXPECT_EQ(f[0], "Carl Berg");
     EXPECT_EQ(f[1], "1");

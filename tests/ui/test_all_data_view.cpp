@@ -28,11 +28,11 @@
 #include "tests/ui/ui_test_support.h"
 #include "views/data_list_dlg.h"
 #include "views/mail_report.h"
-#include "views/text_fit.h"
 #include "views/period_selection.h"
 #include "views/tevrin_all_data_view.h"
 #include "views/tevrin_main_view.h"
 #include "views/tevrin_summary_view.h"
+#include "views/text_fit.h"
 
 namespace {
 
@@ -184,7 +184,8 @@ TEST_F(ReviewFrame, SummaryTabShowsTheMatchingCountsAndShares) {
     };
     for (const auto& s : bySlot)
         for (int row = 0; row < 6; ++row)
-            EXPECT_EQ(list->GetItemText(row, s.column), s.cells[row]) << "row " << row << " column " << s.column;
+            EXPECT_EQ(list->GetItemText(row, s.column), s.cells[row])
+                << "row " << row << " column " << s.column;
 }
 
 TEST_F(ReviewFrame, EveryNavigationButtonAndTabReachesItsScreen) {
@@ -193,18 +194,23 @@ TEST_F(ReviewFrame, EveryNavigationButtonAndTabReachesItsScreen) {
         int id;
         int slotTo;
     } cases[] = {
-        {3, CTevrinAllDataView::IDC_BY_DATE_TAB, 4},     {3, CTevrinAllDataView::IDC_BY_TIME_TAB, 5},
-        {3, CTevrinAllDataView::IDC_BY_MEALTIME_TAB, 6}, {3, CTevrinAllDataView::IDC_SUMMARY_TAB, 7},
-        {3, CTevrinAllDataView::IDC_HOME, 1},            {3, CTevrinAllDataView::IDC_ALL_DATA, 3},
-        {7, CTevrinSummaryView::IDC_BY_DATE_TAB, 4},     {7, CTevrinSummaryView::IDC_BY_TIME_TAB, 5},
-        {7, CTevrinSummaryView::IDC_BY_MEALTIME_TAB, 6}, {7, CTevrinSummaryView::IDC_ALL_DATA_TAB, 3},
-        {7, CTevrinSummaryView::IDC_ALL_DATA, 3},        {7, CTevrinSummaryView::IDC_HOME, 1},
+        {3, CTevrinAllDataView::IDC_BY_DATE_TAB, 4},
+        {3, CTevrinAllDataView::IDC_BY_TIME_TAB, 5},
+        {3, CTevrinAllDataView::IDC_BY_MEALTIME_TAB, 6},
+        {3, CTevrinAllDataView::IDC_SUMMARY_TAB, 7},
+        {3, CTevrinAllDataView::IDC_HOME, 1},
+        {3, CTevrinAllDataView::IDC_ALL_DATA, 3},
+        {7, CTevrinSummaryView::IDC_BY_DATE_TAB, 4},
+        {7, CTevrinSummaryView::IDC_BY_TIME_TAB, 5},
+        {7, CTevrinSummaryView::IDC_BY_MEALTIME_TAB, 6},
+        {7, CTevrinSummaryView::IDC_ALL_DATA_TAB, 3},
+        {7, CTevrinSummaryView::IDC_ALL_DATA, 3},
+        {7, CTevrinSummaryView::IDC_HOME, 1},
     };
     for (const auto& c : cases) {
         m_frame->SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, c.slotFrom);
         ASSERT_EQ(m_frame->ShownSlot(), c.slotFrom);
-        CImageButton* button =
-            c.slotFrom == 3 ? allData()->Button(c.id) : summary()->Button(c.id);
+        CImageButton* button = c.slotFrom == 3 ? allData()->Button(c.id) : summary()->Button(c.id);
         click(button);
         EXPECT_EQ(m_frame->ShownSlot(), c.slotTo) << "button " << c.id << " on slot " << c.slotFrom;
     }
@@ -309,7 +315,7 @@ TEST_F(ReviewFrame, DoubleClickOnADateListsThatDay) {
     const struct {
         int row, column;
         bool opens;
-    } cases[] = {{28, 1, true}, {0, 1, true}, {5, 1, true}, {28, 0, false},
+    } cases[] = {{28, 1, true},  {0, 1, true},    {5, 1, true},   {28, 0, false},
                  {28, 2, false}, {28, 10, false}, {-1, 1, false}, {28, -1, false}};
     for (const auto& c : cases) {
         int opened = 0, dayRow = -7;
@@ -356,15 +362,11 @@ TEST_F(DailyTableFill, AverageColoursAgainstTheLimitsInTheUnitShown) {
     } cases[] = {
         {155, 65, 155, 0, "155", kOrangeRed}, // at the high limit
         {65, 65, 155, 0, " 65", kBlue},       // at the low limit
-        {66, 65, 155, 0, " 66", kForestGreen},
-        {154, 65, 155, 0, "154", kForestGreen},
-        {600, 65, 155, 0, "Hi", kOrangeRed},
-        {10, 65, 155, 0, "Lo", kBlue},
-        {100, 70, 180, 1, "5.5", kForestGreen},
-        {600, 70, 180, 1, "Hi", kOrangeRed},
+        {66, 65, 155, 0, " 66", kForestGreen},  {154, 65, 155, 0, "154", kForestGreen},
+        {600, 65, 155, 0, "Hi", kOrangeRed},    {10, 65, 155, 0, "Lo", kBlue},
+        {100, 70, 180, 1, "5.5", kForestGreen}, {600, 70, 180, 1, "Hi", kOrangeRed},
         {180, 70, 180, 1, "10.0", kOrangeRed}, // 9.98 shows as 10.0, as does the limit
-        {179, 70, 180, 1, "9.9", kForestGreen},
-        {70, 70, 180, 1, "3.9", kBlue},
+        {179, 70, 180, 1, "9.9", kForestGreen}, {70, 70, 180, 1, "3.9", kBlue},
         {178, 70, 179, 1, "9.9", kOrangeRed}, // below the limit in mg/dL, both 9.9 as shown
     };
     for (const auto& c : cases) {
@@ -393,7 +395,8 @@ TEST(TextFit, HeadingsBreakAtLineBreaksBlanksAndParentheses) {
         {"(frühmorgens)", 1, "(frühmorgens)"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(WrapHeading(QString::fromUtf8(c.text), metrics, c.width).toStdString(), c.wrapped) << c.text;
+        EXPECT_EQ(WrapHeading(QString::fromUtf8(c.text), metrics, c.width).toStdString(), c.wrapped)
+            << c.text;
     // A word longer than the column makes the column wider, never the word cut.
     QString word = QStringLiteral("(frühmorgens)");
     EXPECT_GT(WidthNeeded({word}, metrics), metrics.horizontalAdvance(word));
@@ -415,8 +418,9 @@ TEST(AllDataMeanText, ValuesUnitsAndEmptyCells) {
         int value;
         BOOL mmol;
         const char* text;
-    } cases[] = {{0, FALSE, ""},    {0, TRUE, ""},      {600, FALSE, "Hi"}, {600, TRUE, "Hi"}, {10, FALSE, "Lo"},
-                 {10, TRUE, "Lo"},  {95, FALSE, " 95"}, {100, TRUE, "5.5"}, {11, FALSE, " 11"}, {599, TRUE, "33.2"}};
+    } cases[] = {{0, FALSE, ""},     {0, TRUE, ""},      {600, FALSE, "Hi"}, {600, TRUE, "Hi"},
+                 {10, FALSE, "Lo"},  {10, TRUE, "Lo"},   {95, FALSE, " 95"}, {100, TRUE, "5.5"},
+                 {11, FALSE, " 11"}, {599, TRUE, "33.2"}};
     for (const auto& c : cases)
         EXPECT_EQ(CTevrinAllDataView::MeanText(c.value, c.mmol), c.text) << c.value << " " << c.mmol;
 }

@@ -99,7 +99,8 @@ QString Alias(const ArtEntry& e) {
 std::string Missing(const QSet<QString>& a, const QSet<QString>& b) {
     QStringList names;
     for (const QString& x : a) {
-        if (!b.contains(x)) names << x;
+        if (!b.contains(x))
+            names << x;
     }
     names.sort();
     return names.join(QStringLiteral(", ")).toStdString();
@@ -107,11 +108,12 @@ std::string Missing(const QSet<QString>& a, const QSet<QString>& b) {
 
 QString ReadSourceFile(const char* relative) {
     QFile f(QStringLiteral(QV_SOURCE_DIR "/") + QLatin1String(relative));
-    if (!f.open(QIODevice::ReadOnly)) return QString();
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
     return QString::fromUtf8(f.readAll());
 }
 
-}  // namespace
+} // namespace
 
 TEST(ArtResources, EveryPictureLoadsAtItsSize) {
     EXPECT_EQ(ResourcePath("PNG", IDP_BTN_GET_DATA), QStringLiteral(":/res/PNG/276.png"));
@@ -151,7 +153,8 @@ TEST(ArtResources, EveryNamedIdHasItsPicture) {
         named.insert(alias);
     }
     QSet<QString> tabled;
-    for (const ArtEntry& e : kArt) tabled.insert(Alias(e));
+    for (const ArtEntry& e : kArt)
+        tabled.insert(Alias(e));
     EXPECT_EQ(constants, static_cast<int>(std::size(kArt)));
     EXPECT_EQ(Missing(named, tabled), "") << "named in the header, not in the table";
     EXPECT_EQ(Missing(tabled, named), "") << "in the table, not named in the header";
@@ -159,12 +162,12 @@ TEST(ArtResources, EveryNamedIdHasItsPicture) {
 
 TEST(ArtResources, ResourceHoldsExactlyTheNamedPictures) {
     QSet<QString> expected;
-    for (const ArtEntry& e : kArt) expected.insert(Alias(e));
+    for (const ArtEntry& e : kArt)
+        expected.insert(Alias(e));
 
     // The compiled resource under /res.
     QSet<QString> compiled;
-    for (QDirIterator it(QStringLiteral(":/res"), QDir::Files, QDirIterator::Subdirectories);
-         it.hasNext();) {
+    for (QDirIterator it(QStringLiteral(":/res"), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
         compiled.insert(it.next().mid(QStringLiteral(":/res/").size()));
     }
     EXPECT_EQ(Missing(compiled, expected), "") << "compiled in but not named";

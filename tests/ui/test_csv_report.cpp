@@ -31,7 +31,9 @@ std::string profileBytes(const std::string& name, const std::string& sex, const 
 }
 
 // Saturday, 5 March 2011.
-COleDateTime exportDay() { return COleDateTime(2011, 3, 5, 14, 20, 0); }
+COleDateTime exportDay() {
+    return COleDateTime(2011, 3, 5, 14, 20, 0);
+}
 
 // Holds the globals the report reads and gives them back afterwards.
 class CsvReport : public ::testing::Test {
@@ -120,8 +122,9 @@ TEST_F(CsvReport, FieldTexts) {
         const char* date;
         const char* exported;
     };
-    for (const DateCase& c : {DateCase{0, "2011-03-05", "2011-03-05 Sat"}, DateCase{1, "03-05-2011", "03/05/2011 Sat"},
-                              DateCase{2, "05-03-2011", "05/03/2011 Sat"}}) {
+    for (const DateCase& c :
+         {DateCase{0, "2011-03-05", "2011-03-05 Sat"}, DateCase{1, "03-05-2011", "03/05/2011 Sat"},
+          DateCase{2, "05-03-2011", "05/03/2011 Sat"}}) {
         EXPECT_EQ(StoredDateText("201103050730", c.format), c.date) << "format " << c.format;
         EXPECT_EQ(ExportDateText(exportDay(), c.format), c.exported) << "format " << c.format;
     }
@@ -131,8 +134,9 @@ TEST_F(CsvReport, FieldTexts) {
         const char* h12;
         const char* h24;
     };
-    for (const TimeCase& c : {TimeCase{"201103050000", "12:00 AM", "00:00"}, TimeCase{"201103050159", "01:59 AM", "01:59"},
-                              TimeCase{"201103051200", "12:00 PM", "12:00"}, TimeCase{"201103052359", "11:59 PM", "23:59"}}) {
+    for (const TimeCase& c :
+         {TimeCase{"201103050000", "12:00 AM", "00:00"}, TimeCase{"201103050159", "01:59 AM", "01:59"},
+          TimeCase{"201103051200", "12:00 PM", "12:00"}, TimeCase{"201103052359", "11:59 PM", "23:59"}}) {
         EXPECT_EQ(StoredTimeText(c.dateTime, 0), c.h12) << c.dateTime;
         EXPECT_EQ(StoredTimeText(c.dateTime, 1), c.h24) << c.dateTime;
     }
@@ -146,13 +150,16 @@ TEST_F(CsvReport, LongSeparatorAndLastLineWithDayFirstDates) {
     m_profile.m_nDateFormat = 2;
     CString report = BuildCsvReport(m_fields, "anna01", {m_readings[0]}, m_profile, exportDay());
     EXPECT_NE(report.find(";;Name:;;Anna\n"), std::string::npos);
-    EXPECT_NE(report.find("\nNumber;;Date;;Time;;icon;;Measuring value\n1;;05-03-2011;;07:30 AM;;before meal;;095;;\n"),
-              std::string::npos);
+    EXPECT_NE(
+        report.find(
+            "\nNumber;;Date;;Time;;icon;;Measuring value\n1;;05-03-2011;;07:30 AM;;before meal;;095;;\n"),
+        std::string::npos);
     EXPECT_NE(report.find("\n\n;;;;Date:;; 05/03/2011 Sat;;;;;;\n"), std::string::npos);
 
     // Without a language file the key's own English default separates.
     g_langSystemEtc = CLangSystemEtc();
-    EXPECT_NE(BuildCsvPatientBlock(m_fields, "anna01").find("\nCSV SeperatorName:CSV SeperatorAnna\n"), std::string::npos);
+    EXPECT_NE(BuildCsvPatientBlock(m_fields, "anna01").find("\nCSV SeperatorName:CSV SeperatorAnna\n"),
+              std::string::npos);
     EXPECT_EQ(report.find('\r'), std::string::npos);
 }
 
@@ -213,8 +220,10 @@ TEST_F(CsvReport, PatientFieldsReadFromTheProfileFile) {
     const std::vector<Case> cases = {
         {profileBytes("Anna Novak", "0", "1970-05-04"), {"Anna Novak", "0", "1970-05-04"}, "Male"},
         {profileBytes("Anna", "1", "1970-05-04"), {"Anna", "1", "1970-05-04"}, "Female"},
-        {profileBytes("Anna", "00", "1970-05-04"), {"Anna", "00", "1970-05-04"}, "Female"}, // exactly "0" only
-        {std::string("Anna\0", 5) + "0", {"Anna", "0", ""}, "Male"},                    // ends after the sex
+        {profileBytes("Anna", "00", "1970-05-04"),
+         {"Anna", "00", "1970-05-04"},
+         "Female"},                                                  // exactly "0" only
+        {std::string("Anna\0", 5) + "0", {"Anna", "0", ""}, "Male"}, // ends after the sex
         {"Anna", {"Anna", "", ""}, "Female"},
         {"", {"", "", ""}, "Female"},
     };
@@ -225,7 +234,8 @@ TEST_F(CsvReport, PatientFieldsReadFromTheProfileFile) {
         EXPECT_EQ(f.name, c.expected.name);
         EXPECT_EQ(f.sex, c.expected.sex);
         EXPECT_EQ(f.birthDate, c.expected.birthDate);
-        EXPECT_NE(BuildCsvPatientBlock(f, "anna01").find(std::string(",Gender:,") + c.gender + "\n"), std::string::npos);
+        EXPECT_NE(BuildCsvPatientBlock(f, "anna01").find(std::string(",Gender:,") + c.gender + "\n"),
+                  std::string::npos);
     }
     // A huge file without a NUL is read only as far as the bound.
     writeProfile(std::string(1500000, 'A'));
@@ -258,7 +268,7 @@ TEST_F(CsvReport, FailuresAreReportedAndLeaveTheChosenFileAlone) {
     const std::string path = out.file("export.csv");
     qvtest::WriteWholeFile(path, "keep me");
 
-    {   // No profile file.
+    { // No profile file.
         platform::RemoveFile(m_env.userDataDir() + "/anna01.info");
         qvtest::ModalAnswerer answerer;
         EXPECT_EQ(SaveCsvReportAs(path, nullptr), -1);
@@ -267,7 +277,7 @@ TEST_F(CsvReport, FailuresAreReportedAndLeaveTheChosenFileAlone) {
         EXPECT_EQ(SaveCsvReportAs(out.file("new.csv"), nullptr), -1);
         EXPECT_FALSE(qvtest::FileExists(out.file("new.csv")));
     }
-    {   // A user ID that would leave the user data folder never names a file.
+    { // A user ID that would leave the user data folder never names a file.
         qvtest::WriteWholeFile(m_env.userDataDir() + "/../evil.info", profileBytes("E", "0", "1"));
         g_strCurrentUser = "../evil";
         qvtest::ModalAnswerer answerer;
@@ -275,7 +285,7 @@ TEST_F(CsvReport, FailuresAreReportedAndLeaveTheChosenFileAlone) {
         EXPECT_EQ(answerer.texts(), std::vector<std::string>{g_langMessages.m_strUserInfoNotOpened});
         g_strCurrentUser = "anna01";
     }
-    {   // The chosen folder does not exist: reported, not shown as exported.
+    { // The chosen folder does not exist: reported, not shown as exported.
         writeProfile(profileBytes("Anna", "1", "1970-05-04"));
         qvtest::ModalAnswerer answerer;
         EXPECT_EQ(SaveCsvReportAs(out.file("missing/export.csv"), nullptr), -1);

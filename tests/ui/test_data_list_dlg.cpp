@@ -48,7 +48,8 @@ public:
 };
 
 // One 22-character record: code, meal digit, date-time, value, trailing number.
-std::string Rec(const char* code, char meal, const char* dateTime, const char* value, const char* trailer = "000") {
+std::string Rec(const char* code, char meal, const char* dateTime, const char* value,
+                const char* trailer = "000") {
     return std::string(code) + meal + dateTime + value + trailer;
 }
 
@@ -148,8 +149,7 @@ TEST_F(DataListDlgTest, DeleteRemovesExactlyTheRowsReading) {
         std::vector<std::string> left;
     };
     const Case cases[] = {
-        {&mixed, 0, {k100, k99, kMeter}},
-        {&mixed, 1, {kTyped, k99, kMeter}},
+        {&mixed, 0, {k100, k99, kMeter}},          {&mixed, 1, {kTyped, k99, kMeter}},
         {&mixed, 2, {kTyped, k100, kMeter}}, // the 99 row, though the 100 row reads the same
         {&mixed, 3, {kTyped, k100, k99}},    // the meter's 07:30, though the typed-in copy reads the same
         {&twins, 4, {kTyped, k100, k99, kMeter}}, // the second of the two: trailing number 007
@@ -191,7 +191,7 @@ TEST_F(DataListDlgTest, RowsKeepTheirReadingWhenSortedAndAnswerNoKeepsIt) {
     showPeriod(2024, 3, 1, 2024, 3, 10);
     g_nSelectedDayRow = 3;
     CDataListDlg dlg;
-    {   // "No": nothing changes.
+    { // "No": nothing changes.
         qvtest::ModalAnswerer no([](QWidget* w) {
             auto* box = qobject_cast<QMessageBox*>(w);
             if (!box)
@@ -237,10 +237,8 @@ TEST_F(DataListDlgTest, HeadingClicksSortAndTurnTheOrderRound) {
         std::vector<std::string> numbers;
     };
     const Step steps[] = {
-        {3, {"095", "102", "150"}, {"2", "3", "1"}},
-        {3, {"150", "102", "095"}, {"1", "3", "2"}},
-        {0, {"150", "095", "102"}, {"1", "2", "3"}},
-        {0, {"102", "095", "150"}, {"3", "2", "1"}},
+        {3, {"095", "102", "150"}, {"2", "3", "1"}}, {3, {"150", "102", "095"}, {"1", "3", "2"}},
+        {0, {"150", "095", "102"}, {"1", "2", "3"}}, {0, {"102", "095", "150"}, {"3", "2", "1"}},
         {2, {"102", "095", "150"}, {"3", "2", "1"}}, // 07:00, 12:00, 19:00
     };
     for (const Step& step : steps) {
@@ -267,7 +265,8 @@ TEST_F(DataListDlgTest, ReadingsMovedSinceTheListWasMadeAndTrailersTellApart) {
     CDataListDlg dlg;
     ASSERT_EQ(dlg.List()->GetItemCount(), 3); // 12:00 99, then the two 07:30 rows
     const std::vector<std::string> a = rowTexts(dlg, 1), b = rowTexts(dlg, 2);
-    EXPECT_EQ(std::vector<std::string>(a.begin() + 1, a.end()), std::vector<std::string>(b.begin() + 1, b.end()));
+    EXPECT_EQ(std::vector<std::string>(a.begin() + 1, a.end()),
+              std::vector<std::string>(b.begin() + 1, b.end()));
     const std::string trailerOfRow1 = dlg.GetRowReading(1)->record.m_strTrailerText;
     qvtest::ModalAnswerer yes;
     dlg.OnListDblClk(1, 1);
@@ -348,7 +347,7 @@ TEST_F(DataListDlgTest, SearchListsTheDaysFromStartThroughEnd) {
         {"2024-3-5", "2024-3-5", {"102"}, 1},
         {"2024-3-1", "2024-3-4", {"101"}, 4},
         {"2023-12-31", "2024-1-1", {"106", "105"}, 2},
-        {"2024-3-5 23:00", "2024-3-6 01:00", {"103", "102"}, 2}, // the times are left out
+        {"2024-3-5 23:00", "2024-3-6 01:00", {"103", "102"}, 2},                   // the times are left out
         {"2023-3-7", "2024-3-7", {"104", "103", "102", "101", "106", "105"}, 367}, // 366 days apart
     };
     CDataListDlg dlg;
@@ -403,7 +402,7 @@ TEST_F(DataListDlgTest, RefusedDatesLeaveTheListAsItWas) {
         {"2024-3-5", "x", bad},
         {"2024-2-30", "2024-3-6", bad},
         {"2024-3-6", "2024-3-5", bad},
-        {"12:30", "2024-3-6", bad}, // a time alone is no day
+        {"12:30", "2024-3-6", bad},        // a time alone is no day
         {"2023-3-6", "2024-3-7", tooLong}, // 367 days apart
     };
     CDataListDlg dlg;
@@ -437,8 +436,7 @@ TEST_F(DataListDlgTest, DeletionRecomputesTheDialogsOwnPeriodAndFindsTheDayByDat
 
     qvtest::ModalAnswerer yes;
     dlg.OnListDblClk(0, 1); // 19:00, 150
-    EXPECT_EQ(qvtest::ReadWholeFile(readingsFile()),
-              Join({newest, early, old}));
+    EXPECT_EQ(qvtest::ReadWholeFile(readingsFile()), Join({newest, early, old}));
     EXPECT_EQ(column(dlg, 3), std::vector<std::string>{"102"});
     EXPECT_EQ(refreshes(), 1);
     EXPECT_EQ(PeriodState::m_bExplicit, 0);

@@ -115,8 +115,9 @@ protected:
                            [&](const std::string& t) { return t.rfind(start, 0) == 0; });
     }
     static std::size_t count(const qvtest::ModalAnswerer& answerer, const std::string& start) {
-        return static_cast<std::size_t>(std::count_if(answerer.texts().begin(), answerer.texts().end(),
-                                                      [&](const std::string& t) { return t.rfind(start, 0) == 0; }));
+        return static_cast<std::size_t>(
+            std::count_if(answerer.texts().begin(), answerer.texts().end(),
+                          [&](const std::string& t) { return t.rfind(start, 0) == 0; }));
     }
 
     qvtest::IsolatedEnvironment m_env;
@@ -213,7 +214,8 @@ TEST_F(DownloadRoad, AnUnwritableTransferFileIsReportedAndTheReadingsAreSaved) {
     pressDownloadOnTheStartPage();
     const CString done = QuestionText(31); // "Receiving data is completed."
     ASSERT_TRUE(qvtest::WaitUntil([&] { return processText() == done; }, 20000)) << processText();
-    EXPECT_TRUE(shown(answerer, "The downloaded data could not be written to " + g_strUserDataDir + "/gr_data.dat."));
+    EXPECT_TRUE(
+        shown(answerer, "The downloaded data could not be written to " + g_strUserDataDir + "/gr_data.dat."));
     EXPECT_EQ(fileRecords(qvtest::ReadWholeFile(g_strUserDataDir + "/ben.vxr")).size(), 5u);
 }
 
@@ -246,13 +248,15 @@ TEST_F(DownloadRoad, CancelEndsTheExchangeForGoodAndDownloadWorksAgain) {
     });
     pressDownloadOnTheStartPage();
     const CString receiving = QuestionText(22); // "Receiving the data"
-    ASSERT_TRUE(qvtest::WaitUntil([&] { return processText().rfind(receiving, 0) == 0; }, 20000)) << processText();
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return processText().rfind(receiving, 0) == 0; }, 20000))
+        << processText();
     ASSERT_TRUE(g_meterExchange.IsDownloading());
 
     auto* view = qobject_cast<CTevrinDownDataView*>(m_frame->View(2));
     ASSERT_NE(view, nullptr);
     QTest::mouseClick(view->Button(CTevrinDownDataView::IDC_DOWNLOAD), Qt::LeftButton);
-    ASSERT_TRUE(qvtest::WaitUntil([&] { return shown(answerer, "The data receiving is cancel by user."); }, 5000));
+    ASSERT_TRUE(
+        qvtest::WaitUntil([&] { return shown(answerer, "The data receiving is cancel by user."); }, 5000));
     EXPECT_FALSE(g_meterExchange.IsDownloading());
     EXPECT_FALSE(g_serialPort.m_bOpen);
 

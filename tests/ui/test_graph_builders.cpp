@@ -76,22 +76,62 @@ struct ChartKind {
 
 TEST_F(GraphBuilders, TitlesLegendsFontsAndPointCounts) {
     const ChartKind kinds[] = {
-        {"date", [](CChartModel& c) { BuildDateChart(c); }, "Blood glucose results graph by date", 15,
-         {"Low", "Normal", "High"}, 29, "Date ( 2024-03-01 ~ 2024-03-29 )"},
-        {"date print", BuildPrintDateChart, "Blood glucose results graph by date", 13, {"Low", "Normal", "High"}, 29,
+        {"date",
+         [](CChartModel& c) { BuildDateChart(c); },
+         "Blood glucose results graph by date",
+         15,
+         {"Low", "Normal", "High"},
+         29,
          "Date ( 2024-03-01 ~ 2024-03-29 )"},
-        {"time", [](CChartModel& c) { BuildTimeSlotChart(c); }, "Blood glucose results graph by time", 15,
-         {"minimum", "average", "maximum"}, 8, "Date ( 2024-03-01 ~ 2024-03-29 )"},
-        {"time print", BuildPrintTimeSlotChart, "Blood glucose results graph by time", 13,
-         {"minimum", "average", "maximum"}, 8, "Date ( 2024-03-01 ~ 2024-03-29 )"},
-        {"meal", [](CChartModel& c) { BuildMealtimeChart(c); }, "Blood glucose results graph by mealtime", 15,
-         {"fasting", "before meal", "after meal", "bedtime"}, 29, "Date ( 2024-03-01 ~ 2024-03-29 )"},
-        {"meal print", BuildPrintMealtimeChart, "Blood glucose results graph by mealtime", 13,
-         {"fasting", "before meal", "after meal", "bedtime"}, 29, "Date ( 2024-03-01 ~ 2024-03-29 )"},
-        {"after meal only", [](CChartModel& c) { BuildMealtimeGroupChart(c, GROUP_AFTER_MEAL); },
-         "Blood glucose results graph by mealtime", 15, {"after meal"}, 29, "Date ( 2024-03-01 ~ 2024-03-29 )"},
-        {"bedtime only", [](CChartModel& c) { BuildMealtimeGroupChart(c, GROUP_BEDTIME); },
-         "Blood glucose results graph by mealtime", 15, {"bedtime"}, 29, "Date ( 2024-03-01 ~ 2024-03-29 )"},
+        {"date print",
+         BuildPrintDateChart,
+         "Blood glucose results graph by date",
+         13,
+         {"Low", "Normal", "High"},
+         29,
+         "Date ( 2024-03-01 ~ 2024-03-29 )"},
+        {"time",
+         [](CChartModel& c) { BuildTimeSlotChart(c); },
+         "Blood glucose results graph by time",
+         15,
+         {"minimum", "average", "maximum"},
+         8,
+         "Date ( 2024-03-01 ~ 2024-03-29 )"},
+        {"time print",
+         BuildPrintTimeSlotChart,
+         "Blood glucose results graph by time",
+         13,
+         {"minimum", "average", "maximum"},
+         8,
+         "Date ( 2024-03-01 ~ 2024-03-29 )"},
+        {"meal",
+         [](CChartModel& c) { BuildMealtimeChart(c); },
+         "Blood glucose results graph by mealtime",
+         15,
+         {"fasting", "before meal", "after meal", "bedtime"},
+         29,
+         "Date ( 2024-03-01 ~ 2024-03-29 )"},
+        {"meal print",
+         BuildPrintMealtimeChart,
+         "Blood glucose results graph by mealtime",
+         13,
+         {"fasting", "before meal", "after meal", "bedtime"},
+         29,
+         "Date ( 2024-03-01 ~ 2024-03-29 )"},
+        {"after meal only",
+         [](CChartModel& c) { BuildMealtimeGroupChart(c, GROUP_AFTER_MEAL); },
+         "Blood glucose results graph by mealtime",
+         15,
+         {"after meal"},
+         29,
+         "Date ( 2024-03-01 ~ 2024-03-29 )"},
+        {"bedtime only",
+         [](CChartModel& c) { BuildMealtimeGroupChart(c, GROUP_BEDTIME); },
+         "Blood glucose results graph by mealtime",
+         15,
+         {"bedtime"},
+         29,
+         "Date ( 2024-03-01 ~ 2024-03-29 )"},
     };
     for (const ChartKind& k : kinds) {
         SCOPED_TRACE(k.name);
@@ -200,8 +240,10 @@ TEST_F(GraphBuilders, ValuesInBothUnits) {
         // On paper the same after-meal mean as on screen: 135, not (120 + 0 + 150) / 3 = 90.
         {"meal print after", BuildPrintMealtimeChart, 2, 4, 135, 7.5},
         {"meal print before", BuildPrintMealtimeChart, 1, 4, 125, 6.9},
-        {"before meal only", [](CChartModel& c) { BuildMealtimeGroupChart(c, GROUP_BEFORE_MEAL); }, 0, 4, 125, 6.9},
-        {"after meal only", [](CChartModel& c) { BuildMealtimeGroupChart(c, GROUP_AFTER_MEAL); }, 0, 4, 135, 7.5},
+        {"before meal only", [](CChartModel& c) { BuildMealtimeGroupChart(c, GROUP_BEFORE_MEAL); }, 0, 4, 125,
+         6.9},
+        {"after meal only", [](CChartModel& c) { BuildMealtimeGroupChart(c, GROUP_AFTER_MEAL); }, 0, 4, 135,
+         7.5},
         {"bedtime only", [](CChartModel& c) { BuildMealtimeGroupChart(c, GROUP_BEDTIME); }, 0, 4, 130, 7.2},
     };
     for (bool mmol : {false, true}) {
@@ -218,7 +260,7 @@ TEST_F(GraphBuilders, ValuesInBothUnits) {
 TEST_F(GraphBuilders, MealMeanLeavesOutSlotsWithoutReadings) {
     const struct {
         int a, b, c, mean;
-    } cases[] = {{0, 0, 0, 0}, {130, 0, 0, 130}, {0, 0, 130, 130}, {100, 151, 0, 125},
+    } cases[] = {{0, 0, 0, 0},       {130, 0, 0, 130},     {0, 0, 130, 130},    {100, 151, 0, 125},
                  {120, 0, 150, 135}, {100, 101, 103, 101}, {600, 600, 599, 599}};
     for (const auto& k : cases)
         EXPECT_EQ(MealMean(k.a, k.b, k.c), k.mean) << k.a << " " << k.b << " " << k.c;
@@ -231,13 +273,25 @@ TEST_F(GraphBuilders, YMaximumAndBandSettingByPeriodMaximum) {
         double yMax;
         long screen, print;
     } cases[] = {
-        {600, false, 600, 6, 5},  {500, false, 600, 6, 5},  {499, false, 500, 7, 6}, {400, false, 500, 7, 6},
-        {399, false, 400, 8, 7},  {300, false, 400, 8, 7},  {299, false, 350, 9, 8}, {0, false, 350, 9, 8},
+        {600, false, 600, 6, 5},
+        {500, false, 600, 6, 5},
+        {499, false, 500, 7, 6},
+        {400, false, 500, 7, 6},
+        {399, false, 400, 8, 7},
+        {300, false, 400, 8, 7},
+        {299, false, 350, 9, 8},
+        {0, false, 350, 9, 8},
         // Converted comparisons: 499 and 500 are both 27.7, 299 and 300 both 16.6.
-        {500, true, 33.3, 6, 5},  {499, true, 33.3, 6, 5},  {400, true, 27.7, 7, 6}, {300, true, 22.2, 8, 7},
-        {299, true, 22.2, 8, 7},  {298, true, 19.4, 9, 8},  {0, true, 19.4, 9, 8},
+        {500, true, 33.3, 6, 5},
+        {499, true, 33.3, 6, 5},
+        {400, true, 27.7, 7, 6},
+        {300, true, 22.2, 8, 7},
+        {299, true, 22.2, 8, 7},
+        {298, true, 19.4, 9, 8},
+        {0, true, 19.4, 9, 8},
     };
-    const Builder screen[] = {[](CChartModel& c) { BuildDateChart(c); }, [](CChartModel& c) { BuildTimeSlotChart(c); },
+    const Builder screen[] = {[](CChartModel& c) { BuildDateChart(c); },
+                              [](CChartModel& c) { BuildTimeSlotChart(c); },
                               [](CChartModel& c) { BuildMealtimeChart(c); }};
     const Builder print[] = {BuildPrintDateChart, BuildPrintTimeSlotChart, BuildPrintMealtimeChart};
     for (const auto& k : cases) {
@@ -307,7 +361,10 @@ TEST_F(GraphBuilders, BandFromTheUserLimitsInBothUnits) {
         int low, high;
         bool mmol;
         double from, to;
-    } cases[] = {{65, 155, false, 65, 155}, {65, 155, true, 3.6, 8.6}, {70, 180, true, 3.9, 10.0}, {10, 600, true, 0.5, 33.3}};
+    } cases[] = {{65, 155, false, 65, 155},
+                 {65, 155, true, 3.6, 8.6},
+                 {70, 180, true, 3.9, 10.0},
+                 {10, 600, true, 0.5, 33.3}};
     for (const auto& k : cases) {
         g_dataManager.m_profile.m_nLimit[LIMIT_LOW] = k.low;
         g_dataManager.m_profile.m_nLimit[LIMIT_HIGH] = k.high;
@@ -358,7 +415,8 @@ TEST_F(GraphBuilders, LanguageTextsAreNeverFormats) {
     g_langByDateSet.m_strTitle = "100% %s";
     CChartModel c;
     BuildDateChart(c);
-    EXPECT_EQ(c.AxisOf(CChartModel::AXIS_X).title.toStdString(), "%s %d %n Datum ( 2024-03-01 ~ 2024-03-29 )");
+    EXPECT_EQ(c.AxisOf(CChartModel::AXIS_X).title.toStdString(),
+              "%s %d %n Datum ( 2024-03-01 ~ 2024-03-29 )");
     EXPECT_EQ(c.AxisOf(CChartModel::AXIS_Y).title.toStdString(), "Glyk%smie %x (mg/dL)");
     EXPECT_EQ(c.Title(0).toStdString(), "100% %s");
 }
@@ -371,10 +429,10 @@ TEST_F(GraphBuilders, SettingsInTheOrderOfTheChartSteps) {
             out.emplace_back(s.target.toStdString(), s.value);
         return out;
     };
-    const S screen = {{"chart", 0x4000000}, {"sub1", 1},    {"sub1", 258},   {"chart", 0},     {"title0", 0},
-                      {"chart", 1},         {"chart", 1},   {"sub2", 258},   {"series0", 4},   {"series1", 4},
-                      {"series2", 4},       {"yaxis.sub", 0}, {"yaxis", 1}, {"xaxis", 1},     {"chart", 9},
-                      {"chart", 1},         {"chart", 0},   {"border", 1}};
+    const S screen = {{"chart", 0x4000000}, {"sub1", 1},      {"sub1", 258}, {"chart", 0},   {"title0", 0},
+                      {"chart", 1},         {"chart", 1},     {"sub2", 258}, {"series0", 4}, {"series1", 4},
+                      {"series2", 4},       {"yaxis.sub", 0}, {"yaxis", 1},  {"xaxis", 1},   {"chart", 9},
+                      {"chart", 1},         {"chart", 0},     {"border", 1}};
     CChartModel c;
     BuildDateChart(c);
     EXPECT_EQ(settings(c), screen);

@@ -20,8 +20,8 @@ constexpr QRgb kMagenta = 0xFFFF00FF;
 const QPoint kButtonPos(10, 20);
 const QSize kButtonSize(8, 6);
 const QRgb kOpaque = qRgb(100, 150, 200);
-const QPoint kClearPixel(2, 2);      // fully transparent in the picture
-const QPoint kHalfPixel(4, 1);       // alpha 128
+const QPoint kClearPixel(2, 2); // fully transparent in the picture
+const QPoint kHalfPixel(4, 1);  // alpha 128
 const QRgb kHalf = qRgba(250, 0, 0, 128);
 
 // A host background where every pixel differs, so a shifted copy shows.
@@ -59,7 +59,9 @@ void Leave(QWidget& w) {
     QApplication::sendEvent(&w, &leave);
 }
 
-int Blend(int src, int alpha, int dst) { return (src * alpha + dst * (255 - alpha) + 127) / 255; }
+int Blend(int src, int alpha, int dst) {
+    return (src * alpha + dst * (255 - alpha) + 127) / 255;
+}
 
 bool Near(QRgb a, QRgb b, int tol) {
     return std::abs(qRed(a) - qRed(b)) <= tol && std::abs(qGreen(a) - qGreen(b)) <= tol &&
@@ -115,7 +117,12 @@ TEST_F(ImageButtonLooks, EveryStateKeepsTheBackgroundUnderTransparentPixels) {
         {"hot", [this] { Hover(*button); }, &CImageButton::HotPixel},
         {"grey", [this] { button->SetDisabled(TRUE); }, &CImageButton::GreyPixel},
         // The grey look wins over the hot one.
-        {"grey over hot", [this] { Hover(*button); button->SetDisabled(TRUE); }, &CImageButton::GreyPixel},
+        {"grey over hot",
+         [this] {
+             Hover(*button);
+             button->SetDisabled(TRUE);
+         },
+         &CImageButton::GreyPixel},
     };
     for (const State& s : states) {
         SCOPED_TRACE(s.name);
@@ -183,7 +190,7 @@ TEST_F(ImageButtonLooks, LooksAreComposedOnlyWhenBackgroundOrSizeChanges) {
     ASSERT_EQ(img.size(), QSize(12, 9));
     // The picture is smaller now: the background shows right of and below it.
     EXPECT_EQ(img.pixel(0, 0), kOpaque);
-    EXPECT_EQ(img.pixel(10, 2), kMagenta);  // no background piece of that size yet
+    EXPECT_EQ(img.pixel(10, 2), kMagenta); // no background piece of that size yet
     button->SetBackground(other);
     img = Render(*button);
     EXPECT_EQ(button->GetRenderCount(), 4);
@@ -245,7 +252,8 @@ TEST(ImageButtonClicks, DoubleClickGivesTwoClicks) {
         QSignalSpy spy(&b, &QAbstractButton::clicked);
         for (E type : seq) {
             const Qt::MouseButtons held = type == E::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-            QMouseEvent ev(type, QPointF(5, 5), QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, held, Qt::NoModifier);
+            QMouseEvent ev(type, QPointF(5, 5), QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, held,
+                           Qt::NoModifier);
             QApplication::sendEvent(&b, &ev);
         }
         EXPECT_EQ(spy.count(), 2) << seq.size();
@@ -316,7 +324,8 @@ TEST(HostBackgroundPattern, AnOpaqueBitmapFillingTheHostIsNotCopied) {
 TEST(HostBackgroundPattern, EachButtonGetsThePiecesUnderIt) {
     PatternHost host;
     const QImage shot = host.grab().toImage();
-    EXPECT_EQ(host.inside->GetBackground(), host.bitmap.copy(10, 10, 8, 6).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    EXPECT_EQ(host.inside->GetBackground(),
+              host.bitmap.copy(10, 10, 8, 6).convertToFormat(QImage::Format_ARGB32_Premultiplied));
     // Beyond the bitmap the button gets what the host shows there.
     QImage fill(8, 6, QImage::Format_ARGB32_Premultiplied);
     fill.fill(QColor(0, 0, 128));

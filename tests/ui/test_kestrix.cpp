@@ -12,9 +12,9 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -28,8 +28,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/globals.h"
 #include "app/quorvane_app.h"
+#include "core/globals.h"
 #include "core/windows_version.h"
 #include "platform/file_io.h"
 #include "platform/registry.h"
@@ -50,8 +50,8 @@ using namespace platform;
 const char* const kInstallKey = "Software\\VelmoraSoft\\DuzaravSW\\";
 const char* const kComponentsKey = "Software\\VelmoraSoft\\DuzaravSW\\Components";
 const char* const kCompleted = "Program unregistration has been completed.";
-const char* const kNotWritten =
-    "The installation settings (InstDll) could not be written.\r\nPlease run Kestrix with administrator rights.";
+const char* const kNotWritten = "The installation settings (InstDll) could not be written.\r\nPlease run "
+                                "Kestrix with administrator rights.";
 const char* const kAlreadyRunning = "프로그램이 이미 실행중입니다.";
 
 struct Component {
@@ -77,7 +77,9 @@ KestrixTiming FastTiming(int stepMs = 2) {
     return t;
 }
 
-std::string BinDir() { return std::filesystem::canonical(QV_BIN_DIR).string(); }
+std::string BinDir() {
+    return std::filesystem::canonical(QV_BIN_DIR).string();
+}
 
 // One start of the helper as the starter saw it.
 struct StartedHelper {
@@ -114,11 +116,14 @@ bool Get(const char* path, const char* name, DWORD* type = nullptr, std::string*
     return true;
 }
 
-bool InstDll(DWORD* type = nullptr, std::string* bytes = nullptr) { return Get(kInstallKey, "InstDll", type, bytes); }
+bool InstDll(DWORD* type = nullptr, std::string* bytes = nullptr) {
+    return Get(kInstallKey, "InstDll", type, bytes);
+}
 
 void MakeInstallKey() {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, kInstallKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, kInstallKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                             nullptr),
               ERROR_SUCCESS);
     RegCloseKey(key);
 }
@@ -170,7 +175,9 @@ struct SequenceCase {
     bool with64;
 };
 
-void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SequenceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class KestrixSequence : public KestrixEnv, public ::testing::WithParamInterface<SequenceCase> {};
 
@@ -187,7 +194,8 @@ TEST_P(KestrixSequence, OneComponentPerTickThenInstDllAndTheMessage) {
     for (const Component& comp : kComponents) {
         expected.push_back({comp.step, {BinDir() + "/kestrix-regsvr", "-u", DataPath(comp.file32)}, false});
         if (c.with64)
-            expected.push_back({comp.step, {BinDir() + "/kestrix-regsvr", "-u", DataPath(comp.file64)}, false});
+            expected.push_back(
+                {comp.step, {BinDir() + "/kestrix-regsvr", "-u", DataPath(comp.file64)}, false});
     }
     ASSERT_EQ(m_started.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -214,7 +222,9 @@ INSTANTIATE_TEST_SUITE_P(Kestrix, KestrixSequence,
                          ::testing::Values(SequenceCase{"ThirtyTwoBit", 20, false},
                                            SequenceCase{"SixtyFourBit", 21, true},
                                            SequenceCase{"NotDetected", 0, false}),
-                         [](const ::testing::TestParamInfo<SequenceCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SequenceCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(KestrixEnv, MissingInstallKeyAndUnstartableHelpersEndWithTheNotWrittenMessage) {
     m_starterResult = -1;
@@ -299,10 +309,11 @@ TEST_F(KestrixEnv, AUserDataFolderWhereNoLockCanBeMadeIsNamedAndTheRunEnds) {
     bool dialogMade = false;
     app.m_onDialogCreated = [&](CKestrixDlg&) { dialogMade = true; };
     EXPECT_FALSE(app.InitInstance());
-    EXPECT_EQ(answerer.texts(), std::vector<std::string>{"The folder " + m_env.userDataDir() +
-                                                         " cannot be used: no lock file can be made or locked "
-                                                         "there (Not a directory).\n Will automatically terminate "
-                                                         "the program."});
+    EXPECT_EQ(answerer.texts(),
+              std::vector<std::string>{"The folder " + m_env.userDataDir() +
+                                       " cannot be used: no lock file can be made or locked "
+                                       "there (Not a directory).\n Will automatically terminate "
+                                       "the program."});
     EXPECT_FALSE(dialogMade);
     EXPECT_TRUE(m_started.empty());
     EXPECT_FALSE(InstDll());
@@ -446,7 +457,8 @@ TEST_F(KestrixEnv, ReadOnlyMachineStoreIsReportedNotCompleted) {
         // A build under a folder that only root may enter (a checkout in /root)
         // cannot be run as nobody at all.
         QStringList probe = command;
-        probe.replaceInStrings(QRegularExpression(QStringLiteral(".*/Kestrix$")), QStringLiteral("/bin/test"));
+        probe.replaceInStrings(QRegularExpression(QStringLiteral(".*/Kestrix$")),
+                               QStringLiteral("/bin/test"));
         probe << QStringLiteral("-x") << QString::fromStdString(BinDir() + "/Kestrix");
         const QString tool = probe.takeFirst();
         if (QProcess::execute(tool, probe) != 0)

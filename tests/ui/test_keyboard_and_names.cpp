@@ -52,7 +52,8 @@ std::string FocusedControl(QWidget* top) {
 
 // Focuses the first control, then presses Tab (or Shift+Tab) `count` times and
 // names the control that has the focus after each press.
-Names Walk(QWidget* top, const std::string& first, int count, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+Names Walk(QWidget* top, const std::string& first, int count,
+           Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* start = top->findChild<QWidget*>(QString::fromStdString(first));
     if (start == nullptr)
         return {"no " + first};
@@ -143,26 +144,33 @@ struct DialogCase {
 
 std::vector<DialogCase> Dialogs() {
     return {
-        {"meter download", [] { return std::make_unique<CMeterDownloadDlg>(); },
+        {"meter download",
+         [] { return std::make_unique<CMeterDownloadDlg>(); },
          {"IDC_PORT_COMBO", "IDC_MODEL_COMBO", "IDC_GET_DATA", "IDC_CANCEL", "IDC_PORT_SEARCH"}},
         {"data save", [] { return std::make_unique<CDataSaveDlg>(); }, {"IDC_USER_COMBO", "IDC_SAVE"}},
         // Of each group of radio buttons only the checked one is a stop.
-        {"user settings", [] { return std::make_unique<CUserSettingsDlg>(); },
-         {"IDC_NAME",     "IDC_USER_COMBO",  "IDC_SEX",          "IDC_BIRTH",       "IDC_BREAKFAST",
-          "IDC_LUNCH",    "IDC_DINNER",      "IDC_HIGH",         "IDC_LOW",         "IDC_LANGUAGE",
-          "IDC_1102",     "IDC_1107",        "IDC_1104",         "IDC_MAIL_TO",      "IDC_MAIL_FROM",   "IDC_DIABETES_TYPE",
-          "IDC_DIAGNOSED", "IDC_COMPLICATIONS", "IDC_ADD_USER",  "IDC_DELETE_USER", "IDC_SAVE",
-          "IDC_CLOSE"}},
-        {"add user", [] { return std::make_unique<CAddUserDlg>(); },
+        {"user settings",
+         [] { return std::make_unique<CUserSettingsDlg>(); },
+         {"IDC_NAME",          "IDC_USER_COMBO", "IDC_SEX",           "IDC_BIRTH",    "IDC_BREAKFAST",
+          "IDC_LUNCH",         "IDC_DINNER",     "IDC_HIGH",          "IDC_LOW",      "IDC_LANGUAGE",
+          "IDC_1102",          "IDC_1107",       "IDC_1104",          "IDC_MAIL_TO",  "IDC_MAIL_FROM",
+          "IDC_DIABETES_TYPE", "IDC_DIAGNOSED",  "IDC_COMPLICATIONS", "IDC_ADD_USER", "IDC_DELETE_USER",
+          "IDC_SAVE",          "IDC_CLOSE"}},
+        {"add user",
+         [] { return std::make_unique<CAddUserDlg>(); },
          {"IDC_USER_ID", "IDC_USER_NAME", "IDC_SEX", "IDC_BIRTH", "IDC_ADD", "IDC_CANCEL"}},
-        {"manual input", [] { return std::make_unique<CManualInputDlg>(); },
+        {"manual input",
+         [] { return std::make_unique<CManualInputDlg>(); },
          {"IDC_DATE", "IDC_VALUE", "IDC_TIME", "IDC_MEAL", "IDC_ADD", "IDC_CLOSE"}},
         // The list's template lists the list and its close button first.
-        {"list of data", [] { return std::make_unique<CDataListDlg>(); },
+        {"list of data",
+         [] { return std::make_unique<CDataListDlg>(); },
          {"IDC_LIST", "IDC_CLOSE", "IDC_TYPE", "IDC_END", "IDC_SEARCH", "IDC_START"}},
-        {"print and export", [] { return std::make_unique<CPrintExportDlg>(); },
-         {"IDC_CHECK_1181", "IDC_CHECK_1182", "IDC_CHECK_1183", "IDC_CHECK_1184", "IDC_CHECK_1185", "IDC_PERIOD",
-          "IDC_START", "IDC_END", "IDC_SEARCH", "IDC_PRINT", "IDC_CLOSE", "IDC_DAILY_LIST", "IDC_SUMMARY_LIST"}},
+        {"print and export",
+         [] { return std::make_unique<CPrintExportDlg>(); },
+         {"IDC_CHECK_1181", "IDC_CHECK_1182", "IDC_CHECK_1183", "IDC_CHECK_1184", "IDC_CHECK_1185",
+          "IDC_PERIOD", "IDC_START", "IDC_END", "IDC_SEARCH", "IDC_PRINT", "IDC_CLOSE", "IDC_DAILY_LIST",
+          "IDC_SUMMARY_LIST"}},
     };
 }
 
@@ -193,7 +201,7 @@ TEST(ImageButtonKeys, FocusedButtonShowsAFrameAndSpaceOrEnterPressesIt) {
     EXPECT_EQ(focused.pixel(0, 0), highlight);
     EXPECT_EQ(focused.pixel(1, 28), highlight);
     EXPECT_EQ(focused.pixel(39, 15), highlight);
-    EXPECT_EQ(focused.pixel(2, 2), unfocused.pixel(2, 2)); // a frame of two pixels
+    EXPECT_EQ(focused.pixel(2, 2), unfocused.pixel(2, 2));     // a frame of two pixels
     EXPECT_EQ(focused.pixel(20, 15), unfocused.pixel(20, 15)); // the picture stays as it was
 
     QSignalSpy clicks(button, &QAbstractButton::clicked);
@@ -320,16 +328,21 @@ TEST_F(KeyboardFixture, TabWalksEveryScreenInItsLayoutOrder) {
         Names order;
     } screens[] = {
         {1, {"IDC_1000", "IDC_1001", "IDC_1005", "IDC_1002"}},
-        {3, {"IDC_1006", "IDC_1011", "IDC_1014", "IDC_1012", "IDC_1013", "IDC_1004", "IDC_1005", "IDC_1009",
-             "IDC_1010", "IDC_USER", "IDC_PERIOD", "IDC_START", "IDC_END", "IDC_1060", "IDC_1007", "IDC_1008",
-             "IDC_1167", "IDC_LIST"}},
-        {7, {"IDC_1008", "IDC_1015", "IDC_1003", "IDC_1017", "IDC_1016", "IDC_1162", "IDC_1164", "IDC_1165",
-             "IDC_1166", "IDC_USER", "IDC_PERIOD", "IDC_START", "IDC_END", "IDC_1060", "IDC_1007", "IDC_1009",
-             "IDC_1167", "IDC_LIST"}},
-        {4, {"IDC_1027", "IDC_1028", "IDC_1031", "IDC_1029", "IDC_1030", "IDC_1150", "IDC_1147", "IDC_1148",
-             "IDC_1149", "IDC_USER", "IDC_PERIOD", "IDC_1204", "IDC_1205", "IDC_1060", "IDC_1167"}},
-        {6, {"IDC_1043", "IDC_1044", "IDC_1039", "IDC_1045", "IDC_1046", "IDC_1161", "IDC_1160", "IDC_1159",
-             "IDC_1158", "IDC_USER", "IDC_PERIOD", "IDC_1202", "IDC_1203", "IDC_1060", "IDC_FILTER", "IDC_1167"}},
+        {3,
+         {"IDC_1006", "IDC_1011", "IDC_1014", "IDC_1012", "IDC_1013", "IDC_1004", "IDC_1005", "IDC_1009",
+          "IDC_1010", "IDC_USER", "IDC_PERIOD", "IDC_START", "IDC_END", "IDC_1060", "IDC_1007", "IDC_1008",
+          "IDC_1167", "IDC_LIST"}},
+        {7,
+         {"IDC_1008", "IDC_1015", "IDC_1003", "IDC_1017", "IDC_1016", "IDC_1162", "IDC_1164", "IDC_1165",
+          "IDC_1166", "IDC_USER", "IDC_PERIOD", "IDC_START", "IDC_END", "IDC_1060", "IDC_1007", "IDC_1009",
+          "IDC_1167", "IDC_LIST"}},
+        {4,
+         {"IDC_1027", "IDC_1028", "IDC_1031", "IDC_1029", "IDC_1030", "IDC_1150", "IDC_1147", "IDC_1148",
+          "IDC_1149", "IDC_USER", "IDC_PERIOD", "IDC_1204", "IDC_1205", "IDC_1060", "IDC_1167"}},
+        {6,
+         {"IDC_1043", "IDC_1044", "IDC_1039", "IDC_1045", "IDC_1046", "IDC_1161", "IDC_1160", "IDC_1159",
+          "IDC_1158", "IDC_USER", "IDC_PERIOD", "IDC_1202", "IDC_1203", "IDC_1060", "IDC_FILTER",
+          "IDC_1167"}},
     };
     for (const auto& s : screens) {
         SCOPED_TRACE(s.slot);
@@ -346,7 +359,8 @@ TEST_F(KeyboardFixture, TabWalksTheDownloadViewInItsTemplateOrder) {
     CTevrinDownDataView view;
     view.OnInitialUpdate();
     ASSERT_TRUE(qvtest::ShowActive(&view));
-    ExpectTabOrder(&view, {"IDC_FILTER", "IDC_LIST", "IDC_1019", "IDC_1020", "IDC_1023", "IDC_1022", "IDC_1021"});
+    ExpectTabOrder(&view,
+                   {"IDC_FILTER", "IDC_LIST", "IDC_1019", "IDC_1020", "IDC_1023", "IDC_1022", "IDC_1021"});
 }
 
 // Names as a screen reader reads them, from the language files (English, then

@@ -26,7 +26,8 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 
 // A list in the hosts' setup: report flag, full-row select, header drag and
 // drop, grid lines; columns of the given widths and rows of texts.
-void FillList(CListCtrlExt& list, const std::vector<int>& widths, const std::vector<std::vector<std::string>>& rows) {
+void FillList(CListCtrlExt& list, const std::vector<int>& widths,
+              const std::vector<std::vector<std::string>>& rows) {
     list.m_bReport = TRUE;
     list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_GRIDLINES);
     for (size_t c = 0; c < widths.size(); ++c)
@@ -194,8 +195,9 @@ TEST(ListCtrlExtSort, AHeadingClickSortsOnlyWhereHeadingsAreButtons) {
         if (buttons)
             list.GetHeaderCtrl()->setSectionsClickable(true);
         const std::vector<std::vector<std::string>> expected =
-            buttons ? std::vector<std::vector<std::string>>{{"2", "1", "3"}, {"3", "1", "2"}, {"1", "2", "3"}}
-                    : std::vector<std::vector<std::string>>{{"1", "2", "3"}, {"1", "2", "3"}, {"1", "2", "3"}};
+            buttons
+                ? std::vector<std::vector<std::string>>{{"2", "1", "3"}, {"3", "1", "2"}, {"1", "2", "3"}}
+                : std::vector<std::vector<std::string>>{{"1", "2", "3"}, {"1", "2", "3"}, {"1", "2", "3"}};
         qvtest::ClickHeaderSection(list.GetHeaderCtrl(), 1);
         EXPECT_EQ(ColumnTexts(list, 0), expected[0]);
         EXPECT_EQ(list.GetSortColumn(), buttons ? 1 : -1);
@@ -225,7 +227,8 @@ TEST(ListCtrlExtSort, ManyEqualKeysKeepTheirOrderBothWays) {
             ASSERT_TRUE(ascending ? keyBefore <= key : keyBefore >= key) << "row " << r;
             if (keyBefore == key) {
                 // Equal keys: the order of the sort before, which was by row number.
-                ASSERT_LT(std::stoi(list.GetItemText(r - 1, 0)), std::stoi(list.GetItemText(r, 0))) << "row " << r;
+                ASSERT_LT(std::stoi(list.GetItemText(r - 1, 0)), std::stoi(list.GetItemText(r, 0)))
+                    << "row " << r;
             }
         }
     }
@@ -259,8 +262,12 @@ TEST(ListCtrlExtSort, DirectionFollowsFlagsAndToggle) {
 TEST(ListCtrlExtTypeAhead, RepeatsJumpAndAPauseStartsAfresh) {
     CListCtrlExt list;
     FillList(list, {40, 40, 100},
-             {{"1", "", "apple"}, {"2", "", "banana"}, {"3", "", "avocado"}, {"4", "", "blueberry"},
-              {"5", "", "apricot"}, {"6", "", "cherry"}});
+             {{"1", "", "apple"},
+              {"2", "", "banana"},
+              {"3", "", "avocado"},
+              {"4", "", "blueberry"},
+              {"5", "", "apricot"},
+              {"6", "", "cherry"}});
     ShowList(list, 300, 300);
     std::chrono::milliseconds now{500000};
     list.SetTypeAheadClock([&now] { return now; });
@@ -274,13 +281,12 @@ TEST(ListCtrlExtTypeAhead, RepeatsJumpAndAPauseStartsAfresh) {
         const char* expectedText;
     };
     const Step steps[] = {
-        {0, 'a', 2, "a"},       // from the item after the focused one
-        {300, 'a', 4, "a"},     // the same letter again: the next match
-        {300, 'a', 0, "a"},     // wraps round
-        {300, 'p', 4, "ap"},    // a second letter narrows
-        {2000, 'B', 1, "B"},    // two seconds later: afresh, without case
-        {500, 'l', 3, "Bl"},
-        {300, 'z', 3, "Blz"},   // no match: nothing moves
+        {0, 'a', 2, "a"},                          // from the item after the focused one
+        {300, 'a', 4, "a"},                        // the same letter again: the next match
+        {300, 'a', 0, "a"},                        // wraps round
+        {300, 'p', 4, "ap"},                       // a second letter narrows
+        {2000, 'B', 1, "B"},                       // two seconds later: afresh, without case
+        {500, 'l', 3, "Bl"}, {300, 'z', 3, "Blz"}, // no match: nothing moves
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(std::string("key ") + s.key);
@@ -379,10 +385,12 @@ TEST(ListCtrlExtMouse, DividerDoubleClickSizesToWidestTextPlusPadding) {
     const QFontMetrics metrics(list.font());
     CHeaderCtrlExt* header = list.GetHeaderCtrl();
     auto dividerOf = [&](int col) {
-        return QPoint(header->sectionViewportPosition(col) + header->sectionSize(col) - 1, header->height() / 2);
+        return QPoint(header->sectionViewportPosition(col) + header->sectionSize(col) - 1,
+                      header->height() / 2);
     };
     QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, dividerOf(1));
-    EXPECT_EQ(list.GetColumnWidth(1), metrics.horizontalAdvance(QStringLiteral("a much longer text here")) + 12);
+    EXPECT_EQ(list.GetColumnWidth(1),
+              metrics.horizontalAdvance(QStringLiteral("a much longer text here")) + 12);
     // Column 0 also makes room for the small image.
     QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, dividerOf(0));
     EXPECT_EQ(list.GetColumnWidth(0), metrics.horizontalAdvance(QStringLiteral("12")) + 12 + 1);
@@ -407,8 +415,8 @@ TEST(ListCtrlExtRender, ColouredRowsAndFocusedCellInAGrab) {
     const int stored[] = {95, 600, 10, 180, 120};
     std::vector<std::vector<std::string>> rows;
     for (int r = 0; r < 5; ++r)
-        rows.push_back({std::to_string(r + 1), "2024-01-0" + std::to_string(r + 1), "08:3" + std::to_string(r),
-                        values[r], "before meal"});
+        rows.push_back({std::to_string(r + 1), "2024-01-0" + std::to_string(r + 1),
+                        "08:3" + std::to_string(r), values[r], "before meal"});
     FillList(list, {60, 150, 130, 120, 180}, rows);
     list.SetSmallImageSize(1, 32);
     list.GetHeaderCtrl()->SetImageSize(1, 32);
@@ -430,7 +438,7 @@ TEST(ListCtrlExtRender, ColouredRowsAndFocusedCellInAGrab) {
         const QRect cell = list.visualRect(list.GetListModel()->index(row, col));
         return image.pixelColor(offset + QPoint(cell.left() + dx, cell.top() + 3));
     };
-    EXPECT_EQ(pixelAt(0, 4, 3), QColor(0xC0, 0xC0, 0xC0));  // even row: grey
+    EXPECT_EQ(pixelAt(0, 4, 3), QColor(0xC0, 0xC0, 0xC0));             // even row: grey
     EXPECT_EQ(pixelAt(1, 4, 3), list.palette().color(QPalette::Base)); // odd row: default
     // The selected row is highlighted except its focused cell, which keeps the
     // row's own grey.

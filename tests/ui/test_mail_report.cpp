@@ -11,10 +11,10 @@
 #include "core/globals.h"
 #include "core/language_tables.h"
 #include "platform/file_io.h"
-#include "views/csv_report.h"
-#include "views/mail_report.h"
 #include "tests/test_support.h"
 #include "tests/ui/ui_test_support.h"
+#include "views/csv_report.h"
+#include "views/mail_report.h"
 
 namespace {
 
@@ -61,13 +61,21 @@ public:
         m_release = m_dir.file("release");
         m_done = m_dir.file("done");
         qvtest::WriteWholeFile(m_script, "#!/bin/sh\n"
-                                         "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + m_log + ".part'\n"
-                                         "mv '" + m_log + ".part' '" + m_log + "'\n"
-                                         "if [ -n \"$QV_FAKE_MAIL_WAIT\" ]; then\n"
-                                         "  while [ ! -e '" + m_release + "' ]; do sleep 0.05; done\n"
-                                         "fi\n"
-                                         "touch '" + m_done + "'\n"
-                                         "exit \"${QV_FAKE_MAIL_EXIT:-0}\"\n");
+                                         "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+                                             m_log +
+                                             ".part'\n"
+                                             "mv '" +
+                                             m_log + ".part' '" + m_log +
+                                             "'\n"
+                                             "if [ -n \"$QV_FAKE_MAIL_WAIT\" ]; then\n"
+                                             "  while [ ! -e '" +
+                                             m_release +
+                                             "' ]; do sleep 0.05; done\n"
+                                             "fi\n"
+                                             "touch '" +
+                                             m_done +
+                                             "'\n"
+                                             "exit \"${QV_FAKE_MAIL_EXIT:-0}\"\n");
         ::chmod(m_script.c_str(), 0755);
     }
     const std::string& dir() const { return m_dir.path(); }
@@ -115,7 +123,8 @@ protected:
         p.m_nDateFormat = 0;
         p.m_b24Hour = 0;
         p.m_bMmol = 0;
-        g_dataManager.m_vecReadings = {mailReading("201103050730", 1, "095"), mailReading("201103041815", 2, "600")};
+        g_dataManager.m_vecReadings = {mailReading("201103050730", 1, "095"),
+                                       mailReading("201103041815", 2, "600")};
         qvtest::WriteWholeFile(m_env.userDataDir() + "/anna01.info", mailProfileBytes("Anna Novak"));
         setenv("PATH", (m_fake.dir() + ":" + m_savedPath).c_str(), 1);
         unsetenv("QV_FAKE_MAIL_EXIT");
@@ -132,10 +141,8 @@ protected:
     }
     std::string reportPath() const { return m_env.userDataDir() + "/Mail/anna01.csv"; }
     std::vector<std::string> expectedArguments(const std::string& subject, const std::string& to) const {
-        return {"--utf8", "--subject", subject,
-                "--body", std::string(kMailBodyText) + " ",
-                "--attach", reportPath(),
-                "--to", to};
+        return {"--utf8",   "--subject",  subject, "--body", std::string(kMailBodyText) + " ",
+                "--attach", reportPath(), "--to",  to};
     }
 
     qvtest::IsolatedEnvironment m_env;
@@ -184,10 +191,11 @@ TEST_F(MailReport, AddressOfFiveCharactersIsUsedShorterIsReplaced) {
         const char* to;
         const char* sent;
     };
-    for (const Case& c : {Case{"", "insert email address"}, Case{"a@b.c", "a@b.c"}, Case{"a@bc", "insert email address"},
-                          Case{"anna@example.org", "anna@example.org"}, Case{"a+tag@b.cd", "a+tag@b.cd"},
-                          Case{"\xC3\xA1nna@p\xC5\x99\xC3\xADklad.cz", "\xC3\xA1nna@p\xC5\x99\xC3\xADklad.cz"},
-                          Case{"-x", "insert email address"}}) {
+    for (const Case& c :
+         {Case{"", "insert email address"}, Case{"a@b.c", "a@b.c"}, Case{"a@bc", "insert email address"},
+          Case{"anna@example.org", "anna@example.org"}, Case{"a+tag@b.cd", "a+tag@b.cd"},
+          Case{"\xC3\xA1nna@p\xC5\x99\xC3\xADklad.cz", "\xC3\xA1nna@p\xC5\x99\xC3\xADklad.cz"},
+          Case{"-x", "insert email address"}}) {
         setText(g_dataManager.m_profile.m_szMailTo, sizeof g_dataManager.m_profile.m_szMailTo, c.to);
         m_fake.forget();
         qvtest::ModalAnswerer answerer;
@@ -204,21 +212,24 @@ TEST_F(MailReport, AddressOfFiveCharactersIsUsedShorterIsReplaced) {
 TEST_F(MailReport, NamesReachTheMailProgramVerbatimNeverAShell) {
     qvtest::TempDir sandbox;
     const std::string marker = sandbox.file("pwned");
-    const std::string name = "O'Brien \"x\"; touch " + marker + " $(touch " + marker + ") `touch " + marker + "` |&<>*";
+    const std::string name =
+        "O'Brien \"x\"; touch " + marker + " $(touch " + marker + ") `touch " + marker + "` |&<>*";
     setText(g_dataManager.m_profile.m_szName, sizeof g_dataManager.m_profile.m_szName, name.c_str());
-    setText(g_dataManager.m_profile.m_szMailTo, sizeof g_dataManager.m_profile.m_szMailTo, "anna@example.org");
+    setText(g_dataManager.m_profile.m_szMailTo, sizeof g_dataManager.m_profile.m_szMailTo,
+            "anna@example.org");
     qvtest::ModalAnswerer answerer;
     EXPECT_EQ(SendMailReport(nullptr), 1);
     ASSERT_TRUE(waitForHandOver());
-    EXPECT_EQ(m_fake.arguments(), expectedArguments(name + "'s Report(Blood glucose data)", "anna@example.org"));
+    EXPECT_EQ(m_fake.arguments(),
+              expectedArguments(name + "'s Report(Blood glucose data)", "anna@example.org"));
     EXPECT_FALSE(qvtest::FileExists(marker));
 }
 
 TEST_F(MailReport, AnAddressThatIsNotOnePlainAddressIsRefusedAndNothingStarts) {
     const char* refused[] = {
-        "anna novak@example.org", "\"anna\"@example.org", "anna'@example.org", "anna,bob@example.org",
-        "<anna@example.org>",     "anna@example.org>",     "anna@bob@example.org", "annanovak",
-        "--to x; rm -rf ~",       "-anna@example.org",     "anna\t@example.org",   "anna@example.org\x7f",
+        "anna novak@example.org", "\"anna\"@example.org", "anna'@example.org",    "anna,bob@example.org",
+        "<anna@example.org>",     "anna@example.org>",    "anna@bob@example.org", "annanovak",
+        "--to x; rm -rf ~",       "-anna@example.org",    "anna\t@example.org",   "anna@example.org\x7f",
         "anna@exa\x01mple.org",   "anna@example.org ",
     };
     for (const char* to : refused) {
@@ -227,7 +238,8 @@ TEST_F(MailReport, AnAddressThatIsNotOnePlainAddressIsRefusedAndNothingStarts) {
         platform::RemoveFile(reportPath());
         qvtest::ModalAnswerer answerer;
         EXPECT_EQ(SendMailReport(nullptr), 0) << to;
-        EXPECT_EQ(answerer.texts(), std::vector<std::string>{shown(g_langMessages.m_strMailBadAddress)}) << to;
+        EXPECT_EQ(answerer.texts(), std::vector<std::string>{shown(g_langMessages.m_strMailBadAddress)})
+            << to;
         EXPECT_EQ(CMapiMailer::PendingHandOvers(), 0);
         EXPECT_FALSE(qvtest::FileExists(reportPath()));
         // The mailer refuses it too.
@@ -267,11 +279,11 @@ TEST_F(MailReport, ExitCodesGiveTheirMessages) {
     };
     const Case cases[] = {
         {0, nullptr},
-        {1, g_langMessages.m_strMailNotSent.c_str()}, // syntax error
-        {2, g_langMessages.m_strMailNotSent.c_str()}, // a file is missing
+        {1, g_langMessages.m_strMailNotSent.c_str()},   // syntax error
+        {2, g_langMessages.m_strMailNotSent.c_str()},   // a file is missing
         {3, g_langMessages.m_strMailNotLoaded.c_str()}, // no mail client to hand the message to
-        {4, g_langMessages.m_strMailNotSent.c_str()}, // the action failed
-        {5, g_langMessages.m_strMailNotSent.c_str()}, // no permission
+        {4, g_langMessages.m_strMailNotSent.c_str()},   // the action failed
+        {5, g_langMessages.m_strMailNotSent.c_str()},   // no permission
     };
     const std::string attachment = m_fake.dir() + "/report.csv";
     qvtest::WriteWholeFile(attachment, "x\n");
@@ -309,8 +321,9 @@ TEST_F(MailReport, AttachmentsStandForBlanksAtTheEndOfTheBody) {
     EXPECT_EQ(mailer.GetAttachments()[0].position, 3);
     EXPECT_EQ(mailer.GetAttachments()[1].position, 4);
     EXPECT_EQ(mailer.GetNoteText(), "abc  ");
-    EXPECT_EQ(m_fake.arguments(), (std::vector<std::string>{"--utf8", "--body", "abc  ", "--attach",
-                                                            m_fake.dir() + "/one", "--attach", m_fake.dir() + "/two"}));
+    EXPECT_EQ(m_fake.arguments(),
+              (std::vector<std::string>{"--utf8", "--body", "abc  ", "--attach", m_fake.dir() + "/one",
+                                        "--attach", m_fake.dir() + "/two"}));
 }
 
 TEST_F(MailReport, MissingMailProgram) {
@@ -329,7 +342,8 @@ TEST_F(MailReport, MissingMailProgram) {
         // The whole button: the message when the mailer is built, the report
         // still written, nothing sent.
         EXPECT_EQ(SendMailReport(nullptr), 0);
-        EXPECT_EQ(answerer.texts(), (std::vector<std::string>{g_langMessages.m_strMailNotLoaded, g_langMessages.m_strMailNotLoaded}));
+        EXPECT_EQ(answerer.texts(), (std::vector<std::string>{g_langMessages.m_strMailNotLoaded,
+                                                              g_langMessages.m_strMailNotLoaded}));
         EXPECT_TRUE(qvtest::FileExists(reportPath()));
         EXPECT_EQ(CMapiMailer::PendingHandOvers(), 0);
         EXPECT_FALSE(m_fake.ran());
@@ -337,7 +351,7 @@ TEST_F(MailReport, MissingMailProgram) {
 }
 
 TEST_F(MailReport, NothingIsSentWhenTheReportCannotBeMade) {
-    {   // No readings: the patient block alone, the "no data" message.
+    { // No readings: the patient block alone, the "no data" message.
         g_dataManager.m_vecReadings.clear();
         qvtest::ModalAnswerer answerer;
         EXPECT_EQ(SendMailReport(nullptr), 0);
@@ -347,7 +361,7 @@ TEST_F(MailReport, NothingIsSentWhenTheReportCannotBeMade) {
         EXPECT_FALSE(m_fake.ran());
         g_dataManager.m_vecReadings = {mailReading("201103050730", 1, "095")};
     }
-    {   // No profile file: nothing sent, nothing shown.
+    { // No profile file: nothing sent, nothing shown.
         platform::RemoveFile(m_env.userDataDir() + "/anna01.info");
         platform::RemoveFile(reportPath());
         qvtest::ModalAnswerer answerer;
@@ -356,7 +370,7 @@ TEST_F(MailReport, NothingIsSentWhenTheReportCannotBeMade) {
         EXPECT_FALSE(m_fake.ran());
         qvtest::WriteWholeFile(m_env.userDataDir() + "/anna01.info", mailProfileBytes("Anna Novak"));
     }
-    {   // An ID that may not name a file.
+    { // An ID that may not name a file.
         g_strCurrentUser = "../anna01";
         qvtest::ModalAnswerer answerer;
         EXPECT_EQ(SendMailReport(nullptr), 0);
@@ -364,7 +378,7 @@ TEST_F(MailReport, NothingIsSentWhenTheReportCannotBeMade) {
         EXPECT_FALSE(m_fake.ran());
         g_strCurrentUser = "anna01";
     }
-    {   // The mail folder cannot be made (a file is in its place): reported.
+    { // The mail folder cannot be made (a file is in its place): reported.
         platform::RemoveFile(reportPath());
         ::rmdir((m_env.userDataDir() + "/Mail").c_str());
         qvtest::WriteWholeFile(m_env.userDataDir() + "/Mail", "not a folder");

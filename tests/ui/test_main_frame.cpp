@@ -13,24 +13,24 @@
 #include <string>
 #include <vector>
 
+#include "app/main_frame.h"
+#include "app/quorvane_app.h"
+#include "controls/list_ctrl_ext.h"
 #include "core/data_manager.h"
 #include "core/frame_messages.h"
 #include "core/globals.h"
-#include "app/main_frame.h"
-#include "views/process_dlg.h"
-#include "views/user_settings_dlg.h"
-#include "views/pane_view.h"
-#include "views/tevrin_all_data_view.h"
-#include "views/tevrin_summary_view.h"
-#include "controls/list_ctrl_ext.h"
-#include "res/res_init.h"
-#include "app/quorvane_app.h"
 #include "platform/file_io.h"
 #include "platform/profile_ini.h"
 #include "platform/registry.h"
 #include "platform/sync_event.h"
+#include "res/res_init.h"
 #include "tests/test_support.h"
 #include "tests/ui/ui_test_support.h"
+#include "views/pane_view.h"
+#include "views/process_dlg.h"
+#include "views/tevrin_all_data_view.h"
+#include "views/tevrin_summary_view.h"
+#include "views/user_settings_dlg.h"
 
 namespace {
 
@@ -70,7 +70,9 @@ struct InstDllCase {
     bool handsOver;
 };
 
-void PrintTo(const InstDllCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const InstDllCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StartupDecision : public FrameEnv, public ::testing::WithParamInterface<InstDllCase> {};
 
@@ -111,7 +113,8 @@ TEST_F(FrameEnv, SecondCopyShowsTheMessageAndEnds) {
     EXPECT_FALSE(second.InitInstance());
     EXPECT_TRUE(second.m_bAlreadyRunning);
     ASSERT_EQ(answerer.texts().size(), 1u);
-    EXPECT_EQ(answerer.texts()[0], "Dayvella is already running..\n Will automatically terminate the program.");
+    EXPECT_EQ(answerer.texts()[0],
+              "Dayvella is already running..\n Will automatically terminate the program.");
     // The first copy is untouched.
     EXPECT_TRUE(first.Frame()->isVisible());
     first.ExitInstance();
@@ -121,8 +124,9 @@ TEST_F(FrameEnv, FirstStartWritesTheFirstRunMark) {
     {
         using namespace platform;
         HKEY key = nullptr;
-        ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\VelmoraSoft\\DuzaravSW", 0, KEY_ALL_ACCESS, &key),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(
+            RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\VelmoraSoft\\DuzaravSW", 0, KEY_ALL_ACCESS, &key),
+            ERROR_SUCCESS);
         RegDeleteValue(key, "InstSW");
         RegCloseKey(key);
     }
@@ -141,11 +145,13 @@ TEST_F(FrameEnv, FirstStartWritesTheFirstRunMark) {
     QTRY_VERIFY_WITH_TIMEOUT(settingsOpened, 5000);
     using namespace platform;
     HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\VelmoraSoft\\DuzaravSW", 0, KEY_READ, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\VelmoraSoft\\DuzaravSW", 0, KEY_READ, &key),
+              ERROR_SUCCESS);
     char buf[8] = {};
     DWORD size = sizeof buf;
     DWORD type = 0;
-    ASSERT_EQ(RegQueryValueEx(key, "InstSW", nullptr, &type, reinterpret_cast<BYTE*>(buf), &size), ERROR_SUCCESS);
+    ASSERT_EQ(RegQueryValueEx(key, "InstSW", nullptr, &type, reinterpret_cast<BYTE*>(buf), &size),
+              ERROR_SUCCESS);
     RegCloseKey(key);
     EXPECT_EQ(type, REG_SZ);
     EXPECT_STREQ(buf, "1");
@@ -307,12 +313,14 @@ TEST_F(FrameCommands, ClosingWritesTheLayoutOfListsNeverShown) {
     for (int list : {1061, 1084, 1000}) {
         platform::HKEY key = nullptr;
         const std::string path = std::string(LIST_STATE_REGISTRY_KEY) + "\\" + std::to_string(list);
-        ASSERT_EQ(platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, path.c_str(), 0, platform::KEY_READ, &key),
-                  platform::ERROR_SUCCESS)
+        ASSERT_EQ(
+            platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, path.c_str(), 0, platform::KEY_READ, &key),
+            platform::ERROR_SUCCESS)
             << list;
         BYTE buffer[64];
         DWORD size = sizeof buffer, type = 0;
-        EXPECT_EQ(platform::RegQueryValueEx(key, "ColumnCount", nullptr, &type, buffer, &size), platform::ERROR_SUCCESS)
+        EXPECT_EQ(platform::RegQueryValueEx(key, "ColumnCount", nullptr, &type, buffer, &size),
+                  platform::ERROR_SUCCESS)
             << list;
         platform::RegCloseKey(key);
     }

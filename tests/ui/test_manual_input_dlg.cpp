@@ -58,7 +58,8 @@ std::string Key(int n) {
     return Shown(QuestionText(n));
 }
 
-const std::string kSaveFailed = Shown("The direct input data could not be saved.\r\nPlease check the user data folder.");
+const std::string kSaveFailed =
+    Shown("The direct input data could not be saved.\r\nPlease check the user data folder.");
 
 class ManualInputDlgTest : public ::testing::Test {
 protected:
@@ -85,8 +86,8 @@ protected:
 
     // Fills the dialog and presses Add, answering the confirmation with Yes
     // (or No) and every later box with OK; returns the texts of the boxes.
-    std::vector<std::string> add(CManualInputDlg& dlg, const char* date, QTime time, const char* value, int meal,
-                                 bool yes = true) {
+    std::vector<std::string> add(CManualInputDlg& dlg, const char* date, QTime time, const char* value,
+                                 int meal, bool yes = true) {
         qvtest::TypeDate(dlg.DateCtrl(), date);
         dlg.TimeCtrl()->setTime(time);
         dlg.ValueEdit()->setText(QString::fromUtf8(value));
@@ -145,8 +146,8 @@ TEST_F(ManualInputDlgTest, StartsWithTheProfileUnitTodayAndTheMealList) {
 
         ASSERT_EQ(dlg.MealCombo()->count(), 6);
         EXPECT_EQ(dlg.MealCombo()->currentIndex(), 0);
-        const char* meals[] = {"not chosen", "before meal", "after meal", "after exercise", "after medicine",
-                               "control solution"};
+        const char* meals[] = {"not chosen",     "before meal",    "after meal",
+                               "after exercise", "after medicine", "control solution"};
         for (int i = 0; i < 6; ++i)
             EXPECT_EQ(dlg.MealCombo()->itemText(i).toStdString(), meals[i]);
     }
@@ -211,9 +212,9 @@ TEST_F(ManualInputDlgTest, AddWritesTheRecordOfTheTypedReading) {
 }
 
 TEST_F(ManualInputDlgTest, AnOlderReadingIsSortedIntoPlaceAndThePeriodStillEndsAtTheNewest) {
-    const std::string before = "1211201103100800120100"   // typed in, 10 March
-                               "1211201103010800110100"   // typed in, 1 March
-                               "0412201103200700130005";  // from the meter, 20 March
+    const std::string before = "1211201103100800120100"  // typed in, 10 March
+                               "1211201103010800110100"  // typed in, 1 March
+                               "0412201103200700130005"; // from the meter, 20 March
     qvtest::WriteWholeFile(readingsFile(), before);
     g_dataManager.LoadReadings();
     ASSERT_EQ(g_dataManager.m_vecReadings.size(), 3u);
@@ -221,11 +222,10 @@ TEST_F(ManualInputDlgTest, AnOlderReadingIsSortedIntoPlaceAndThePeriodStillEndsA
     CManualInputDlg dlg;
     add(dlg, "2011-03-05", QTime(7, 30), "98", 1);
 
-    EXPECT_EQ(qvtest::ReadWholeFile(readingsFile()),
-              "1211201103100800120100"
-              "1211201103050730098100"
-              "1211201103010800110100"
-              "0412201103200700130005");
+    EXPECT_EQ(qvtest::ReadWholeFile(readingsFile()), "1211201103100800120100"
+                                                     "1211201103050730098100"
+                                                     "1211201103010800110100"
+                                                     "0412201103200700130005");
     EXPECT_TRUE(std::is_sorted(g_dataManager.m_vecReadings.begin(), g_dataManager.m_vecReadings.end(),
                                ReadingGreater));
     EXPECT_EQ(PeriodState::m_nNewestYear, 2011);
@@ -244,11 +244,13 @@ TEST_F(ManualInputDlgTest, OutOfRangeInputIsRefused) {
         const char* value;
         const std::string& message;
     } cases[] = {
-        {0, "2011-03-05", "9", mgdlMsg},     {0, "2011-03-05", "601", mgdlMsg}, {0, "2011-03-05", "", mgdlMsg},
-        {0, "2011-03-05", "abc", mgdlMsg},   {0, "2011-03-05", "12o", mgdlMsg}, {0, "2011-03-05", "-120", mgdlMsg},
-        {1, "2011-03-05", "0.9", mmolMsg},   {1, "2011-03-05", "33.4", mmolMsg}, {1, "2011-03-05", "nan", mmolMsg},
-        {1, "2011-03-05", "6,5", mmolMsg},   {0, "1699-12-31", "120", dateMsg}, {0, "2100-01-01", "120", dateMsg},
-        {0, "2011-02-30", "120", dateMsg},  {0, "2011-02-29", "120", dateMsg},
+        {0, "2011-03-05", "9", mgdlMsg},   {0, "2011-03-05", "601", mgdlMsg},
+        {0, "2011-03-05", "", mgdlMsg},    {0, "2011-03-05", "abc", mgdlMsg},
+        {0, "2011-03-05", "12o", mgdlMsg}, {0, "2011-03-05", "-120", mgdlMsg},
+        {1, "2011-03-05", "0.9", mmolMsg}, {1, "2011-03-05", "33.4", mmolMsg},
+        {1, "2011-03-05", "nan", mmolMsg}, {1, "2011-03-05", "6,5", mmolMsg},
+        {0, "1699-12-31", "120", dateMsg}, {0, "2100-01-01", "120", dateMsg},
+        {0, "2011-02-30", "120", dateMsg}, {0, "2011-02-29", "120", dateMsg},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.value) + " " + c.date);
@@ -343,7 +345,8 @@ TEST_F(ManualInputDlgTest, AReadingThatCannotBeSavedIsReportedNotConfirmed) {
         const char* what;
         const char* user;
         bool removeFolder;
-    } cases[] = {{"user ID that is no file name", "../anna", false}, {"no user chosen", "", false},
+    } cases[] = {{"user ID that is no file name", "../anna", false},
+                 {"no user chosen", "", false},
                  {"user data folder missing", "anna", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -50,10 +50,13 @@ std::string Shown(std::string s) {
     return s;
 }
 
-std::string Ymd(const COleDateTime& d) { return d.Format("%Y-%m-%d"); }
+std::string Ymd(const COleDateTime& d) {
+    return d.Format("%Y-%m-%d");
+}
 // The pickers' text: year-month-day without leading zeros.
 std::string Dmy(const COleDateTime& d) {
-    return std::to_string(d.GetYear()) + "-" + std::to_string(d.GetMonth()) + "-" + std::to_string(d.GetDay());
+    return std::to_string(d.GetYear()) + "-" + std::to_string(d.GetMonth()) + "-" +
+           std::to_string(d.GetDay());
 }
 
 class PeriodSelectionTest : public ::testing::Test {
@@ -127,8 +130,9 @@ TEST_F(PeriodSelectionTest, PeriodComboEndsOnTheNewestReadingByDateTime) {
         int index;
         const char* start; // exclusive
         int days;
-    } cases[] = {{0, "2011-03-24", 7},   {1, "2011-03-03", 28},   {2, "2011-01-06", 84},  {3, "2010-10-14", 168},
-                 {4, "2010-03-31", 365}, {5, "2009-03-31", 730}, {6, "2008-03-31", 1095}};
+    } cases[] = {{0, "2011-03-24", 7},   {1, "2011-03-03", 28},  {2, "2011-01-06", 84},
+                 {3, "2010-10-14", 168}, {4, "2010-03-31", 365}, {5, "2009-03-31", 730},
+                 {6, "2008-03-31", 1095}};
     m_start->SetWindowText("2010-5-6");
     m_end->SetWindowText("2010-6-7");
     for (const auto& c : cases) {

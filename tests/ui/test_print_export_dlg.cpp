@@ -92,8 +92,8 @@ private:
 };
 
 void OnlyTicked(CPrintExportDlg& dlg, std::initializer_list<int> ids) {
-    for (int id : {CPrintExportDlg::IDC_TOTAL_DATA, CPrintExportDlg::IDC_SUMMARY_DATA, CPrintExportDlg::IDC_BY_DATE,
-                   CPrintExportDlg::IDC_BY_TIME, CPrintExportDlg::IDC_BY_MEAL})
+    for (int id : {CPrintExportDlg::IDC_TOTAL_DATA, CPrintExportDlg::IDC_SUMMARY_DATA,
+                   CPrintExportDlg::IDC_BY_DATE, CPrintExportDlg::IDC_BY_TIME, CPrintExportDlg::IDC_BY_MEAL})
         dlg.CheckBox(id)->setChecked(std::find(ids.begin(), ids.end(), id) != ids.end());
 }
 
@@ -169,8 +169,11 @@ TEST_F(PrintExportDlgTest, ReadingListQuestionByCountAndKind) {
         bool listed;
     } cases[] = {
         {99, {CPrintExportDlg::IDC_TOTAL_DATA, CPrintExportDlg::IDC_SUMMARY_DATA}, "", true, true},
-        {100, {CPrintExportDlg::IDC_TOTAL_DATA, CPrintExportDlg::IDC_SUMMARY_DATA},
-         qvtest::ShownQuestionTexts({37, 38}), false, false},
+        {100,
+         {CPrintExportDlg::IDC_TOTAL_DATA, CPrintExportDlg::IDC_SUMMARY_DATA},
+         qvtest::ShownQuestionTexts({37, 38}),
+         false,
+         false},
         {100, {CPrintExportDlg::IDC_TOTAL_DATA}, qvtest::ShownQuestionTexts({37, 38}), true, true},
         {3, {CPrintExportDlg::IDC_SUMMARY_DATA}, qvtest::ShownQuestionTexts({38}), true, true},
     };
@@ -191,7 +194,8 @@ TEST_F(PrintExportDlgTest, ReadingListQuestionByCountAndKind) {
             return true;
         });
         EXPECT_EQ(dlg.PrintTo(dlg.Printer()), 1) << run;
-        EXPECT_EQ(asked, c.question.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.question})
+        EXPECT_EQ(asked,
+                  c.question.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.question})
             << run;
         const std::string text = qvtest::PdfText(pdf);
         EXPECT_EQ(text.find(listTitle) != std::string::npos, c.listed) << run;
@@ -259,8 +263,7 @@ namespace {
 
 // Print on a screen that shows a year: the dialog opens on its own 29 days, and
 // once it has closed the screen shows its year again.
-template <class View>
-void PrintFromScreen() {
+template <class View> void PrintFromScreen() {
     View view;
     view.OnInitialUpdate();
     view.PeriodCombo()->setCurrentIndex(4);
@@ -317,8 +320,8 @@ TEST_F(PrintExportDlgTest, TickedChartsFollowTheReportInTheSameJob) {
         GTEST_SKIP() << "poppler-utils are not installed";
     SetReadings(10);
     CPrintExportDlg dlg;
-    OnlyTicked(dlg, {CPrintExportDlg::IDC_TOTAL_DATA, CPrintExportDlg::IDC_BY_DATE, CPrintExportDlg::IDC_BY_TIME,
-                     CPrintExportDlg::IDC_BY_MEAL});
+    OnlyTicked(dlg, {CPrintExportDlg::IDC_TOTAL_DATA, CPrintExportDlg::IDC_BY_DATE,
+                     CPrintExportDlg::IDC_BY_TIME, CPrintExportDlg::IDC_BY_MEAL});
     const std::string pdf = m_dir.file("all.pdf");
     ToPdf(dlg, pdf);
     qvtest::ModalAnswerer answerer;

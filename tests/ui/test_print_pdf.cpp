@@ -103,8 +103,8 @@ TEST(PrintPdf, ReportTextsPagesAndRulesInThePdf) {
 
     EXPECT_EQ(PdfPages(pdf), 3);
     const std::string text = qvtest::PdfText(pdf);
-    for (const char* s : {"Blood Glucose Report", "(Term : 2011-03-02 ~ 2011-05-30 )", "B(morning)", "2011-05-30",
-                          "Hi", "345"})
+    for (const char* s : {"Blood Glucose Report", "(Term : 2011-03-02 ~ 2011-05-30 )", "B(morning)",
+                          "2011-05-30", "Hi", "345"})
         EXPECT_NE(text.find(s), std::string::npos) << s;
 
     // Page 1 at 100 dpi: the yellow head rule runs across the page.
@@ -213,8 +213,8 @@ TEST(PrintPdf, ACellTextWiderThanItsColumnIsCutAtTheColumnEdges) {
             EXPECT_TRUE((x >= 19 && x <= 87) || (x >= 99 && x <= 99 + 200)) << x;
         }
     }
-    EXPECT_GT(darkColumns[20] + darkColumns[21], 0); // the cut text reaches the left edge...
-    EXPECT_GT(darkColumns[85] + darkColumns[86], 0); // ...and the right one
+    EXPECT_GT(darkColumns[20] + darkColumns[21], 0);   // the cut text reaches the left edge...
+    EXPECT_GT(darkColumns[85] + darkColumns[86], 0);   // ...and the right one
     EXPECT_GT(darkColumns[101] + darkColumns[102], 0); // the second cell is drawn
 }
 

@@ -44,8 +44,9 @@ protected:
     PrintReportTest()
         : m_tp(g_langTotalPrint), m_ss(g_langSummarySet), m_bd(g_langByDateSet), m_bt(g_langByTimeSet),
           m_bm(g_langByMealtimeSet), m_ts(g_langTotalSet), m_etc(g_langSystemEtc), m_lang(g_nCurrentLang),
-          m_user(g_strCurrentUser), m_profile(g_dataManager.m_profile), m_list(g_dataManager.m_vecPeriodReadings),
-          m_start(PeriodState::m_dtStart), m_days(PeriodState::m_nDayCount) {
+          m_user(g_strCurrentUser), m_profile(g_dataManager.m_profile),
+          m_list(g_dataManager.m_vecPeriodReadings), m_start(PeriodState::m_dtStart),
+          m_days(PeriodState::m_nDayCount) {
         g_langTotalPrint = CLangTotalPrint();
         g_langSummarySet = CLangSummarySet();
         g_langByDateSet = CLangByDateSet();
@@ -122,7 +123,9 @@ private:
     int m_days;
 };
 
-void Append(Texts& to, const Texts& more) { to.insert(to.end(), more.begin(), more.end()); }
+void Append(Texts& to, const Texts& more) {
+    to.insert(to.end(), more.begin(), more.end());
+}
 
 const Texts kEnglishDailyLegend = {
     "dawn = early morning , B(morning) =  before meal(morning) , A(morning) = after meal(morning)",
@@ -130,15 +133,16 @@ const Texts kEnglishDailyLegend = {
     "A(evening) = after meal(evening) , B(sleep) =  before sleep , Avg = average"};
 const Texts kEnglishDailyHeader = {"Date",    "dawn",       "B(morning)", "A(morning)", "B(noon)",
                                    "A(noon)", "B(evening)", "A(evening)", "B(sleep)",   "Avg"};
-const Texts kDailyRows = {"2011-03-02", "Hi", "Lo", " ", "599", " ", " ", " ", " ", "599",
+const Texts kDailyRows = {"2011-03-02", "Hi", "Lo", " ", "599", " ", " ", " ", " ",   "599",
                           "2011-03-03", " ",  " ",  " ", " ",   " ", " ", " ", "123", "123"};
 
 } // namespace
 
 TEST_F(PrintReportTest, DailyReportInEnglish) {
     ASSERT_EQ(Print(REPORT_TOTAL), 1);
-    Texts expected = {"Blood Glucose Report", "Average", "Patient name :  Anna Novak ", "ID:  anna ",
-                      "Female , 1980-04-02 ", "(Term : 2011-03-02 ~ 2011-03-03 )"};
+    Texts expected = {"Blood Glucose Report",        "Average",
+                      "Patient name :  Anna Novak ", "ID:  anna ",
+                      "Female , 1980-04-02 ",        "(Term : 2011-03-02 ~ 2011-03-03 )"};
     Append(expected, kEnglishDailyLegend);
     Append(expected, kEnglishDailyHeader);
     Append(expected, kDailyRows);
@@ -210,22 +214,20 @@ TEST_F(PrintReportTest, SummaryReportComposedInMmol) {
     g_dataManager.m_profile.m_bMmol = 1;
     ASSERT_EQ(Print(REPORT_SUMMARY), 1);
     Texts expected = {
-        "Blood Glucose Report", "summary data", "Patient name :  Anna Novak", "ID:  anna ", "Female , 1980-04-02",
-        "(Term : 2011.03.02 ~ 2011.03.03 )",
+        "Blood Glucose Report", "summary data", "Patient name :  Anna Novak", "ID:  anna ",
+        "Female , 1980-04-02", "(Term : 2011.03.02 ~ 2011.03.03 )",
         // Line breaks of the screens' texts print as spaces; kind 2 pairs "A" with "After Lunch".
         "Short Dawn = dawn, B breakfast = before meal (morning) , A breakfast = after meal (morning)",
-        "B lunch = before meal (afternoon), A After Lunch = after meal (afternoon) , B dinner = before meal (evening)",
+        "B lunch = before meal (afternoon), A After Lunch = after meal (afternoon) , B dinner = before meal "
+        "(evening)",
         "A dinner = after meal (evening), B bedtime = before sleep",
         " range = Results range , Short Average =  average  , times = measuring number of times ,",
-        "Short Excess = Excess , Short Target = target , Short Below = Below",
-        "Item", "Short Dawn", "B breakfast", "A breakfast", "B lunch", "A lunch", "B dinner", "A dinner", "B bedtime"};
+        "Short Excess = Excess , Short Target = target , Short Below = Below", "Item", "Short Dawn",
+        "B breakfast", "A breakfast", "B lunch", "A lunch", "B dinner", "A dinner", "B bedtime"};
     // Limits 70 and 180 mg/dL are 3.9 and 10.0 mmol/L; 200, 150, 100 are 11.1, 8.3, 5.5.
-    const Texts rows[] = {{"range", "(11.1 ~ 5.5)"},
-                          {"Short Average", "8.3"},
-                          {"times", "3"},
-                          {"Short Excess (>10.0)", "1"},
-                          {"Short Target (3.9~10.0)", "1"},
-                          {"Short Below (<3.9)", "1"}};
+    const Texts rows[] = {
+        {"range", "(11.1 ~ 5.5)"},     {"Short Average", "8.3"},         {"times", "3"},
+        {"Short Excess (>10.0)", "1"}, {"Short Target (3.9~10.0)", "1"}, {"Short Below (<3.9)", "1"}};
     for (int i = 0; i < 6; ++i) {
         Append(expected, rows[i]);
         // Slots without readings: empty range and mean cells, counts of 0.
@@ -237,19 +239,26 @@ TEST_F(PrintReportTest, SummaryReportComposedInMmol) {
 TEST_F(PrintReportTest, BothKindsWithTheReadingList) {
     g_dataManager.m_profile.m_nDateFormat = 2;
     g_dataManager.m_vecPeriodReadings = {
-        Reading("201103050709", "600", 0), Reading("201103050630", "010", 1), Reading("201103042100", "123", 2),
-        Reading("201103041200", "099", 3), Reading("201103040800", "200", 4), Reading("201103030700", "055", 5)};
+        Reading("201103050709", "600", 0), Reading("201103050630", "010", 1),
+        Reading("201103042100", "123", 2), Reading("201103041200", "099", 3),
+        Reading("201103040800", "200", 4), Reading("201103030700", "055", 5)};
     ASSERT_EQ(Print(REPORT_BOTH, 1), 1);
     const Texts texts = device.Texts();
 
-    Texts head = {"Blood Glucose Report", "summary data", "Patient name :  Anna Novak ", "ID:  anna ",
-                  "Female , 1980-04-02", "(Term : 02.03.2011 ~ 03.03.2011 )",
-                  "dawn = early morning , B(morning) =  before meal(morning) , A(morning) = after meal(morning)",
-                  "B(noon) = before meal(afternoon) , A(noon) =  after meal(afternoon) , B(evening) = before meal(evening)",
-                  "A(evening) = after meal(evening) , B(sleep) =  before sleep",
-                  "range = Results range , Average =  Average  , times = measuring number of times , E = Excess , "
-                  "T = target , B = Below",
-                  "item"};
+    Texts head = {
+        "Blood Glucose Report",
+        "summary data",
+        "Patient name :  Anna Novak ",
+        "ID:  anna ",
+        "Female , 1980-04-02",
+        "(Term : 02.03.2011 ~ 03.03.2011 )",
+        "dawn = early morning , B(morning) =  before meal(morning) , A(morning) = after meal(morning)",
+        "B(noon) = before meal(afternoon) , A(noon) =  after meal(afternoon) , B(evening) = before "
+        "meal(evening)",
+        "A(evening) = after meal(evening) , B(sleep) =  before sleep",
+        "range = Results range , Average =  Average  , times = measuring number of times , E = Excess , "
+        "T = target , B = Below",
+        "item"};
     ASSERT_GT(texts.size(), head.size());
     EXPECT_EQ(Texts(texts.begin(), texts.begin() + static_cast<long>(head.size())), head);
 
@@ -262,13 +271,42 @@ TEST_F(PrintReportTest, BothKindsWithTheReadingList) {
     rows[0] = "02-03-2011";
     rows[10] = "03-03-2011";
     Append(tail, rows);
-    Append(tail, {"Blood Glucose data(total)", "No.", "Date", "Time", "Result", "before/after meal",
-                  "1", "05.03.2011", "07:09", "Hi", "Not chosen",
-                  "2", "05.03.2011", "06:30", "Lo", "before meal",
-                  "3", "04.03.2011", "21:00", "123 mg/dL", "after meal",
-                  "4", "04.03.2011", "12:00", "99 mg/dL", "after medicine",
-                  "5", "04.03.2011", "08:00", "200 mg/dL", "after exercise",
-                  "6", "03.03.2011", "07:00", "55 mg/dL", "control solution"});
+    Append(tail, {"Blood Glucose data(total)",
+                  "No.",
+                  "Date",
+                  "Time",
+                  "Result",
+                  "before/after meal",
+                  "1",
+                  "05.03.2011",
+                  "07:09",
+                  "Hi",
+                  "Not chosen",
+                  "2",
+                  "05.03.2011",
+                  "06:30",
+                  "Lo",
+                  "before meal",
+                  "3",
+                  "04.03.2011",
+                  "21:00",
+                  "123 mg/dL",
+                  "after meal",
+                  "4",
+                  "04.03.2011",
+                  "12:00",
+                  "99 mg/dL",
+                  "after medicine",
+                  "5",
+                  "04.03.2011",
+                  "08:00",
+                  "200 mg/dL",
+                  "after exercise",
+                  "6",
+                  "03.03.2011",
+                  "07:00",
+                  "55 mg/dL",
+                  "control solution"});
     ASSERT_GT(texts.size(), tail.size());
     EXPECT_EQ(Texts(texts.end() - static_cast<long>(tail.size()), texts.end()), tail);
     // The summary's "E (>180)", "T (70~180)", "B (<70)" rows in English.
@@ -280,12 +318,27 @@ TEST_F(PrintReportTest, ReadingListOfTheDailyReportHasATermInDotsInMmol) {
     g_dataManager.m_profile.m_bMmol = 1;
     g_dataManager.m_profile.m_nDateFormat = 1;
     // 2 March: a day other than the month, so that month and day cannot swap unseen.
-    g_dataManager.m_vecPeriodReadings = {Reading("201103031015", "150", 1), Reading("201103020805", "100", 2)};
+    g_dataManager.m_vecPeriodReadings = {Reading("201103031015", "150", 1),
+                                         Reading("201103020805", "100", 2)};
     ASSERT_EQ(Print(REPORT_TOTAL, 1), 1);
     const Texts texts = device.Texts();
-    const Texts tail = {"Blood Glucose data(total)", "(Term : 03.02.2011 ~ 03.03.2011 )", "No.", "Date", "Time",
-                        "Result", "before/after meal", "1", "03.03.2011", "10:15", "8.3 mmol/L", "before meal",
-                        "2", "03.02.2011", "08:05", "5.5 mmol/L", "after meal"};
+    const Texts tail = {"Blood Glucose data(total)",
+                        "(Term : 03.02.2011 ~ 03.03.2011 )",
+                        "No.",
+                        "Date",
+                        "Time",
+                        "Result",
+                        "before/after meal",
+                        "1",
+                        "03.03.2011",
+                        "10:15",
+                        "8.3 mmol/L",
+                        "before meal",
+                        "2",
+                        "03.02.2011",
+                        "08:05",
+                        "5.5 mmol/L",
+                        "after meal"};
     ASSERT_GT(texts.size(), tail.size());
     EXPECT_EQ(Texts(texts.end() - static_cast<long>(tail.size()), texts.end()), tail);
     EXPECT_NE(std::find(texts.begin(), texts.end(), "(Term : 03-02-2011 ~ 03-03-2011 )"), texts.end());

@@ -37,7 +37,8 @@ protected:
     void TearDown() override { unsetenv("XDG_RUNTIME_DIR"); }
 
     void choose(int lang) {
-        for (const char* name : {"lang_english.ini", "lang_czech.ini", "lang_deutsch.ini", "lang_francais.ini"})
+        for (const char* name :
+             {"lang_english.ini", "lang_czech.ini", "lang_deutsch.ini", "lang_francais.ini"})
             qvtest::WriteWholeFile(m_data.file(name), qvtest::ReadWholeFile(kShippedDir + "/" + name));
         qvtest::WriteWholeFile(m_data.file("lang_info.ini"),
                                "[Lang Count]\r\ntotal_cnt=4\r\ncurrent_lang=" + std::to_string(lang) +
@@ -92,7 +93,10 @@ TEST_F(ProgramLanguage, MessageBoxButtonsAndTheProgramsMessagesFollowTheLanguage
     } cases[] = {
         {1, "&Yes", "&No", "Do you want to add a new user?"},
         {2, "&Ano", "&Ne", "Chcete p\xC5\x99idat nov\xC3\xA9ho u\xC5\xBEivatele?"},
-        {3, "&Ja", "&Nein", "M\xC3\xB6" "chten Sie einen neuen Benutzer hinzuf\xC3\xBC" "gen?"},
+        {3, "&Ja", "&Nein",
+         "M\xC3\xB6"
+         "chten Sie einen neuen Benutzer hinzuf\xC3\xBC"
+         "gen?"},
         {4, "&Oui", "&Non", "Voulez-vous ajouter un nouvel utilisateur\xC2\xA0?"},
     };
     for (const auto& c : cases) {
@@ -118,13 +122,18 @@ TEST_F(ProgramLanguage, TheRefusedUserIdReadsWhollyInTheLanguage) {
     } cases[] = {
         {1, "The user ID cannot be used as a file name (no / or \\, no leading dot or blanks, at most 64 "
             "characters).\nPlease enter your user ID again."},
-        {2, "ID u\xC5\xBEivatele nelze pou\xC5\xBE\xC3\xADt jako n\xC3\xA1zev souboru (bez / nebo \\, bez te\xC4\x8Dky "
-            "nebo mezer na za\xC4\x8D\xC3\xA1tku, nejv\xC3\xBD\xC5\xA1\x65 64 znak\xC5\xAF).\nZadejte pros\xC3\xADm ID "
+        {2, "ID u\xC5\xBEivatele nelze pou\xC5\xBE\xC3\xADt jako n\xC3\xA1zev souboru (bez / nebo \\, bez "
+            "te\xC4\x8Dky "
+            "nebo mezer na za\xC4\x8D\xC3\xA1tku, nejv\xC3\xBD\xC5\xA1\x65 64 znak\xC5\xAF).\nZadejte "
+            "pros\xC3\xADm ID "
             "u\xC5\xBEivatele znovu."},
-        {3, "Die Benutzer-ID kann nicht als Dateiname verwendet werden (kein / oder \\, kein Punkt oder Leerzeichen am "
+        {3, "Die Benutzer-ID kann nicht als Dateiname verwendet werden (kein / oder \\, kein Punkt oder "
+            "Leerzeichen am "
             "Anfang, h\xC3\xB6\x63hstens 64 Zeichen).\nBitte geben Sie die Benutzer-ID erneut ein."},
-        {4, "L'identifiant utilisateur ne peut pas servir de nom de fichier (ni / ni \\, ni point ni espace au d\xC3\xA9"
-            "but, 64 caract\xC3\xA8res au plus).\nVeuillez saisir \xC3\xA0 nouveau l'identifiant utilisateur."},
+        {4,
+         "L'identifiant utilisateur ne peut pas servir de nom de fichier (ni / ni \\, ni point ni espace au "
+         "d\xC3\xA9"
+         "but, 64 caract\xC3\xA8res au plus).\nVeuillez saisir \xC3\xA0 nouveau l'identifiant utilisateur."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lang);

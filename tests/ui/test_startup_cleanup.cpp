@@ -11,9 +11,9 @@
 #include "app/quorvane_app.h"
 #include "core/frame_messages.h"
 #include "platform/file_io.h"
-#include "views/user_settings_dlg.h"
 #include "tests/test_support.h"
 #include "tests/ui/ui_test_support.h"
+#include "views/user_settings_dlg.h"
 
 namespace {
 
@@ -56,7 +56,8 @@ TEST_F(StartupOnUsedFolder, ASecondCopyFromAnotherSessionIsRefusedAndTouchesNoth
     CQuorvaneApp second;
     EXPECT_FALSE(second.InitInstance());
     ASSERT_EQ(answerer.texts().size(), 1u);
-    EXPECT_EQ(answerer.texts()[0], "Dayvella is already running..\n Will automatically terminate the program.");
+    EXPECT_EQ(answerer.texts()[0],
+              "Dayvella is already running..\n Will automatically terminate the program.");
     EXPECT_TRUE(platform::FileExists(file("anna.vxr.tmp-Qw34Er")));
     EXPECT_TRUE(first.Frame()->isVisible());
     first.ExitInstance();
@@ -66,7 +67,8 @@ TEST_F(StartupOnUsedFolder, AFolderWhereNoLockCanBeMadeIsNamedAndNothingInItIsTo
     qvtest::SmallDisk disk(m_env.userDataDir(), "size=64k,nr_inodes=4");
     if (!disk.Mounted())
         GTEST_SKIP() << "a full disk takes root to mount";
-    qvtest::WriteWholeFile(file("user_info.ini"), "[User Count]\r\ncnt=1\r\ncurrent_user=anna\r\n[User Set]\r\nno1=anna\r\n");
+    qvtest::WriteWholeFile(file("user_info.ini"),
+                           "[User Count]\r\ncnt=1\r\ncurrent_user=anna\r\n[User Set]\r\nno1=anna\r\n");
     qvtest::WriteWholeFile(file("anna.vxr"), "1211201103050730098100");
     // The folder's inodes are used up: perhaps by another copy's save under way.
     qvtest::WriteWholeFile(file("anna.vxr.tmp-Qw34Er"), "in progress");
@@ -76,15 +78,17 @@ TEST_F(StartupOnUsedFolder, AFolderWhereNoLockCanBeMadeIsNamedAndNothingInItIsTo
     CQuorvaneApp app;
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(app.Frame(), nullptr);
-    EXPECT_EQ(answerer.texts(), std::vector<std::string>{"The folder " + m_env.userDataDir() +
-                                                         " cannot be used: no lock file can be made or locked there "
-                                                         "(No space left on device).\n Will automatically terminate "
-                                                         "the program."});
+    EXPECT_EQ(answerer.texts(),
+              std::vector<std::string>{"The folder " + m_env.userDataDir() +
+                                       " cannot be used: no lock file can be made or locked there "
+                                       "(No space left on device).\n Will automatically terminate "
+                                       "the program."});
     EXPECT_EQ(qvtest::ReadWholeFile(file("anna.vxr.tmp-Qw34Er")), "in progress");
 }
 
 TEST_F(StartupOnUsedFolder, WithoutACurrentUserInTheListTheFirstListedUserIsCurrent) {
-    qvtest::WriteWholeFile(file("user_info.ini"), "[User Count]\r\ncnt=2\r\n[User Set]\r\nno1=bob\r\nno2=anna\r\n");
+    qvtest::WriteWholeFile(file("user_info.ini"),
+                           "[User Count]\r\ncnt=2\r\n[User Set]\r\nno1=bob\r\nno2=anna\r\n");
     qvtest::WriteWholeFile(file("bob.vxr"), "12112011030507300981001211201103060730120100");
     qvtest::WriteWholeFile(file("anna.vxr"), "1211201103050730098100");
     CQuorvaneApp app;
@@ -106,8 +110,8 @@ TEST_F(StartupOnUsedFolder, WithoutACurrentUserInTheListTheFirstListedUserIsCurr
         return true;
     });
     SendFrameMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, FC_USER_SETTINGS);
-    EXPECT_EQ(answerer.texts(), (std::vector<std::string>{qvtest::ShownQuestionTexts({13}),
-                                                          qvtest::ShownQuestionTexts({14})}));
+    EXPECT_EQ(answerer.texts(),
+              (std::vector<std::string>{qvtest::ShownQuestionTexts({13}), qvtest::ShownQuestionTexts({14})}));
     EXPECT_EQ(qvtest::ProfileFields(qvtest::ReadWholeFile(file("bob.info")))[0], "Bob Stone");
     EXPECT_FALSE(platform::FileExists(file("-1.info")));
     app.ExitInstance();

@@ -22,8 +22,10 @@ TEST(SummaryPercent, ExactIntegerShares) {
         const char* text;
     } cases[] = {
         {29, 50, "58 %"}, // 0.58 x 100 in floating point would be 57
-        {10, 40, "25 %"}, {25, 40, "62 %"}, {5, 40, "12 %"}, {40, 40, "100 %"},
-        {1, 3, "33 %"},   {2, 3, "66 %"},   {0, 40, "0 %"},  {0, 0, "0 %"},
+        {10, 40, "25 %"}, {25, 40, "62 %"},
+        {5, 40, "12 %"},  {40, 40, "100 %"},
+        {1, 3, "33 %"},   {2, 3, "66 %"},
+        {0, 40, "0 %"},   {0, 0, "0 %"},
         {7, 0, "0 %"},    {21474836, 21474836, "100 %"}, // no overflow in n x 100
     };
     for (const auto& c : cases)
@@ -89,8 +91,8 @@ TEST_F(SummaryTexts, CountsSharesAndLabelsInBothUnits) {
     } cases[] = {
         {0, "Excess%s ( > 180 ) ", "target%d ( 70 ~ 180 ) ", "Below ( < 70 ) ", "600 mg/dl", "20 mg/dl",
          "Excess%s (>180) ", "target%d (70~180) ", "Below (<70) "},
-        {1, "Excess%s ( > 10.0 ) ", "target%d ( 3.9 ~ 10.0 ) ", "Below ( < 3.9 ) ", "33.3 mmol/L", "1.1 mmol/L",
-         "Excess%s (>10.0) ", "target%d (3.9~10.0) ", "Below (<3.9) "},
+        {1, "Excess%s ( > 10.0 ) ", "target%d ( 3.9 ~ 10.0 ) ", "Below ( < 3.9 ) ", "33.3 mmol/L",
+         "1.1 mmol/L", "Excess%s (>10.0) ", "target%d (3.9~10.0) ", "Below (<3.9) "},
     };
     for (const auto& c : cases) {
         g_dataManager.m_profile.m_bMmol = c.mmol;

@@ -10,8 +10,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QRect>
 #include <QRadioButton>
+#include <QRect>
 #include <QStyle>
 
 #include <functional>
@@ -45,8 +45,8 @@ std::vector<std::string> CutTexts(QWidget* root) {
     std::vector<std::string> cut;
     const auto check = [&](QWidget* w, const QString& text, int needed) {
         if (!text.isEmpty() && needed > w->width())
-            cut.push_back(text.toStdString() + " (" + std::to_string(needed) + " > " + std::to_string(w->width()) +
-                          ")");
+            cut.push_back(text.toStdString() + " (" + std::to_string(needed) + " > " +
+                          std::to_string(w->width()) + ")");
     };
     for (QWidget* w : root->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(root))
@@ -59,9 +59,10 @@ std::vector<std::string> CutTexts(QWidget* root) {
             const bool radio = qobject_cast<QRadioButton*>(w) != nullptr;
             const QStyle* style = w->style();
             const int indicator =
-                style->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, nullptr, w) +
-                style->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing,
-                                   nullptr, w);
+                style->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth,
+                                   nullptr, w) +
+                style->pixelMetric(
+                    radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing, nullptr, w);
             const QString text = static_cast<QAbstractButton*>(w)->text();
             check(w, text, indicator + w->fontMetrics().horizontalAdvance(text));
         } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
@@ -99,7 +100,6 @@ std::vector<std::string> CutListTexts(CListCtrlExt* list) {
     }
     return cut;
 }
-
 
 } // namespace
 
@@ -148,8 +148,8 @@ TEST(TextsFit, ProcessMessagesInEveryLanguage) {
             SCOPED_TRACE(std::to_string(lang) + " " + text);
             dlg.SetMessageText(text);
             const QFontMetrics fm(dlg.Label()->GetLabelFont());
-            const QRect needed =
-                fm.boundingRect(QRect(0, 0, dlg.Label()->width(), 10000), Qt::TextWordWrap, QString::fromStdString(text));
+            const QRect needed = fm.boundingRect(QRect(0, 0, dlg.Label()->width(), 10000), Qt::TextWordWrap,
+                                                 QString::fromStdString(text));
             EXPECT_LE(needed.height(), dlg.Label()->height());
         }
     }

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "app/quorvane_app.h"
 #include "controls/date_time_ctrl.h"
 #include "controls/image_button.h"
 #include "controls/spin_arrow_ctrl.h"
@@ -19,7 +20,6 @@
 #include "core/frame_messages.h"
 #include "core/globals.h"
 #include "core/language_tables.h"
-#include "app/quorvane_app.h"
 #include "platform/profile_ini.h"
 #include "platform/registry.h"
 #include "tests/test_support.h"
@@ -44,7 +44,8 @@ public:
 std::string firstRunMark() {
     using namespace platform;
     HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\VelmoraSoft\\DuzaravSW\\", 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\VelmoraSoft\\DuzaravSW\\", 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
         return "<no key>";
     char value[100] = {};
     DWORD size = sizeof value - 1;
@@ -140,16 +141,11 @@ TEST_F(UserSettingsDlgTest, LimitsAreCheckedAndStoredInMgdl) {
         const char* fieldHigh;
         const char* fieldLow;
     } cases[] = {
-        {0, "180", "70", kSaved, "180", " 70"},
-        {0, "600", "10", kSaved, "600", " 10"},
-        {0, "180", "9", 50, nullptr, nullptr},
-        {0, "150", "150", 50, nullptr, nullptr},
-        {0, "601", "70", 51, nullptr, nullptr},
-        {0, "abc", "70", 50, nullptr, nullptr},
-        {1, "9.0", "4.0", kSaved, "162", " 72"},
-        {1, "9.1", "4.0", kSaved, "163", " 72"},
-        {1, "9.10", "4.5", kSaved, "163", " 81"},
-        {1, "9.0", "0.5", 50, nullptr, nullptr},
+        {0, "180", "70", kSaved, "180", " 70"},   {0, "600", "10", kSaved, "600", " 10"},
+        {0, "180", "9", 50, nullptr, nullptr},    {0, "150", "150", 50, nullptr, nullptr},
+        {0, "601", "70", 51, nullptr, nullptr},   {0, "abc", "70", 50, nullptr, nullptr},
+        {1, "9.0", "4.0", kSaved, "162", " 72"},  {1, "9.1", "4.0", kSaved, "163", " 72"},
+        {1, "9.10", "4.5", kSaved, "163", " 81"}, {1, "9.0", "0.5", 50, nullptr, nullptr},
         {1, "33.4", "4.0", 51, nullptr, nullptr},
     };
     for (const auto& c : cases) {
@@ -162,7 +158,8 @@ TEST_F(UserSettingsDlgTest, LimitsAreCheckedAndStoredInMgdl) {
         dlg.LowEdit()->setText(QString::fromLatin1(c.low));
         dlg.OnSave();
         if (c.refusedBy == kSaved) {
-            EXPECT_EQ(answerer.texts(), (std::vector<std::string>{qvtest::ShownQuestionTexts({13}), qvtest::ShownQuestionTexts({14})}));
+            EXPECT_EQ(answerer.texts(), (std::vector<std::string>{qvtest::ShownQuestionTexts({13}),
+                                                                  qvtest::ShownQuestionTexts({14})}));
             EXPECT_EQ(dlg.result(), QDialog::Accepted);
             const std::vector<std::string> f = annaFields();
             ASSERT_EQ(f.size(), 50u);
@@ -170,7 +167,9 @@ TEST_F(UserSettingsDlgTest, LimitsAreCheckedAndStoredInMgdl) {
             EXPECT_EQ(f[48], c.fieldLow);
             EXPECT_EQ(f[42], c.mmol ? "1" : "0");
         } else {
-            EXPECT_EQ(answerer.texts(), (std::vector<std::string>{qvtest::ShownQuestionTexts({13}), qvtest::ShownQuestionTexts({c.refusedBy, 49})}));
+            EXPECT_EQ(answerer.texts(),
+                      (std::vector<std::string>{qvtest::ShownQuestionTexts({13}),
+                                                qvtest::ShownQuestionTexts({c.refusedBy, 49})}));
             EXPECT_NE(dlg.result(), QDialog::Accepted);
             EXPECT_EQ(qvtest::ReadWholeFile(g_strUserDataDir + "/anna.info"), before);
         }
@@ -208,7 +207,7 @@ TEST_F(UserSettingsDlgTest, MealTimesMustLieBetweenTheirNeighbours) {
         QTime time;
         int refusedBy; // 0: saved
     } cases[] = {
-        {0, QTime(5, 0), 46}, {0, QTime(11, 0), 46}, {0, QTime(5, 1), 0},   {0, QTime(10, 59), 0},
+        {0, QTime(5, 0), 46},  {0, QTime(11, 0), 46}, {0, QTime(5, 1), 0},   {0, QTime(10, 59), 0},
         {1, QTime(11, 0), 47}, {1, QTime(15, 0), 47}, {1, QTime(14, 59), 0}, {2, QTime(15, 0), 48},
         {2, QTime(21, 0), 48}, {2, QTime(20, 59), 0},
     };
@@ -223,7 +222,9 @@ TEST_F(UserSettingsDlgTest, MealTimesMustLieBetweenTheirNeighbours) {
             EXPECT_EQ(dlg.result(), QDialog::Accepted);
             EXPECT_EQ(annaFields()[34 + 2 + 2 * c.meal], c.time.toString("HH:mm:00").toStdString());
         } else {
-            EXPECT_EQ(answerer.texts(), (std::vector<std::string>{qvtest::ShownQuestionTexts({13}), qvtest::ShownQuestionTexts({c.refusedBy, 49})}));
+            EXPECT_EQ(answerer.texts(),
+                      (std::vector<std::string>{qvtest::ShownQuestionTexts({13}),
+                                                qvtest::ShownQuestionTexts({c.refusedBy, 49})}));
             EXPECT_NE(dlg.result(), QDialog::Accepted);
         }
     }
@@ -387,8 +388,10 @@ TEST_F(UserSettingsDlgTest, AFailedSaveIsReportedAndKeepsTheFirstRunMark) {
     ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
     m_frame.commands.clear();
     dlg.OnSave();
-    EXPECT_EQ(answerer.texts(), (std::vector<std::string>{
-                                    qvtest::ShownQuestionTexts({13}), "The changed data could not be saved.\nPlease check the user data folder."}));
+    EXPECT_EQ(answerer.texts(),
+              (std::vector<std::string>{
+                  qvtest::ShownQuestionTexts({13}),
+                  "The changed data could not be saved.\nPlease check the user data folder."}));
     EXPECT_NE(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(firstRunMark(), "1");
     EXPECT_EQ(g_bFirstRun, 1);
@@ -432,7 +435,8 @@ TEST_F(UserSettingsDlgTest, DeletingTheCurrentUserMakesTheNextOneCurrent) {
     qvtest::ModalAnswerer answerer;
     CUserSettingsDlg dlg;
     dlg.OnDeleteUser();
-    EXPECT_EQ(answerer.texts(), (std::vector<std::string>{qvtest::ShownQuestionTexts({15}), qvtest::ShownQuestionTexts({16})}));
+    EXPECT_EQ(answerer.texts(),
+              (std::vector<std::string>{qvtest::ShownQuestionTexts({15}), qvtest::ShownQuestionTexts({16})}));
     EXPECT_FALSE(qvtest::FileExists(g_strUserDataDir + "/anna.info"));
     EXPECT_FALSE(qvtest::FileExists(g_strUserDataDir + "/anna.vxr"));
     EXPECT_TRUE(qvtest::FileExists(g_strUserDataDir + "/ben.info"));
@@ -461,7 +465,8 @@ TEST_F(UserSettingsDlgTest, AListThatCannotBeWrittenKeepsTheUserAndFiles) {
     ASSERT_EQ(mkdir((g_strUserDataDir + "/user_info_d.ini").c_str(), 0700), 0);
     dlg.OnDeleteUser();
     EXPECT_EQ(answerer.texts(), (std::vector<std::string>{
-                                    qvtest::ShownQuestionTexts({15}), "The user list could not be written.\nThe user data is not deleted."}));
+                                    qvtest::ShownQuestionTexts({15}),
+                                    "The user list could not be written.\nThe user data is not deleted."}));
     EXPECT_EQ(qvtest::ReadWholeFile(listPath()), listBefore);
     EXPECT_TRUE(qvtest::FileExists(g_strUserDataDir + "/anna.info"));
     EXPECT_TRUE(qvtest::FileExists(g_strUserDataDir + "/anna.vxr"));

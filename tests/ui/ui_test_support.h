@@ -82,9 +82,9 @@ private:
     }
     void closeUnexpected(QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
-        const std::string what = box ? box->text().toStdString()
-                                     : std::string(w->metaObject()->className()) + " \"" +
-                                           w->windowTitle().toStdString() + "\"";
+        const std::string what =
+            box ? box->text().toStdString()
+                : std::string(w->metaObject()->className()) + " \"" + w->windowTitle().toStdString() + "\"";
         m_texts.push_back(what);
         m_last = w;
         ADD_FAILURE() << "a modal widget nobody expected: " << what;
@@ -185,8 +185,7 @@ inline void UseTestFolders(const IsolatedEnvironment& env) {
 
 // The two-user list of the frame fixtures (bob, then anna, who is current) and
 // anna's readings file made of the given records.
-template <class Records>
-void WriteBobAndAnna(const IsolatedEnvironment& env, const Records& records) {
+template <class Records> void WriteBobAndAnna(const IsolatedEnvironment& env, const Records& records) {
     WriteWholeFile(env.userDataDir() + "/user_info.ini",
                    "[User Count]\r\ncnt=2\r\ncurrent_user=anna\r\n[User Set]\r\nno1=bob\r\nno2=anna\r\n");
     std::string bytes;
@@ -209,8 +208,9 @@ inline void ClearDataManager() {
 class ReportGlobals {
 public:
     ReportGlobals()
-        : m_etc(g_langSystemEtc), m_total(g_langTotalSet), m_questions(g_langQuestionSet), m_user(g_strCurrentUser),
-          m_dataDir(g_strUserDataDir), m_readings(g_dataManager.m_vecReadings), m_profile(g_dataManager.m_profile) {
+        : m_etc(g_langSystemEtc), m_total(g_langTotalSet), m_questions(g_langQuestionSet),
+          m_user(g_strCurrentUser), m_dataDir(g_strUserDataDir), m_readings(g_dataManager.m_vecReadings),
+          m_profile(g_dataManager.m_profile) {
         g_langSystemEtc = CLangSystemEtc();
         g_langTotalSet = CLangTotalSet();
         g_langQuestionSet = CLangQuestionSet();
@@ -285,11 +285,12 @@ inline void LoadAllTexts(int lang) {
 class LanguageTablesGuard {
 public:
     LanguageTablesGuard()
-        : m_total(g_langTotalSet), m_summary(g_langSummarySet), m_byDate(g_langByDateSet), m_byTime(g_langByTimeSet),
-          m_byMeal(g_langByMealtimeSet), m_manual(g_langManualInput), m_print(g_langTotalPrint),
-          m_manager(g_langManager), m_etc(g_langSystemEtc), m_questions(g_langQuestionSet), m_user(g_strCurrentUser),
-          m_ids(g_dataManager.m_vecUserIds), m_readings(g_dataManager.m_vecReadings),
-          m_profile(g_dataManager.m_profile), m_messages(g_langMessages), m_lang(g_nCurrentLang) {}
+        : m_total(g_langTotalSet), m_summary(g_langSummarySet), m_byDate(g_langByDateSet),
+          m_byTime(g_langByTimeSet), m_byMeal(g_langByMealtimeSet), m_manual(g_langManualInput),
+          m_print(g_langTotalPrint), m_manager(g_langManager), m_etc(g_langSystemEtc),
+          m_questions(g_langQuestionSet), m_user(g_strCurrentUser), m_ids(g_dataManager.m_vecUserIds),
+          m_readings(g_dataManager.m_vecReadings), m_profile(g_dataManager.m_profile),
+          m_messages(g_langMessages), m_lang(g_nCurrentLang) {}
     ~LanguageTablesGuard() {
         g_langTotalSet = m_total;
         g_langSummarySet = m_summary;
