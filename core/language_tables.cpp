@@ -258,6 +258,22 @@ const KeyField<MS> kMessagesKeys[] = {
     {"Printing failed", &MS::m_strPrintingFailed},
     {"Unregistration done", &MS::m_strUnregistrationDone},
     {"Installation not written", &MS::m_strInstallationNotWritten},
+    {"Name Home", &MS::m_strNameHome},
+    {"Name Start date", &MS::m_strNameStartDate},
+    {"Name End date", &MS::m_strNameEndDate},
+    {"Name Search", &MS::m_strNameSearch},
+    {"Name Print", &MS::m_strNamePrint},
+    {"Name Cancel", &MS::m_strNameCancel},
+    {"Name Find Port", &MS::m_strNameFindPort},
+    {"Name Port", &MS::m_strNamePort},
+    {"Name Model", &MS::m_strNameModel},
+    {"Name Select ID", &MS::m_strNameSelectUser},
+    {"Name Delete User", &MS::m_strNameDeleteUser},
+    {"Name Save", &MS::m_strNameSave},
+    {"Name User ID", &MS::m_strNameUserId},
+    {"Name Add", &MS::m_strNameAdd},
+    {"Name Browse", &MS::m_strNameBrowse},
+    {"Tray notice", &MS::m_strTrayNotice},
 };
 
 } // namespace

@@ -290,12 +290,13 @@ public:
 };
 
 // "Messages": the program's other message texts, those the ten sections above
-// do not hold (failures to read or write files, print and mail failures, ...).
-// Loaded like them, but through a 1,000-byte buffer, as several are longer than
-// 99 bytes. "%1" stands for a value filled in by FillText.
+// do not hold (failures to read or write files, print and mail failures, ...),
+// and the names a screen reader reads for controls whose words are only in a
+// picture. Loaded like them, but through a 1,000-byte buffer, as several are
+// longer than 99 bytes. "%1" stands for a value filled in by FillText.
 class CLangMessages {
 public:
-    static constexpr int kEntries = 29;
+    static constexpr int kEntries = 45;
     CString m_strMakeUserInfo = "Please, make the user information.";
     CString m_strRegisterOpenError = "Register Open Error = %1";
     CString m_strRegisterReadError = "Register Read Error";
@@ -345,6 +346,24 @@ public:
     CString m_strUnregistrationDone = "Program unregistration has been completed.";
     CString m_strInstallationNotWritten = "The installation settings (InstDll) could not be "
                                           "written.\r\nPlease run Kestrix with administrator rights.";
+    // Control names.
+    CString m_strNameHome = "Home";
+    CString m_strNameStartDate = "Start date";
+    CString m_strNameEndDate = "End date";
+    CString m_strNameSearch = "Search";
+    CString m_strNamePrint = "Print";
+    CString m_strNameCancel = "Cancel";
+    CString m_strNameFindPort = "Find Port";
+    CString m_strNamePort = "Port";
+    CString m_strNameModel = "Model";
+    CString m_strNameSelectUser = "Select ID to store the received data.";
+    CString m_strNameDeleteUser = "Delete User";
+    CString m_strNameSave = "Save";
+    CString m_strNameUserId = "ID";
+    CString m_strNameAdd = "Add";
+    CString m_strNameBrowse = "Browse";
+    // Kestrix's notification-area tip, under its caption.
+    CString m_strTrayNotice = "Removing the program's component registrations";
 };
 
 // Built in this order before the program starts; alive until it ends.

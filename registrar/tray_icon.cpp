@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "core/language_tables.h"
+#include "platform/qt/platform_qt.h"
 #include "registrar/kestrix_dlg.h"
 
 CTrayIcon::CTrayIcon(CKestrixDlg* owner, UINT callbackMessage, int reserved, const std::vector<QIcon>* iconTable)
@@ -18,7 +20,8 @@ CTrayIcon::CTrayIcon(CKestrixDlg* owner, UINT callbackMessage, int /*reserved*/,
     m_nCallbackMessage = callbackMessage;
     if (m_pIconTable && !m_pIconTable->empty())
         m_icon = m_pIconTable->front();
-    m_strTip = QStringLiteral("KestrixAuto\nRemoving the program's component registrations");
+    // The caption, then a line in the user's language.
+    m_strTip = QStringLiteral("KestrixAuto\n") + QStr(g_langMessages.m_strTrayNotice);
 
     m_pTray = std::make_unique<QSystemTrayIcon>(m_icon);
     m_pTray->setToolTip(m_strTip);

@@ -64,12 +64,12 @@ void CAddUserDlg::OnInitDialog() {
     setWindowTitle(QStr(g_langSystemEtc.m_strUserAdd));
 
     // The field names drawn in the background picture, in the user's language.
-    SetControlName(m_pId, QStringLiteral("ID"));
+    SetControlName(m_pId, QStr(g_langMessages.m_strNameUserId));
     SetControlName(m_pName, QStr(g_langSystemEtc.m_strName));
     SetControlName(m_pSex, QStr(g_langSystemEtc.m_strGender));
     SetControlName(m_pBirth, QStr(g_langSystemEtc.m_strDateOfBirth));
     m_pAdd->setAccessibleName(QStr(g_langSystemEtc.m_strUserAdd));
-    m_pCancel->setAccessibleName(QStringLiteral("Cancel"));
+    m_pCancel->setAccessibleName(QStr(g_langMessages.m_strNameCancel));
     SetTabOrder({m_pId, m_pName, m_pSex, m_pBirth, m_pAdd, m_pCancel});
     update();
 }

@@ -165,10 +165,10 @@ void CDataListDlg::OnInitDialog() {
     m_pType->setGeometry(443, 20, 164, 30);
     m_pList->setGeometry(33, 59, 574, 548);
     m_pClose->setGeometry(502, 633, 105, 30);
-    m_pSearch->setAccessibleName(QStringLiteral("Search"));
+    m_pSearch->setAccessibleName(QStr(g_langMessages.m_strNameSearch));
     m_pClose->setAccessibleName(QStr(g_langSystemEtc.m_strClose));
-    SetControlName(m_pStart, QStringLiteral("Start date"));
-    SetControlName(m_pEnd, QStringLiteral("End date"));
+    SetControlName(m_pStart, QStr(g_langMessages.m_strNameStartDate));
+    SetControlName(m_pEnd, QStr(g_langMessages.m_strNameEndDate));
     SetControlName(m_pType, QStr(g_langTotalSet.m_strBeforeAfterMeal));
     SetControlName(m_pList, windowTitle());
     SetTabOrder({m_pList, m_pClose, m_pType, m_pEnd, m_pSearch, m_pStart});

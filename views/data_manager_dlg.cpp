@@ -40,14 +40,14 @@ CDataManagerDlg::CDataManagerDlg(QWidget* parent) : QDialog(parent) {
     m_pTask->setObjectName(QStringLiteral("IDC_TASK"));
     m_pBrowseSource = new CImageButton(this);
     m_pBrowseSource->setObjectName(QStringLiteral("IDC_BROWSE_SOURCE"));
-    m_pBrowseSource->setAccessibleName(QStringLiteral("Browse"));
+    m_pBrowseSource->setAccessibleName(QStr(g_langMessages.m_strNameBrowse));
     m_pSourceName = new QLineEdit(this);
     m_pSourceName->setObjectName(QStringLiteral("IDC_SOURCE_NAME"));
     m_pSourceFolder = new QPlainTextEdit(this);
     m_pSourceFolder->setObjectName(QStringLiteral("IDC_SOURCE_FOLDER"));
     m_pBrowseSecond = new CImageButton(this);
     m_pBrowseSecond->setObjectName(QStringLiteral("IDC_BROWSE_SECOND"));
-    m_pBrowseSecond->setAccessibleName(QStringLiteral("Browse"));
+    m_pBrowseSecond->setAccessibleName(QStr(g_langMessages.m_strNameBrowse));
     m_pSecondName = new QLineEdit(this);
     m_pSecondName->setObjectName(QStringLiteral("IDC_SECOND_NAME"));
     m_pSecondFolder = new QPlainTextEdit(this);
@@ -57,7 +57,7 @@ CDataManagerDlg::CDataManagerDlg(QWidget* parent) : QDialog(parent) {
     m_pOk->setAccessibleName(QStringLiteral("OK"));
     m_pClose = new CImageButton(this);
     m_pClose->setObjectName(QStringLiteral("IDC_CLOSE"));
-    m_pClose->setAccessibleName(QStringLiteral("Close"));
+    m_pClose->setAccessibleName(QStr(g_langSystemEtc.m_strClose));
 
     connect(m_pTask, qOverload<int>(&QComboBox::activated), this, &CDataManagerDlg::OnTypeChanged);
     connect(m_pBrowseSource, &QAbstractButton::clicked, this, &CDataManagerDlg::OnBrowseSource);

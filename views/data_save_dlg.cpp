@@ -51,7 +51,7 @@ void CDataSaveDlg::OnInitDialog() {
     m_background.LoadBitmap(301);
     m_background.SetButtons({m_pSave});
     setWindowTitle(QStr(g_langSystemEtc.m_strDataSave));
-    SetControlName(m_pCombo, QStringLiteral("Select ID to store the received data."));
+    SetControlName(m_pCombo, QStr(g_langMessages.m_strNameSelectUser));
     SetTabOrder({m_pCombo, m_pSave});
     update();
 }

@@ -140,7 +140,7 @@ void CManualInputDlg::OnInitDialog() {
     SetControlName(m_pValue, QStr(g_langTotalSet.m_strResults));
     SetControlName(m_pTime, QStr(g_langTotalSet.m_strTime));
     SetControlName(m_pMeal, QStr(g_langTotalSet.m_strBeforeAfterMeal));
-    m_pAdd->setAccessibleName(QStringLiteral("Add"));
+    m_pAdd->setAccessibleName(QStr(g_langMessages.m_strNameAdd));
     m_pClose->setAccessibleName(QStr(g_langSystemEtc.m_strClose));
     SetTabOrder({m_pDate, m_pValue, m_pTime, m_pMeal, m_pAdd, m_pClose});
     update();

@@ -79,10 +79,10 @@ void CMeterDownloadDlg::OnInitDialog() {
     m_background.SetButtons({m_pSearch, m_pCancel, m_pGetData});
     setWindowTitle(QStr(g_langSystemEtc.m_strGetBloodGlucoseData));
     m_pGetData->setAccessibleName(QStr(g_langSystemEtc.m_strGetBloodGlucoseData));
-    m_pCancel->setAccessibleName(QStringLiteral("Cancel"));
-    m_pSearch->setAccessibleName(QStringLiteral("Find Port"));
-    SetControlName(m_pPorts, QStringLiteral("Port"));
-    SetControlName(m_pModels, QStringLiteral("Model"));
+    m_pCancel->setAccessibleName(QStr(g_langMessages.m_strNameCancel));
+    m_pSearch->setAccessibleName(QStr(g_langMessages.m_strNameFindPort));
+    SetControlName(m_pPorts, QStr(g_langMessages.m_strNamePort));
+    SetControlName(m_pModels, QStr(g_langMessages.m_strNameModel));
     SetTabOrder({m_pPorts, m_pModels, m_pGetData, m_pCancel, m_pSearch});
     update();
 }

@@ -60,11 +60,11 @@ void CPeriodSelection::NameSelectors(QAbstractButton* search) {
     if (m_pPeriod)
         SetControlName(m_pPeriod, QStr(g_langTotalPrint.m_strTerm));
     if (m_pStart)
-        SetControlName(m_pStart, QStringLiteral("Start date"));
+        SetControlName(m_pStart, QStr(g_langMessages.m_strNameStartDate));
     if (m_pEnd)
-        SetControlName(m_pEnd, QStringLiteral("End date"));
+        SetControlName(m_pEnd, QStr(g_langMessages.m_strNameEndDate));
     if (search)
-        search->setAccessibleName(QStringLiteral("Search"));
+        search->setAccessibleName(QStr(g_langMessages.m_strNameSearch));
     if (m_pUser)
         SetControlName(m_pUser, QStr(g_langSystemEtc.m_strPatient));
 }

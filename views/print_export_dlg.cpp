@@ -212,7 +212,7 @@ void CPrintExportDlg::OnInitDialog() {
     m_pCharts[CHART_BY_TIME]->setGeometry(0, 401, 563, 330);
     m_pDailyList->setGeometry(567, 401, 489, 189);
     m_pSummaryList->setGeometry(567, 596, 489, 135);
-    m_pPrint->setAccessibleName(QStringLiteral("Print"));
+    m_pPrint->setAccessibleName(QStr(g_langMessages.m_strNamePrint));
     m_pClose->setAccessibleName(QStr(g_langSystemEtc.m_strClose));
     SetControlName(m_pDailyList, QStr(g_langTotalPrint.m_strTotalData));
     SetControlName(m_pSummaryList, QStr(g_langTotalPrint.m_strSummaryData));

@@ -15,6 +15,7 @@
 #include "controls/date_time_edit_ctrl.h"
 #include "controls/image_button.h"
 #include "core/frame_messages.h"
+#include "core/language_tables.h"
 #include "platform/qt/platform_qt.h"
 #include "res/res_init.h"
 #include "views/keyboard_access.h"
@@ -161,7 +162,7 @@ void CTevrinGraphView::OnInitialUpdate() {
     for (CImageButton* b : m_pButtons)
         if (int command = kButtons[b->property("spec").toInt()].command)
             b->setAccessibleName(CommandCaption(command));
-    Button(IDC_PRINT)->setAccessibleName(QStringLiteral("Print"));
+    Button(IDC_PRINT)->setAccessibleName(QStr(g_langMessages.m_strNamePrint));
     m_pOwnTab->setAccessibleName(CommandCaption(own.command));
     SetTabOrder(TabOrder());
 }

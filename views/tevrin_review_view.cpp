@@ -65,7 +65,7 @@ void CTevrinReviewView::OnInitialUpdate() {
     m_pTabPicture->setAccessibleName(CommandCaption(m_layout.ownCommand));
     Button(m_layout.exportId)->setAccessibleName(QStr(g_langManager.m_strFileExport));
     Button(m_layout.mailId)->setAccessibleName(QStr(g_langManager.m_strSendToEmail));
-    Button(m_layout.printId)->setAccessibleName(QStringLiteral("Print"));
+    Button(m_layout.printId)->setAccessibleName(QStr(g_langMessages.m_strNamePrint));
     SetControlName(m_pList, ListName());
     // The navigation buttons and tabs, the selectors, then search, export, mail and print.
     std::vector<QWidget*> order;

@@ -275,8 +275,8 @@ void CUserSettingsDlg::OnInitDialog() {
 
     // The field names drawn in the background picture, in the user's language.
     m_pAddUser->setAccessibleName(QStr(g_langSystemEtc.m_strUserAdd));
-    m_pDeleteUser->setAccessibleName(QStringLiteral("Delete User"));
-    m_pSave->setAccessibleName(QStringLiteral("Save"));
+    m_pDeleteUser->setAccessibleName(QStr(g_langMessages.m_strNameDeleteUser));
+    m_pSave->setAccessibleName(QStr(g_langMessages.m_strNameSave));
     m_pClose->setAccessibleName(QStr(g_langSystemEtc.m_strClose));
     const struct {
         QWidget* control;
@@ -297,7 +297,7 @@ void CUserSettingsDlg::OnInitDialog() {
                  {m_pComplications, g_langSystemEtc.m_strComplications}};
     for (const auto& n : names)
         SetControlName(n.control, QStr(n.name));
-    SetControlName(m_pUsers, QStringLiteral("ID"));
+    SetControlName(m_pUsers, QStr(g_langMessages.m_strNameUserId));
     const char* const mealNames[3] = {"IDC_BREAKFAST", "IDC_LUNCH", "IDC_DINNER"};
     for (int i = 0; i < 3; ++i)
         m_pMealTime[i]->setObjectName(QString::fromLatin1(mealNames[i]));

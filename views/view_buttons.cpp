@@ -49,7 +49,7 @@ CImageButton* FindViewButton(int id, const ViewButtonSpec* specs, int count, CIm
 QString CommandCaption(int command) {
     switch (command) {
     case FC_SHOW_MAIN:
-        return QStringLiteral("Home");
+        return QStr(g_langMessages.m_strNameHome);
     case FC_SHOW_DOWNLOAD:
         return QStr(g_langSystemEtc.m_strGetBloodGlucoseData);
     case FC_SHOW_ALL_DATA:

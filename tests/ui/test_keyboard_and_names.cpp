@@ -445,3 +445,65 @@ TEST_F(KeyboardFixture, NavigationButtonsAndTabsAreNamedInTheUsersLanguage) {
         }
     }
 }
+
+// The names no language section held before (words only in a picture) come
+// from the Messages section: in German and French they are no longer English.
+TEST_F(KeyboardFixture, NamesOfPictureWordsReadInGermanAndFrench) {
+    const struct {
+        const char* dialog;
+        const char* control;
+        const char* german;
+        const char* french;
+    } names[] = {
+        {"meter download", "IDC_CANCEL", "Abbrechen", "Annuler"},
+        {"meter download", "IDC_PORT_SEARCH", "Anschluss suchen", "Rechercher le port"},
+        {"meter download", "IDC_PORT_COMBO", "Anschluss", "Port de communication"},
+        {"meter download", "IDC_MODEL_COMBO", "Messgerätemodell", "Modèle du lecteur"},
+        {"data save", "IDC_USER_COMBO",
+         "Wählen Sie die ID, unter der die empfangenen Daten gespeichert werden.",
+         "Sélectionnez l'identifiant sous lequel enregistrer les données reçues."},
+        {"user settings", "IDC_USER_COMBO", "Benutzer-ID", "Identifiant"},
+        {"user settings", "IDC_DELETE_USER", "Benutzer löschen", "Supprimer l'utilisateur"},
+        {"user settings", "IDC_SAVE", "Speichern", "Enregistrer"},
+        {"add user", "IDC_USER_ID", "Benutzer-ID", "Identifiant"},
+        {"add user", "IDC_CANCEL", "Abbrechen", "Annuler"},
+        {"manual input", "IDC_ADD", "Hinzufügen", "Ajouter"},
+        {"list of data", "IDC_START", "Anfangsdatum", "Date de début"},
+        {"list of data", "IDC_END", "Enddatum", "Date de fin"},
+        {"list of data", "IDC_SEARCH", "Suchen", "Rechercher"},
+        {"print and export", "IDC_START", "Anfangsdatum", "Date de début"},
+        {"print and export", "IDC_SEARCH", "Suchen", "Rechercher"},
+        {"print and export", "IDC_PRINT", "Drucken", "Imprimer"},
+    };
+    const std::vector<DialogCase> dialogs = Dialogs();
+    for (int lang : {3, 4}) {
+        qvtest::LoadAllTexts(lang);
+        for (const DialogCase& d : dialogs) {
+            SCOPED_TRACE(std::string(d.name) + " in language " + std::to_string(lang));
+            std::unique_ptr<QDialog> dlg = d.make();
+            for (const auto& n : names) {
+                if (std::string(n.dialog) != d.name)
+                    continue;
+                EXPECT_EQ(ReadName(dlg.get(), n.control), lang == 3 ? n.german : n.french) << n.control;
+            }
+        }
+        // The screens: the home button, the date fields, search and print.
+        CMainFrame frame;
+        frame.m_runUserSettings = [] {};
+        frame.SendMessage(WM_FRAME_STARTUP, 0, 0);
+        const struct {
+            int slot;
+            const char* control;
+            const char* german;
+            const char* french;
+        } screens[] = {
+            {3, "IDC_1006", "Startseite", "Accueil"},  {3, "IDC_START", "Anfangsdatum", "Date de début"},
+            {3, "IDC_END", "Enddatum", "Date de fin"}, {3, "IDC_1060", "Suchen", "Rechercher"},
+            {3, "IDC_1167", "Drucken", "Imprimer"},    {4, "IDC_1027", "Startseite", "Accueil"},
+            {4, "IDC_1167", "Drucken", "Imprimer"},
+        };
+        for (const auto& s : screens)
+            EXPECT_EQ(ReadName(frame.View(s.slot), s.control), lang == 3 ? s.german : s.french)
+                << "language " << lang << " slot " << s.slot << " " << s.control;
+    }
+}
