@@ -24,6 +24,7 @@
 #include "views/pane_view.h"
 #include "views/process_dlg.h"
 #include "views/quorvane_view.h"
+#include "views/screen_fit.h"
 #include "views/tevrin_all_data_view.h"
 #include "views/tevrin_down_data_view.h"
 #include "views/tevrin_graph1_view.h"
@@ -62,6 +63,8 @@ CMainFrame::CMainFrame() : QWidget(nullptr) {
     // Customised, so that the window manager shows no maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    // On a screen smaller than the frame the views scroll inside it.
+    m_pScreenFit = CScreenFit::Watch(this);
     m_pViews[0] = new CQuorvaneView(this);
     m_pViews[0]->move(0, 0);
     m_pViews[0]->OnInitialUpdate();
@@ -195,22 +198,23 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 CPaneView* CMainFrame::CreateSlotView(int slot) {
     CPaneView* view = nullptr;
+    QWidget* host = m_pScreenFit->ContentHost();
     if (slot == 1)
-        view = new CTevrinMainView(this);
+        view = new CTevrinMainView(host);
     if (slot == 2)
-        view = new CTevrinDownDataView(this);
+        view = new CTevrinDownDataView(host);
     if (slot == 3)
-        view = new CTevrinAllDataView(this);
+        view = new CTevrinAllDataView(host);
     if (slot == 4)
-        view = new CTevrinGraph1View(this);
+        view = new CTevrinGraph1View(host);
     if (slot == 5)
-        view = new CTevrinGraph2View(this);
+        view = new CTevrinGraph2View(host);
     if (slot == 6)
-        view = new CTevrinGraph3View(this);
+        view = new CTevrinGraph3View(host);
     if (slot == 7)
-        view = new CTevrinSummaryView(this);
+        view = new CTevrinSummaryView(host);
     if (!view)
-        view = new CPaneView(slotBackground(slot), this);
+        view = new CPaneView(slotBackground(slot), host);
     view->setObjectName(QStringLiteral("ViewSlot%1").arg(slot));
     return view;
 }
@@ -235,7 +239,7 @@ void CMainFrame::SetView(int slot, CPaneView* view) {
         SwitchView(slot, 1);
     delete m_pViews[slot];
     m_pViews[slot] = view;
-    view->setParent(this);
+    view->setParent(m_pScreenFit->ContentHost());
     view->move(0, 0);
     view->hide();
 }

@@ -15,6 +15,7 @@
 #include "platform/win_types.h"
 
 class CPaneView;
+class CScreenFit;
 class QCloseEvent;
 class QTimer;
 
@@ -99,6 +100,7 @@ private:
     std::thread m_worker;
     CString m_strProcessText;
     QTimer* m_exchangeTimer = nullptr;
+    CScreenFit* m_pScreenFit = nullptr;
 };
 
 extern CMainFrame* g_pMainFrame;

@@ -17,6 +17,7 @@
 #include "platform/qt/platform_qt.h"
 #include "platform/text_format.h"
 #include "views/keyboard_access.h"
+#include "views/screen_fit.h"
 
 CAddUserDlg::CAddUserDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("CAddUserDlg"));
@@ -40,6 +41,9 @@ CAddUserDlg::CAddUserDlg(QWidget* parent) : QDialog(parent) {
 
 void CAddUserDlg::OnInitDialog() {
     setFixedSize(ClientSizeOfWindow(526, 210));
+    // On a screen smaller than the dialog its content scrolls.
+    CScreenFit::Watch(this,
+                      [this](QPainter& p, const QRect& client) { m_background.OnEraseBkgnd(&p, client); });
     m_pId->setGeometry(113, 44, 115, 24);
     m_pName->setGeometry(372, 44, 115, 24);
     m_pSex->setGeometry(113, 88, 115, 24);

@@ -28,6 +28,7 @@
 #include "res/resource_ids.h"
 #include "views/csv_report.h"
 #include "views/keyboard_access.h"
+#include "views/screen_fit.h"
 
 int g_nSelectedDayRow = 0;
 
@@ -104,6 +105,9 @@ CDataListDlg::~CDataListDlg() {
 void CDataListDlg::OnInitDialog() {
     setWindowTitle(QStringLiteral("List of data"));
     setFixedSize(630, 670);
+    // On a screen smaller than the dialog its content scrolls.
+    CScreenFit::Watch(this,
+                      [this](QPainter& p, const QRect& client) { m_background.OnEraseBkgnd(&p, client); });
     // Placed as on a frame at the screen's corner: relative to the window that
     // opens it, wherever that stands.
     const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;

@@ -12,6 +12,7 @@
 #include "platform/profile_ini.h"
 #include "platform/qt/platform_qt.h"
 #include "res/resource_ids.h"
+#include "views/screen_fit.h"
 
 namespace {
 
@@ -71,6 +72,9 @@ void CDataManagerDlg::OnInitDialog() {
     setWindowTitle(QStringLiteral("Data Manager."));
     // 215 x 174 dialog units of a 10-point face.
     setFixedSize(376, 305);
+    // On a screen smaller than the dialog its content scrolls.
+    CScreenFit::Watch(this,
+                      [this](QPainter& p, const QRect& client) { m_background.OnEraseBkgnd(&p, client); });
 
     // The tasks in the user's language (the language files carry them for this
     // dialog), in the dialog's own font so that the longest one shows whole.

@@ -13,6 +13,7 @@
 #include "platform/qt/message_box.h"
 #include "platform/qt/platform_qt.h"
 #include "views/keyboard_access.h"
+#include "views/screen_fit.h"
 
 CDataSaveDlg::CDataSaveDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("CDataSaveDlg"));
@@ -30,6 +31,9 @@ CDataSaveDlg::CDataSaveDlg(QWidget* parent) : QDialog(parent) {
 
 void CDataSaveDlg::OnInitDialog() {
     setFixedSize(ClientSizeOfWindow(430, 200));
+    // On a screen smaller than the dialog its content scrolls.
+    CScreenFit::Watch(this,
+                      [this](QPainter& p, const QRect& client) { m_background.OnEraseBkgnd(&p, client); });
     m_pCombo->setGeometry(45, 85, 350, 30);
     m_pSave->LoadNormalImage(300, "PNG");
     m_pSave->SetDisabled(FALSE);

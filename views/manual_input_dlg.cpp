@@ -26,6 +26,7 @@
 #include "platform/text_format.h"
 #include "res/resource_ids.h"
 #include "views/keyboard_access.h"
+#include "views/screen_fit.h"
 
 namespace {
 
@@ -86,6 +87,9 @@ CManualInputDlg::CManualInputDlg(QWidget* parent) : QDialog(parent) {
 
 void CManualInputDlg::OnInitDialog() {
     setFixedSize(ClientSizeOfWindow(526, 200));
+    // On a screen smaller than the dialog its content scrolls.
+    CScreenFit::Watch(this,
+                      [this](QPainter& p, const QRect& client) { m_background.OnEraseBkgnd(&p, client); });
     m_pDate->setGeometry(82, 44, 100, 24);
     m_pValue->setGeometry(357, 44, 60, 24);
     m_pSpin->setGeometry(417, 44, 20, 24);

@@ -16,6 +16,7 @@
 #include "core/serial_port.h"
 #include "platform/qt/platform_qt.h"
 #include "views/keyboard_access.h"
+#include "views/screen_fit.h"
 
 const char* const CMeterDownloadDlg::kMeterModels[12] = {
     "Ralvex",
@@ -53,6 +54,9 @@ CMeterDownloadDlg::CMeterDownloadDlg(QWidget* parent) : QDialog(parent) {
 
 void CMeterDownloadDlg::OnInitDialog() {
     setFixedSize(ClientSizeOfWindow(400, 220));
+    // On a screen smaller than the dialog its content scrolls.
+    CScreenFit::Watch(this,
+                      [this](QPainter& p, const QRect& client) { m_background.OnEraseBkgnd(&p, client); });
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect area = screen->availableGeometry();
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);

@@ -31,6 +31,7 @@
 #include "views/keyboard_access.h"
 #include "views/period_selection.h"
 #include "views/printed_report.h"
+#include "views/screen_fit.h"
 #include "views/tevrin_summary_view.h"
 #include "views/text_fit.h"
 
@@ -127,6 +128,9 @@ void CPrintExportDlg::OnInitDialog() {
     // The background picture is the whole window; the client area is that less
     // the caption and borders.
     setFixedSize(1058, 742);
+    // On a screen smaller than the dialog its content scrolls.
+    CScreenFit::Watch(this,
+                      [this](QPainter& p, const QRect& client) { m_background.OnEraseBkgnd(&p, client); });
 
     const CLangTotalPrint& tp = g_langTotalPrint;
     const CString* labels[5] = {&tp.m_strTotalData, &tp.m_strSummaryData, &tp.m_strByDate, &tp.m_strByTime,

@@ -35,6 +35,7 @@
 #include "platform/text_format.h"
 #include "views/add_user_dlg.h"
 #include "views/keyboard_access.h"
+#include "views/screen_fit.h"
 
 namespace {
 
@@ -209,6 +210,9 @@ void CUserSettingsDlg::OnInitDialog() {
     m_background.LoadBitmap(259);
     m_background.SetFillColor(QApplication::palette().color(QPalette::Button));
     setFixedSize(ClientSizeOfWindow(920, 510));
+    // On a screen smaller than the dialog its content scrolls.
+    CScreenFit::Watch(this,
+                      [this](QPainter& p, const QRect& client) { m_background.OnEraseBkgnd(&p, client); });
     m_pName->setGeometry(125, 44, 130, 24);
     m_pUsers->setGeometry(310, 44, 130, 25);
     m_pSex->setGeometry(125, 88, 85, 25);
