@@ -33,8 +33,10 @@ bool IsStop(QWidget* w) {
 // would step to its next part, a list to its next cell).
 class TabOrder : public QObject {
 public:
-    TabOrder(QWidget* screen, const std::vector<QWidget*>& order) : QObject(screen) {
+    TabOrder(QWidget* screen, const std::vector<QWidget*>& order) : QObject(screen), m_screen(screen) {
         setObjectName(QString::fromLatin1(kOrderName));
+        if (screen->isWindow())
+            screen->installEventFilter(this);
         for (QWidget* w : order) {
             m_order.push_back(w);
             w->installEventFilter(this);
@@ -55,6 +57,11 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // A dialog is opened from the keyboard as often as not: its focused
+        // control shows its focus frame at once (the style draws a combo box's
+        // only once the window's focus moved by the keyboard).
+        if (watched == m_screen && event->type() == QEvent::Show)
+            m_screen->setAttribute(Qt::WA_KeyboardFocusChange);
         if (event->type() != QEvent::KeyPress)
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -76,6 +83,7 @@ protected:
     }
 
 private:
+    QWidget* m_screen;
     std::vector<QPointer<QWidget>> m_order;
 };
 

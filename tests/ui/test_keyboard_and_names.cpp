@@ -507,3 +507,29 @@ TEST_F(KeyboardFixture, NamesOfPictureWordsReadInGermanAndFrench) {
                 << "language " << lang << " slot " << s.slot << " " << s.control;
     }
 }
+
+// A dialog just opened shows which control has the focus, a combo box too,
+// before any key was pressed (the style draws a combo box's focus frame only
+// once the window knows the keyboard moves the focus).
+TEST_F(KeyboardFixture, ADialogJustOpenedShowsTheFocusOnItsFirstCombo) {
+    const struct {
+        const char* name;
+        const char* combo;
+    } cases[] = {{"meter download", "IDC_PORT_COMBO"}, {"data save", "IDC_USER_COMBO"}};
+    const std::vector<DialogCase> dialogs = Dialogs();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const DialogCase& d : dialogs) {
+            if (std::string(d.name) != c.name)
+                continue;
+            std::unique_ptr<QDialog> dlg = d.make();
+            ASSERT_TRUE(qvtest::ShowActive(dlg.get()));
+            auto* combo = dlg->findChild<QWidget*>(QString::fromLatin1(c.combo));
+            ASSERT_TRUE(combo->hasFocus());
+            const QImage focused = combo->grab().toImage();
+            QTest::keyClick(combo, Qt::Key_Tab);
+            ASSERT_FALSE(combo->hasFocus());
+            EXPECT_NE(combo->grab().toImage(), focused);
+        }
+    }
+}
