@@ -2,8 +2,10 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QString>
@@ -123,4 +125,8 @@ void SetControlName(QWidget* control, const QString& name) {
     for (QAbstractButton* b : control->findChildren<QAbstractButton*>())
         if (b->accessibleName().isEmpty())
             b->setAccessibleName(name);
+    // So does the edit of a combo box that takes typing.
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        if (QLineEdit* edit = combo->lineEdit())
+            edit->setAccessibleName(name);
 }

@@ -487,6 +487,13 @@ TEST_F(KeyboardFixture, NamesOfPictureWordsReadInGermanAndFrench) {
                 EXPECT_EQ(ReadName(dlg.get(), n.control), lang == 3 ? n.german : n.french) << n.control;
             }
         }
+        // The edit of a combo box that takes typing reads as the box.
+        {
+            CUserSettingsDlg dlg;
+            auto* language = dlg.findChild<QComboBox*>(QStringLiteral("IDC_LANGUAGE"));
+            ASSERT_NE(language->lineEdit(), nullptr);
+            EXPECT_EQ(language->lineEdit()->accessibleName().toStdString(), lang == 3 ? "Sprache" : "Langue");
+        }
         // The screens: the home button, the date fields, search and print.
         CMainFrame frame;
         frame.m_runUserSettings = [] {};
@@ -505,6 +512,10 @@ TEST_F(KeyboardFixture, NamesOfPictureWordsReadInGermanAndFrench) {
         for (const auto& s : screens)
             EXPECT_EQ(ReadName(frame.View(s.slot), s.control), lang == 3 ? s.german : s.french)
                 << "language " << lang << " slot " << s.slot << " " << s.control;
+        auto* filter = frame.View(6)->findChild<QComboBox*>(QStringLiteral("IDC_FILTER"));
+        ASSERT_NE(filter->lineEdit(), nullptr);
+        EXPECT_EQ(filter->lineEdit()->accessibleName().toStdString(),
+                  lang == 3 ? "Vor/nach dem Essen" : "Avant/après repas");
     }
 }
 
