@@ -93,9 +93,15 @@ void CScreenFit::FitToScreen() {
     if (screen == nullptr)
         return;
     const QSize full = m_pPage ? m_fullSize : m_pWindow->size();
+    // The caption and borders as the window knows them; before the window
+    // manager framed it, as much room as the frame's design leaves them.
+    const QPoint knownInset = m_pWindow->geometry().topLeft() - m_pWindow->frameGeometry().topLeft();
     QSize decoration = m_pWindow->frameGeometry().size() - m_pWindow->geometry().size();
-    if (decoration.width() <= 0 && decoration.height() <= 0)
+    QPoint inset = knownInset;
+    if (decoration.width() <= 0 && decoration.height() <= 0) {
         decoration = DecorationAllowance();
+        inset = QPoint(decoration.width() / 2, decoration.height() - decoration.width() / 2);
+    }
     const QRect area = screen->availableGeometry();
     const QSize room = area.size() - decoration;
     if (!m_pPage && full.width() <= room.width() && full.height() <= room.height())
@@ -117,10 +123,12 @@ void CScreenFit::FitToScreen() {
     m_pArea->setGeometry(0, 0, w, h);
 
     // The title bar on the screen: the window's frame inside the free area.
-    const QRect frame(m_pWindow->pos(), QSize(w, h) + decoration);
+    const QRect frame(m_pWindow->geometry().topLeft() - inset, QSize(w, h) + decoration);
     const int x = std::clamp(frame.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
     const int y = std::clamp(frame.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
-    m_pWindow->move(x, y);
+    // A window already made takes its position as its client area's, less
+    // the frame it knows of: the client goes where the frame leaves it room.
+    m_pWindow->move(QPoint(x, y) + inset - knownInset);
 }
 
 void CScreenFit::MakeScrolledPage() {
