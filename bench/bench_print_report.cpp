@@ -19,8 +19,8 @@
 #include "core/statistics_tables.h"
 #include "platform/ole_date_time.h"
 #include "platform/text_format.h"
+#include "report/printed_report.h"
 #include "views/print_export_dlg.h"
-#include "views/printed_report.h"
 
 namespace {
 

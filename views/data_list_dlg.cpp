@@ -24,9 +24,9 @@
 #include "platform/qt/message_box.h"
 #include "platform/qt/platform_qt.h"
 #include "platform/text_format.h"
+#include "report/csv_report.h"
 #include "res/res_init.h"
 #include "res/resource_ids.h"
-#include "views/csv_report.h"
 #include "views/keyboard_access.h"
 #include "views/screen_fit.h"
 

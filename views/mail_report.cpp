@@ -18,7 +18,7 @@
 #include "platform/process_spawn.h"
 #include "platform/qt/message_box.h"
 #include "platform/text_format.h"
-#include "views/csv_report.h"
+#include "report/csv_report.h"
 
 namespace {
 

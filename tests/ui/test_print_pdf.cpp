@@ -19,9 +19,9 @@
 #include "core/statistics_tables.h"
 #include "platform/qt/qt_print_device.h"
 #include "printing/print_layout.h"
+#include "report/printed_report.h"
 #include "tests/test_support.h"
 #include "tests/ui/test_print_tools.h"
-#include "views/printed_report.h"
 
 namespace {
 

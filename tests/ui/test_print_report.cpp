@@ -14,7 +14,7 @@
 #include "platform/text_format.h"
 #include "printing/print_layout.h"
 #include "printing/recording_print_device.h"
-#include "views/printed_report.h"
+#include "report/printed_report.h"
 
 using Op = CRecordingPrintDevice::Op;
 using Texts = std::vector<std::string>;

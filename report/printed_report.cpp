@@ -1,4 +1,4 @@
-#include "views/printed_report.h"
+#include "report/printed_report.h"
 
 #include <cstdlib>
 #include <vector>
