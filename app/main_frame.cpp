@@ -18,6 +18,7 @@
 #include "core/serial_port.h"
 #include "core/statistics_tables.h"
 #include "platform/qt/message_box.h"
+#include "res/resource_ids.h"
 #include "views/data_save_dlg.h"
 #include "views/manual_input_dlg.h"
 #include "views/meter_download_dlg.h"
@@ -48,7 +49,9 @@ struct PendingCall {
 
 // Background bitmaps of the slots, shown while a slot has no view of its own.
 unsigned slotBackground(int slot) {
-    static const unsigned ids[CMainFrame::kSlotCount] = {209, 209, 261, 262, 264, 264, 267, 263};
+    static const unsigned ids[CMainFrame::kSlotCount] = {
+        IDB_START_PAGE_BG, IDB_START_PAGE_BG, IDB_DOWNLOAD_VIEW_BG,       IDB_ALL_DATA_VIEW_BG,
+        IDB_GRAPH_VIEW_BG, IDB_GRAPH_VIEW_BG, IDB_GRAPH_MEALTIME_VIEW_BG, IDB_SUMMARY_VIEW_BG};
     return slot >= 0 && slot < CMainFrame::kSlotCount ? ids[slot] : 0;
 }
 

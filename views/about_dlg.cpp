@@ -13,13 +13,14 @@
 #include "platform/file_io.h"
 #include "platform/qt/platform_qt.h"
 #include "res/res_init.h"
+#include "res/resource_ids.h"
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("info"));
     setObjectName(QStringLiteral("CAboutDlg"));
 
     auto* icon = new QLabel(this);
-    icon->setPixmap(QPixmap(ResourcePath("ICON", 128)));
+    icon->setPixmap(QPixmap(ResourcePath("ICON", IDI_APP_ICON)));
     auto* name = new QLabel(QStringLiteral("Dayvella"), this);
     // The program's fonts are set in pixels (pointSize() is -1): enlarge the
     // size the font really has.

@@ -16,6 +16,7 @@
 #include "platform/qt/message_box.h"
 #include "platform/qt/platform_qt.h"
 #include "platform/text_format.h"
+#include "res/resource_ids.h"
 #include "views/keyboard_access.h"
 #include "views/screen_fit.h"
 
@@ -50,9 +51,9 @@ void CAddUserDlg::OnInitDialog() {
     m_pBirth->setGeometry(372, 88, 115, 24);
     m_pAdd->setGeometry(254, 137, 130, 30);
     m_pCancel->setGeometry(391, 137, 105, 30);
-    m_pAdd->LoadNormalImage(291, "PNG");
+    m_pAdd->LoadNormalImage(IDP_BTN_ADD_USER_CONFIRM, "PNG");
     m_pAdd->SetDisabled(FALSE);
-    m_pCancel->LoadNormalImage(270, "PNG");
+    m_pCancel->LoadNormalImage(IDP_BTN_CANCEL, "PNG");
     m_pCancel->SetDisabled(FALSE);
 
     m_pSex->clear();
@@ -63,7 +64,7 @@ void CAddUserDlg::OnInitDialog() {
     m_pBirth->SetDateFormat(g_dataManager.m_profile.m_nDateFormat);
     m_pBirth->SetTime(g_dataManager.m_profile.m_dtBirth);
 
-    m_background.LoadBitmap(290);
+    m_background.LoadBitmap(IDB_ADD_USER_DIALOG_BG);
     m_background.SetButtons({m_pAdd, m_pCancel});
     setWindowTitle(QStr(g_langSystemEtc.m_strUserAdd));
 

@@ -12,6 +12,7 @@
 #include "core/statistics_tables.h"
 #include "platform/qt/message_box.h"
 #include "platform/qt/platform_qt.h"
+#include "res/resource_ids.h"
 #include "views/keyboard_access.h"
 #include "views/screen_fit.h"
 
@@ -35,7 +36,7 @@ void CDataSaveDlg::OnInitDialog() {
     CScreenFit::Watch(this,
                       [this](QPainter& p, const QRect& client) { m_background.OnEraseBkgnd(&p, client); });
     m_pCombo->setGeometry(45, 85, 350, 30);
-    m_pSave->LoadNormalImage(300, "PNG");
+    m_pSave->LoadNormalImage(IDP_BTN_DATA_SAVE_OK, "PNG");
     m_pSave->SetDisabled(FALSE);
     m_pSave->setGeometry(300, 130, 105, 30);
 
@@ -52,7 +53,7 @@ void CDataSaveDlg::OnInitDialog() {
         m_pCombo->setCurrentIndex(selection);
     m_strChosen = SelectedUser();
 
-    m_background.LoadBitmap(301);
+    m_background.LoadBitmap(IDB_DATA_SAVE_DIALOG_BG);
     m_background.SetButtons({m_pSave});
     setWindowTitle(QStr(g_langSystemEtc.m_strDataSave));
     SetControlName(m_pCombo, QStr(g_langMessages.m_strNameSelectUser));

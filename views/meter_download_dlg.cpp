@@ -15,6 +15,7 @@
 #include "core/language_tables.h"
 #include "core/serial_port.h"
 #include "platform/qt/platform_qt.h"
+#include "res/resource_ids.h"
 #include "views/keyboard_access.h"
 #include "views/screen_fit.h"
 
@@ -65,9 +66,9 @@ void CMeterDownloadDlg::OnInitDialog() {
         CImageButton* button;
         UINT image;
         QRect rect;
-    } buttons[] = {{m_pSearch, 277, QRect(272, 137, 105, 30)},
-                   {m_pCancel, 270, QRect(160, 137, 105, 30)},
-                   {m_pGetData, 276, QRect(23, 137, 130, 30)}};
+    } buttons[] = {{m_pSearch, IDP_BTN_PORT_SEARCH, QRect(272, 137, 105, 30)},
+                   {m_pCancel, IDP_BTN_CANCEL, QRect(160, 137, 105, 30)},
+                   {m_pGetData, IDP_BTN_GET_DATA, QRect(23, 137, 130, 30)}};
     for (const Placement& b : buttons) {
         b.button->LoadNormalImage(b.image, "PNG");
         b.button->SetDisabled(FALSE);
@@ -79,7 +80,7 @@ void CMeterDownloadDlg::OnInitDialog() {
     for (const char* model : kMeterModels)
         m_pModels->addItem(QString::fromUtf8(model));
     m_pModels->setCurrentIndex(0);
-    m_background.LoadBitmap(275);
+    m_background.LoadBitmap(IDB_DOWNLOAD_DIALOG_BG);
     m_background.SetButtons({m_pSearch, m_pCancel, m_pGetData});
     setWindowTitle(QStr(g_langSystemEtc.m_strGetBloodGlucoseData));
     m_pGetData->setAccessibleName(QStr(g_langSystemEtc.m_strGetBloodGlucoseData));

@@ -7,6 +7,7 @@
 #include "controls/shade_button_ex.h"
 #include "core/language_tables.h"
 #include "platform/qt/platform_qt.h"
+#include "res/resource_ids.h"
 
 CProcessDlg* g_pProcessDlg = nullptr;
 
@@ -33,7 +34,7 @@ void CProcessDlg::OnInitDialog() {
     FitMessageFont(m_strMessage);
     m_pLabel->SetBackColors(0xFFFFFF, 0xEE687B, 2);
     m_pClose->SetShadeStyle(6, 8, 10, 0, 0);
-    m_pClose->SetIcons(171, 0);
+    m_pClose->SetIcons(IDI_PROCESS_CLOSE, 0);
     m_pLabel->SetWindowText(m_strMessage);
     m_pClose->SetWindowText(g_langSystemEtc.m_strClose);
 }

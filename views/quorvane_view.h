@@ -2,10 +2,11 @@
 // The template view: the frame's slot 0, a picture over the whole form, hidden
 // for good once the start page is shown.
 
+#include "res/resource_ids.h"
 #include "views/pane_view.h"
 
 class CQuorvaneView : public CPaneView {
     Q_OBJECT
 public:
-    explicit CQuorvaneView(QWidget* parent = nullptr) : CPaneView(209, parent) {}
+    explicit CQuorvaneView(QWidget* parent = nullptr) : CPaneView(IDB_START_PAGE_BG, parent) {}
 };

@@ -19,6 +19,7 @@
 #include "platform/ole_date_time.h"
 #include "platform/qt/platform_qt.h"
 #include "platform/text_format.h"
+#include "res/resource_ids.h"
 #include "views/data_list_dlg.h"
 #include "views/keyboard_access.h"
 #include "views/mail_report.h"
@@ -31,19 +32,27 @@ namespace {
 
 // In the order the background is handed out; export and mail get none.
 const ViewButtonSpec kButtons[CTevrinReviewView::kButtonCount] = {
-    {CTevrinAllDataView::IDC_HOME, 863, 136, 88, 88, 213, 214, FC_SHOW_MAIN, true},
-    {CTevrinAllDataView::IDC_SUMMARY_TAB, 359, 55, 105, 35, 229, 230, FC_SHOW_SUMMARY, true},
-    {CTevrinAllDataView::IDC_SETUP, 863, 556, 88, 88, 221, 222, FC_USER_SETTINGS, true},
-    {CTevrinAllDataView::IDC_MANUAL, 863, 451, 88, 88, 219, 220, FC_MANUAL_INPUT, true},
-    {CTevrinAllDataView::IDC_BY_MEALTIME_TAB, 689, 55, 152, 35, 225, 228, FC_SHOW_GRAPH_BY_MEALTIME, true},
-    {CTevrinAllDataView::IDC_BY_TIME_TAB, 579, 55, 105, 35, 224, 227, FC_SHOW_GRAPH_BY_TIME, true},
-    {CTevrinAllDataView::IDC_BY_DATE_TAB, 469, 55, 105, 35, 223, 226, FC_SHOW_GRAPH_BY_DATE, true},
-    {CTevrinAllDataView::IDC_DOWNLOAD, 863, 241, 88, 88, 215, 0, FC_SHOW_DOWNLOAD, true},
-    {CTevrinAllDataView::IDC_ALL_DATA, 863, 346, 88, 88, 218, 0, FC_SHOW_ALL_DATA, true},
-    {CTevrinAllDataView::IDC_PRINT, 704, 125, 40, 30, 272, 272, 0, true},
-    {CTevrinAllDataView::IDC_SEARCH, 554, 125, 40, 30, 273, 273, 0, true},
-    {CTevrinAllDataView::IDC_EXPORT, 604, 125, 40, 30, 134, 0, 0, false},
-    {CTevrinAllDataView::IDC_MAIL, 654, 125, 40, 30, 165, 165, 0, false},
+    {CTevrinAllDataView::IDC_HOME, 863, 136, 88, 88, IDP_NAV_HOME, IDP_NAV_HOME_HIGHLIGHTED, FC_SHOW_MAIN,
+     true},
+    {CTevrinAllDataView::IDC_SUMMARY_TAB, 359, 55, 105, 35, IDP_TAB_SUMMARY, IDP_TAB_SUMMARY_HIGHLIGHTED,
+     FC_SHOW_SUMMARY, true},
+    {CTevrinAllDataView::IDC_SETUP, 863, 556, 88, 88, IDP_NAV_SET_UP, IDP_NAV_SET_UP_HIGHLIGHTED,
+     FC_USER_SETTINGS, true},
+    {CTevrinAllDataView::IDC_MANUAL, 863, 451, 88, 88, IDP_NAV_MANUAL_INPUT, IDP_NAV_MANUAL_INPUT_HIGHLIGHTED,
+     FC_MANUAL_INPUT, true},
+    {CTevrinAllDataView::IDC_BY_MEALTIME_TAB, 689, 55, 152, 35, IDP_TAB_BY_MEALTIME,
+     IDP_TAB_BY_MEALTIME_HIGHLIGHTED, FC_SHOW_GRAPH_BY_MEALTIME, true},
+    {CTevrinAllDataView::IDC_BY_TIME_TAB, 579, 55, 105, 35, IDP_TAB_BY_TIME, IDP_TAB_BY_TIME_HIGHLIGHTED,
+     FC_SHOW_GRAPH_BY_TIME, true},
+    {CTevrinAllDataView::IDC_BY_DATE_TAB, 469, 55, 105, 35, IDP_TAB_BY_DATE, IDP_TAB_BY_DATE_HIGHLIGHTED,
+     FC_SHOW_GRAPH_BY_DATE, true},
+    {CTevrinAllDataView::IDC_DOWNLOAD, 863, 241, 88, 88, IDP_NAV_DOWNLOAD, 0, FC_SHOW_DOWNLOAD, true},
+    {CTevrinAllDataView::IDC_ALL_DATA, 863, 346, 88, 88, IDP_NAV_REVIEW_DATA_HIGHLIGHTED, 0, FC_SHOW_ALL_DATA,
+     true},
+    {CTevrinAllDataView::IDC_PRINT, 704, 125, 40, 30, IDP_BTN_PRINT, IDP_BTN_PRINT, 0, true},
+    {CTevrinAllDataView::IDC_SEARCH, 554, 125, 40, 30, IDP_BTN_SEARCH, IDP_BTN_SEARCH, 0, true},
+    {CTevrinAllDataView::IDC_EXPORT, 604, 125, 40, 30, IDP_BTN_EXPORT_CSV, 0, 0, false},
+    {CTevrinAllDataView::IDC_MAIL, 654, 125, 40, 30, IDP_BTN_MAIL, IDP_BTN_MAIL, 0, false},
 };
 
 constexpr COLORREF kEvenRowBack = 0xC0C0C0; // RGB(192, 192, 192)
@@ -66,7 +75,7 @@ const CTevrinReviewView::Layout kLayout = {
     CTevrinAllDataView::IDC_END,
     CTevrinAllDataView::IDC_LIST,
     "IDC_1015",
-    248,
+    IDB_TAB_ALL_DATA_CURRENT,
     QRect(249, 55, 105, 35),
     FC_SHOW_ALL_DATA,
     QRect(222, 130, 90, 30),
@@ -75,7 +84,8 @@ const CTevrinReviewView::Layout kLayout = {
 
 } // namespace
 
-CTevrinAllDataView::CTevrinAllDataView(QWidget* parent) : CTevrinReviewView(262, kLayout, parent) {
+CTevrinAllDataView::CTevrinAllDataView(QWidget* parent)
+    : CTevrinReviewView(IDB_ALL_DATA_VIEW_BG, kLayout, parent) {
     CPeriodSelection::Options options;
     options.refill = [this] { FillDailyTable(); };
     MakeControls(options);

@@ -19,6 +19,7 @@
 #include "platform/qt/message_box.h"
 #include "platform/qt/platform_qt.h"
 #include "platform/text_format.h"
+#include "res/resource_ids.h"
 #include "views/keyboard_access.h"
 #include "views/process_dlg.h"
 #include "views/view_buttons.h"
@@ -33,9 +34,11 @@ struct NavButton {
 };
 
 const NavButton kButtons[5] = {
-    {CTevrinDownDataView::IDC_HOME, 136, 213, 214},   {CTevrinDownDataView::IDC_DOWNLOAD, 241, 216, 0},
-    {CTevrinDownDataView::IDC_REVIEW, 346, 217, 218}, {CTevrinDownDataView::IDC_MANUAL, 451, 219, 220},
-    {CTevrinDownDataView::IDC_SETUP, 556, 221, 222},
+    {CTevrinDownDataView::IDC_HOME, 136, IDP_NAV_HOME, IDP_NAV_HOME_HIGHLIGHTED},
+    {CTevrinDownDataView::IDC_DOWNLOAD, 241, IDP_NAV_DOWNLOAD_HIGHLIGHTED, 0},
+    {CTevrinDownDataView::IDC_REVIEW, 346, IDP_NAV_REVIEW_DATA, IDP_NAV_REVIEW_DATA_HIGHLIGHTED},
+    {CTevrinDownDataView::IDC_MANUAL, 451, IDP_NAV_MANUAL_INPUT, IDP_NAV_MANUAL_INPUT_HIGHLIGHTED},
+    {CTevrinDownDataView::IDC_SETUP, 556, IDP_NAV_SET_UP, IDP_NAV_SET_UP_HIGHLIGHTED},
 };
 
 constexpr COLORREF kEvenRowBack = 0xC0C0C0;
@@ -46,7 +49,7 @@ constexpr COLORREF kDefault = static_cast<COLORREF>(-1);
 
 } // namespace
 
-CTevrinDownDataView::CTevrinDownDataView(QWidget* parent) : CPaneView(261, parent) {
+CTevrinDownDataView::CTevrinDownDataView(QWidget* parent) : CPaneView(IDB_DOWNLOAD_VIEW_BG, parent) {
     for (int i = 0; i < 5; ++i) {
         m_pButtons[i] = new CImageButton(this);
         m_pButtons[i]->setObjectName(QStringLiteral("IDC_%1").arg(kButtons[i].id));

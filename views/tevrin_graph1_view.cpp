@@ -2,12 +2,26 @@
 
 #include "charts/chart_ctrl.h"
 #include "controls/date_time_edit_ctrl.h"
+#include "res/resource_ids.h"
 #include "views/graph_chart_builders.h"
 
 namespace {
 
 const CTevrinGraphView::Layout kLayout = {
-    1027, 1028, 1031, 1029, 1030, {1150, 1147, 0, 1148, 1149}, 2, 1016, 249, 1204, 1205, 1001, 604, 264,
+    1027,
+    1028,
+    1031,
+    1029,
+    1030,
+    {1150, 1147, 0, 1148, 1149},
+    2,
+    1016,
+    IDB_TAB_BY_DATE_CURRENT,
+    1204,
+    1205,
+    1001,
+    604,
+    IDB_GRAPH_VIEW_BG,
 };
 
 } // namespace

@@ -7,13 +7,27 @@
 #include "controls/image_button.h"
 #include "core/language_tables.h"
 #include "platform/qt/platform_qt.h"
+#include "res/resource_ids.h"
 #include "views/graph_chart_builders.h"
 #include "views/keyboard_access.h"
 
 namespace {
 
 const CTevrinGraphView::Layout kLayout = {
-    1043, 1044, 1039, 1045, 1046, {1161, 1160, 1159, 1158, 0}, 4, 1018, 251, 1202, 1203, 1169, 734, 267,
+    1043,
+    1044,
+    1039,
+    1045,
+    1046,
+    {1161, 1160, 1159, 1158, 0},
+    4,
+    1018,
+    IDB_TAB_BY_MEALTIME_CURRENT,
+    1202,
+    1203,
+    1169,
+    734,
+    IDB_GRAPH_MEALTIME_VIEW_BG,
 };
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "core/language_tables.h"
 #include "platform/qt/platform_qt.h"
 #include "res/res_init.h"
+#include "res/resource_ids.h"
 #include "views/keyboard_access.h"
 #include "views/period_selection.h"
 #include "views/print_export_dlg.h"
@@ -35,19 +36,19 @@ struct ButtonSpec {
 };
 constexpr int kFirstTab = 5; // the all-data tab; the graph tabs follow it
 const ButtonSpec kButtons[] = {
-    {863, 136, 88, 88, 213, 214, FC_SHOW_MAIN, true},
-    {863, 241, 88, 88, 215, 0, FC_SHOW_DOWNLOAD, true},
-    {863, 346, 88, 88, 218, 0, FC_SHOW_ALL_DATA, true},
-    {863, 451, 88, 88, 219, 220, FC_MANUAL_INPUT, true},
-    {863, 556, 88, 88, 221, 222, FC_USER_SETTINGS, true},
+    {863, 136, 88, 88, IDP_NAV_HOME, IDP_NAV_HOME_HIGHLIGHTED, FC_SHOW_MAIN, true},
+    {863, 241, 88, 88, IDP_NAV_DOWNLOAD, 0, FC_SHOW_DOWNLOAD, true},
+    {863, 346, 88, 88, IDP_NAV_REVIEW_DATA_HIGHLIGHTED, 0, FC_SHOW_ALL_DATA, true},
+    {863, 451, 88, 88, IDP_NAV_MANUAL_INPUT, IDP_NAV_MANUAL_INPUT_HIGHLIGHTED, FC_MANUAL_INPUT, true},
+    {863, 556, 88, 88, IDP_NAV_SET_UP, IDP_NAV_SET_UP_HIGHLIGHTED, FC_USER_SETTINGS, true},
     // The all-data tab and the search button take the background at their first paint.
-    {249, 55, 105, 35, 231, 232, FC_SHOW_ALL_DATA, false},
-    {359, 55, 105, 35, 229, 230, FC_SHOW_SUMMARY, true},
-    {469, 55, 105, 35, 223, 226, FC_SHOW_GRAPH_BY_DATE, true},
-    {579, 55, 105, 35, 224, 227, FC_SHOW_GRAPH_BY_TIME, true},
-    {689, 55, 152, 35, 225, 228, FC_SHOW_GRAPH_BY_MEALTIME, true},
-    {554, 125, 40, 30, 273, 0, 0, false},
-    {604, 125, 40, 30, 272, 0, 0, true},
+    {249, 55, 105, 35, IDP_TAB_ALL_DATA, IDP_TAB_ALL_DATA_HIGHLIGHTED, FC_SHOW_ALL_DATA, false},
+    {359, 55, 105, 35, IDP_TAB_SUMMARY, IDP_TAB_SUMMARY_HIGHLIGHTED, FC_SHOW_SUMMARY, true},
+    {469, 55, 105, 35, IDP_TAB_BY_DATE, IDP_TAB_BY_DATE_HIGHLIGHTED, FC_SHOW_GRAPH_BY_DATE, true},
+    {579, 55, 105, 35, IDP_TAB_BY_TIME, IDP_TAB_BY_TIME_HIGHLIGHTED, FC_SHOW_GRAPH_BY_TIME, true},
+    {689, 55, 152, 35, IDP_TAB_BY_MEALTIME, IDP_TAB_BY_MEALTIME_HIGHLIGHTED, FC_SHOW_GRAPH_BY_MEALTIME, true},
+    {554, 125, 40, 30, IDP_BTN_SEARCH, 0, 0, false},
+    {604, 125, 40, 30, IDP_BTN_PRINT, 0, 0, true},
 };
 constexpr int kSpecCount = sizeof kButtons / sizeof kButtons[0];
 

@@ -15,6 +15,7 @@
 #include "platform/registry.h"
 #include "platform/text_format.h"
 #include "res/res_init.h"
+#include "res/resource_ids.h"
 #include "views/about_dlg.h"
 #include "views/view_buttons.h"
 
@@ -28,15 +29,15 @@ struct NavButton {
 };
 
 const NavButton kButtons[4] = {
-    {CTevrinMainView::IDC_DOWNLOAD, 241, 215, FC_SHOW_DOWNLOAD},
-    {CTevrinMainView::IDC_REVIEW, 346, 217, FC_SHOW_ALL_DATA},
-    {CTevrinMainView::IDC_MANUAL, 451, 219, FC_MANUAL_INPUT},
-    {CTevrinMainView::IDC_SETUP, 556, 221, FC_USER_SETTINGS},
+    {CTevrinMainView::IDC_DOWNLOAD, 241, IDP_NAV_DOWNLOAD, FC_SHOW_DOWNLOAD},
+    {CTevrinMainView::IDC_REVIEW, 346, IDP_NAV_REVIEW_DATA, FC_SHOW_ALL_DATA},
+    {CTevrinMainView::IDC_MANUAL, 451, IDP_NAV_MANUAL_INPUT, FC_MANUAL_INPUT},
+    {CTevrinMainView::IDC_SETUP, 556, IDP_NAV_SET_UP, FC_USER_SETTINGS},
 };
 
 } // namespace
 
-CTevrinMainView::CTevrinMainView(QWidget* parent) : CPaneView(209, parent) {
+CTevrinMainView::CTevrinMainView(QWidget* parent) : CPaneView(IDB_START_PAGE_BG, parent) {
     for (int i = 0; i < 4; ++i) {
         m_pButtons[i] = new CImageButton(this);
         m_pButtons[i]->setObjectName(QStringLiteral("IDC_%1").arg(kButtons[i].id));
@@ -63,10 +64,10 @@ void CTevrinMainView::OnInitialUpdate() {
     LoadBackground();
     m_painter.SetBitmap(m_background);
     m_painter.SetFillColor(palette().color(QPalette::Button));
-    m_pHome->setPixmap(QPixmap(ResourcePath("BITMAP", 247)));
+    m_pHome->setPixmap(QPixmap(ResourcePath("BITMAP", IDB_HOME_HIGHLIGHTED)));
     m_pHome->setGeometry(863, 136, 88, 88);
     m_pHome->setAccessibleName(CommandCaption(FC_SHOW_MAIN));
-    m_pLogo->setPixmap(QPixmap(ResourcePath("BITMAP", 304)));
+    m_pLogo->setPixmap(QPixmap(ResourcePath("BITMAP", IDB_LOGO)));
     m_pLogo->setGeometry(128, 136, 100, 40);
     std::vector<CImageButton*> buttons;
     for (int i = 0; i < 4; ++i) {

@@ -20,6 +20,7 @@
 #include "platform/qt/platform_qt.h"
 #include "platform/text_format.h"
 #include "res/res_init.h"
+#include "res/resource_ids.h"
 #include "views/csv_report.h"
 #include "views/keyboard_access.h"
 #include "views/mail_report.h"
@@ -32,19 +33,28 @@ namespace {
 
 // In the order the background is handed out; search, export and mail get none.
 const ViewButtonSpec kButtons[CTevrinReviewView::kButtonCount] = {
-    {CTevrinSummaryView::IDC_SETUP, 863, 556, 88, 88, 221, 222, FC_USER_SETTINGS, true},
-    {CTevrinSummaryView::IDC_MANUAL, 863, 451, 88, 88, 219, 220, FC_MANUAL_INPUT, true},
-    {CTevrinSummaryView::IDC_HOME, 863, 136, 88, 88, 213, 214, FC_SHOW_MAIN, true},
-    {CTevrinSummaryView::IDC_BY_MEALTIME_TAB, 689, 55, 152, 35, 225, 228, FC_SHOW_GRAPH_BY_MEALTIME, true},
-    {CTevrinSummaryView::IDC_BY_TIME_TAB, 579, 55, 105, 35, 224, 227, FC_SHOW_GRAPH_BY_TIME, true},
-    {CTevrinSummaryView::IDC_BY_DATE_TAB, 469, 55, 105, 35, 223, 226, FC_SHOW_GRAPH_BY_DATE, true},
-    {CTevrinSummaryView::IDC_DOWNLOAD, 863, 241, 88, 88, 215, 216, FC_SHOW_DOWNLOAD, true},
-    {CTevrinSummaryView::IDC_ALL_DATA, 863, 346, 88, 88, 218, 0, FC_SHOW_ALL_DATA, true},
-    {CTevrinSummaryView::IDC_PRINT, 704, 125, 40, 30, 272, 0, 0, true},
-    {CTevrinSummaryView::IDC_ALL_DATA_TAB, 249, 55, 105, 35, 231, 232, FC_SHOW_ALL_DATA, true},
-    {CTevrinSummaryView::IDC_SEARCH, 554, 125, 40, 30, 273, 0, 0, false},
-    {CTevrinSummaryView::IDC_EXPORT, 604, 125, 40, 30, 134, 0, 0, false},
-    {CTevrinSummaryView::IDC_MAIL, 654, 125, 40, 30, 165, 0, 0, false},
+    {CTevrinSummaryView::IDC_SETUP, 863, 556, 88, 88, IDP_NAV_SET_UP, IDP_NAV_SET_UP_HIGHLIGHTED,
+     FC_USER_SETTINGS, true},
+    {CTevrinSummaryView::IDC_MANUAL, 863, 451, 88, 88, IDP_NAV_MANUAL_INPUT, IDP_NAV_MANUAL_INPUT_HIGHLIGHTED,
+     FC_MANUAL_INPUT, true},
+    {CTevrinSummaryView::IDC_HOME, 863, 136, 88, 88, IDP_NAV_HOME, IDP_NAV_HOME_HIGHLIGHTED, FC_SHOW_MAIN,
+     true},
+    {CTevrinSummaryView::IDC_BY_MEALTIME_TAB, 689, 55, 152, 35, IDP_TAB_BY_MEALTIME,
+     IDP_TAB_BY_MEALTIME_HIGHLIGHTED, FC_SHOW_GRAPH_BY_MEALTIME, true},
+    {CTevrinSummaryView::IDC_BY_TIME_TAB, 579, 55, 105, 35, IDP_TAB_BY_TIME, IDP_TAB_BY_TIME_HIGHLIGHTED,
+     FC_SHOW_GRAPH_BY_TIME, true},
+    {CTevrinSummaryView::IDC_BY_DATE_TAB, 469, 55, 105, 35, IDP_TAB_BY_DATE, IDP_TAB_BY_DATE_HIGHLIGHTED,
+     FC_SHOW_GRAPH_BY_DATE, true},
+    {CTevrinSummaryView::IDC_DOWNLOAD, 863, 241, 88, 88, IDP_NAV_DOWNLOAD, IDP_NAV_DOWNLOAD_HIGHLIGHTED,
+     FC_SHOW_DOWNLOAD, true},
+    {CTevrinSummaryView::IDC_ALL_DATA, 863, 346, 88, 88, IDP_NAV_REVIEW_DATA_HIGHLIGHTED, 0, FC_SHOW_ALL_DATA,
+     true},
+    {CTevrinSummaryView::IDC_PRINT, 704, 125, 40, 30, IDP_BTN_PRINT, 0, 0, true},
+    {CTevrinSummaryView::IDC_ALL_DATA_TAB, 249, 55, 105, 35, IDP_TAB_ALL_DATA, IDP_TAB_ALL_DATA_HIGHLIGHTED,
+     FC_SHOW_ALL_DATA, true},
+    {CTevrinSummaryView::IDC_SEARCH, 554, 125, 40, 30, IDP_BTN_SEARCH, 0, 0, false},
+    {CTevrinSummaryView::IDC_EXPORT, 604, 125, 40, 30, IDP_BTN_EXPORT_CSV, 0, 0, false},
+    {CTevrinSummaryView::IDC_MAIL, 654, 125, 40, 30, IDP_BTN_MAIL, 0, 0, false},
 };
 
 struct TextSpec {
@@ -83,7 +93,7 @@ const CTevrinReviewView::Layout kLayout = {
     CTevrinSummaryView::IDC_END,
     CTevrinSummaryView::IDC_LIST,
     "IDC_1012",
-    254,
+    IDB_TAB_SUMMARY_CURRENT,
     QRect(359, 55, 105, 35),
     FC_SHOW_SUMMARY,
     QRect(222, 130, 90, 24),
@@ -113,7 +123,8 @@ std::vector<CString> RowLabels(GlucoseUnit unit) {
 
 } // namespace
 
-CTevrinSummaryView::CTevrinSummaryView(QWidget* parent) : CTevrinReviewView(263, kLayout, parent) {
+CTevrinSummaryView::CTevrinSummaryView(QWidget* parent)
+    : CTevrinReviewView(IDB_SUMMARY_VIEW_BG, kLayout, parent) {
     for (int i = 0; i < kTextCount; ++i) {
         m_pTexts[i] = new QLabel(this);
         m_pTexts[i]->setObjectName(QStringLiteral("IDC_%1").arg(kTexts[i].id));

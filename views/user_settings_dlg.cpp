@@ -33,6 +33,7 @@
 #include "platform/qt/platform_qt.h"
 #include "platform/registry.h"
 #include "platform/text_format.h"
+#include "res/resource_ids.h"
 #include "views/add_user_dlg.h"
 #include "views/keyboard_access.h"
 #include "views/screen_fit.h"
@@ -207,7 +208,7 @@ void CUserSettingsDlg::OnInitDialog() {
 
     FillFromProfile();
 
-    m_background.LoadBitmap(259);
+    m_background.LoadBitmap(IDB_USER_SETTINGS_DIALOG_BG);
     m_background.SetFillColor(QApplication::palette().color(QPalette::Button));
     setFixedSize(ClientSizeOfWindow(920, 510));
     // On a screen smaller than the dialog its content scrolls.
@@ -265,10 +266,10 @@ void CUserSettingsDlg::OnInitDialog() {
         CImageButton* button;
         UINT picture;
         QRect place;
-    } buttons[] = {{m_pAddUser, 292, QRect(397, 433, 130, 30)},
-                   {m_pDeleteUser, 293, QRect(537, 433, 130, 30)},
-                   {m_pSave, 294, QRect(677, 433, 105, 30)},
-                   {m_pClose, 295, QRect(792, 433, 105, 30)}};
+    } buttons[] = {{m_pAddUser, IDP_BTN_ADD_USER, QRect(397, 433, 130, 30)},
+                   {m_pDeleteUser, IDP_BTN_DELETE_USER, QRect(537, 433, 130, 30)},
+                   {m_pSave, IDP_BTN_SAVE, QRect(677, 433, 105, 30)},
+                   {m_pClose, IDP_BTN_CLOSE, QRect(792, 433, 105, 30)}};
     for (const auto& b : buttons) {
         b.button->LoadNormalImage(b.picture, "PNG");
         b.button->SetDisabled(FALSE);
