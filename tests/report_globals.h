@@ -1,7 +1,8 @@
 #pragma once
-// The globals the reports read (language texts, the current user and profile,
-// the period and its statistics), saved by a test and given back afterwards, so
-// that a test may set them freely. No Qt: the core and the widget tests share it.
+// What the report tests set up: a reading as stored, and the globals the reports
+// read (language texts, the current user and profile, the period and its
+// statistics), saved by a test and given back afterwards, so that a test may set
+// them freely. No Qt: the core and the widget tests share it.
 
 #include <memory>
 #include <vector>
@@ -12,6 +13,17 @@
 #include "core/statistics_tables.h"
 
 namespace qvtest {
+
+// A reading as the readings file holds it: date-time YYYYMMDDhhmm, meal code,
+// three-digit mg/dL text; meter code "001".
+inline ReadingRecord StoredReading(const char* dateTime, int meal, const char* value) {
+    ReadingRecord r;
+    r.m_strCode = "001";
+    r.m_strDateTime = dateTime;
+    r.m_nMealCode = meal;
+    r.m_strValue = value;
+    return r;
+}
 
 // What the reports read. The language sections start from their English
 // defaults in language 1; the statistics tables start empty.

@@ -13,15 +13,6 @@
 
 namespace {
 
-ReadingRecord Reading(const char* dateTime, int meal, const char* value) {
-    ReadingRecord r;
-    r.m_strCode = "001";
-    r.m_strDateTime = dateTime;
-    r.m_nMealCode = meal;
-    r.m_strValue = value;
-    return r;
-}
-
 UserProfile Profile(int dateFormat, int b24Hour, int bMmol) {
     UserProfile p;
     p.m_nDateFormat = dateFormat;
@@ -107,8 +98,9 @@ TEST_F(CsvLines, OneReadingLineByUnitDateFormatAndClock) {
         {"201206152359", 5, "010", 0, 1, 1, "1,2012-06-15,23:59,control solution,Lo,"},
     };
     for (const Case& c : cases) {
-        const std::vector<std::string> lines = Lines(BuildCsvReadingsPart(
-            {Reading(c.dateTime, c.meal, c.value)}, Profile(c.dateFormat, c.b24Hour, c.bMmol), ExportDay()));
+        const std::vector<std::string> lines =
+            Lines(BuildCsvReadingsPart({qvtest::StoredReading(c.dateTime, c.meal, c.value)},
+                                       Profile(c.dateFormat, c.b24Hour, c.bMmol), ExportDay()));
         ASSERT_EQ(lines.size(), 5u) << c.line;
         EXPECT_EQ(lines[0], "");
         EXPECT_EQ(lines[1], "Number,Date,Time,icon,Measuring value");
@@ -124,9 +116,9 @@ TEST_F(CsvLines, OneReadingLineByUnitDateFormatAndClock) {
 }
 
 TEST_F(CsvLines, ReadingsAreNumberedInTheOrderGiven) {
-    const std::vector<ReadingRecord> readings = {Reading("201201020800", 1, "120"),
-                                                 Reading("201112302100", 2, "180"),
-                                                 Reading("201201010930", 0, "095")};
+    const std::vector<ReadingRecord> readings = {qvtest::StoredReading("201201020800", 1, "120"),
+                                                 qvtest::StoredReading("201112302100", 2, "180"),
+                                                 qvtest::StoredReading("201201010930", 0, "095")};
     const std::vector<std::string> lines =
         Lines(BuildCsvReadingsPart(readings, Profile(0, 1, 0), ExportDay()));
     ASSERT_EQ(lines.size(), 7u);
@@ -141,8 +133,9 @@ TEST_F(CsvLines, FieldsWithTheSeparatorAQuoteOrALineBreakAreQuotedWhole) {
     g_langSystemEtc.m_strMeasuringValue = "Wert \"mg\"";
     // A comma is no separator here and stays as it is; the quote inside a quoted
     // field is doubled; a line break keeps its bytes inside the quotes.
-    const CString report = BuildCsvReport({"Dvo\xC5\x99\xC3\xA1k, Jana", "1", "1985\r\n11-23"}, "jana",
-                                          {Reading("201112311159", 2, "250")}, Profile(0, 0, 0), ExportDay());
+    const CString report =
+        BuildCsvReport({"Dvo\xC5\x99\xC3\xA1k, Jana", "1", "1985\r\n11-23"}, "jana",
+                       {qvtest::StoredReading("201112311159", 2, "250")}, Profile(0, 0, 0), ExportDay());
     EXPECT_EQ(report, "[Patient]\n"
                       ";Name:;Dvo\xC5\x99\xC3\xA1k, Jana\n"
                       ";ID:;jana\n"

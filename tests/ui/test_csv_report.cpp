@@ -9,20 +9,12 @@
 #include "core/globals.h"
 #include "core/language_tables.h"
 #include "core/reading_text.h"
+#include "tests/report_globals.h"
 #include "tests/test_support.h"
 #include "tests/ui/ui_test_support.h"
 #include "views/csv_report.h"
 
 namespace {
-
-ReadingRecord csvReading(const char* dateTime, int meal, const char* value) {
-    ReadingRecord r;
-    r.m_strCode = "001";
-    r.m_strDateTime = dateTime;
-    r.m_nMealCode = meal;
-    r.m_strValue = value;
-    return r;
-}
 
 // A profile file starting with the three fields the report reads.
 std::string profileBytes(const std::string& name, const std::string& sex, const std::string& birth) {
@@ -45,8 +37,9 @@ protected:
         m_profile.m_nDateFormat = 0;
         m_profile.m_b24Hour = 0;
         m_profile.m_bMmol = 0;
-        m_readings = {csvReading("201103050730", 1, "095"), csvReading("201103041815", 2, "600"),
-                      csvReading("201103040005", 0, "010"), csvReading("201103031200", 5, "180")};
+        m_readings = {
+            qvtest::StoredReading("201103050730", 1, "095"), qvtest::StoredReading("201103041815", 2, "600"),
+            qvtest::StoredReading("201103040005", 0, "010"), qvtest::StoredReading("201103031200", 5, "180")};
     }
     void writeProfile(const std::string& bytes) {
         qvtest::WriteWholeFile(m_env.userDataDir() + "/anna01.info", bytes);

@@ -11,21 +11,13 @@
 #include "core/globals.h"
 #include "core/language_tables.h"
 #include "platform/file_io.h"
+#include "tests/report_globals.h"
 #include "tests/test_support.h"
 #include "tests/ui/ui_test_support.h"
 #include "views/csv_report.h"
 #include "views/mail_report.h"
 
 namespace {
-
-ReadingRecord mailReading(const char* dateTime, int meal, const char* value) {
-    ReadingRecord r;
-    r.m_strCode = "001";
-    r.m_strDateTime = dateTime;
-    r.m_nMealCode = meal;
-    r.m_strValue = value;
-    return r;
-}
 
 std::string mailProfileBytes(const std::string& name) {
     const std::string nul(1, '\0');
@@ -123,8 +115,8 @@ protected:
         p.m_nDateFormat = 0;
         p.m_b24Hour = 0;
         p.m_bMmol = 0;
-        g_dataManager.m_vecReadings = {mailReading("201103050730", 1, "095"),
-                                       mailReading("201103041815", 2, "600")};
+        g_dataManager.m_vecReadings = {qvtest::StoredReading("201103050730", 1, "095"),
+                                       qvtest::StoredReading("201103041815", 2, "600")};
         qvtest::WriteWholeFile(m_env.userDataDir() + "/anna01.info", mailProfileBytes("Anna Novak"));
         setenv("PATH", (m_fake.dir() + ":" + m_savedPath).c_str(), 1);
         unsetenv("QV_FAKE_MAIL_EXIT");
@@ -359,7 +351,7 @@ TEST_F(MailReport, NothingIsSentWhenTheReportCannotBeMade) {
         EXPECT_EQ(qvtest::ReadWholeFile(reportPath()),
                   BuildCsvPatientBlock({"Anna Novak", "1", "1970-05-04"}, "anna01"));
         EXPECT_FALSE(m_fake.ran());
-        g_dataManager.m_vecReadings = {mailReading("201103050730", 1, "095")};
+        g_dataManager.m_vecReadings = {qvtest::StoredReading("201103050730", 1, "095")};
     }
     { // No profile file: nothing sent, nothing shown.
         platform::RemoveFile(m_env.userDataDir() + "/anna01.info");

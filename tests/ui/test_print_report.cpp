@@ -15,21 +15,12 @@
 #include "printing/print_layout.h"
 #include "printing/recording_print_device.h"
 #include "report/printed_report.h"
+#include "tests/report_globals.h"
 
 using Op = CRecordingPrintDevice::Op;
 using Texts = std::vector<std::string>;
 
 namespace {
-
-void ClearTables() {
-    for (auto& s : g_slotStats)
-        s = SlotStats();
-    for (auto& s : g_dayStats)
-        s = SlotStats();
-    for (auto& slot : g_slotDayStats)
-        for (auto& s : slot)
-            s = SlotStats();
-}
 
 ReadingRecord Reading(const char* dateTime, const char* value, int meal) {
     ReadingRecord r;
@@ -41,20 +32,7 @@ ReadingRecord Reading(const char* dateTime, const char* value, int meal) {
 
 class PrintReportTest : public ::testing::Test {
 protected:
-    PrintReportTest()
-        : m_tp(g_langTotalPrint), m_ss(g_langSummarySet), m_bd(g_langByDateSet), m_bt(g_langByTimeSet),
-          m_bm(g_langByMealtimeSet), m_ts(g_langTotalSet), m_etc(g_langSystemEtc), m_lang(g_nCurrentLang),
-          m_user(g_strCurrentUser), m_profile(g_dataManager.m_profile),
-          m_list(g_dataManager.m_vecPeriodReadings), m_start(PeriodState::m_dtStart),
-          m_days(PeriodState::m_nDayCount) {
-        g_langTotalPrint = CLangTotalPrint();
-        g_langSummarySet = CLangSummarySet();
-        g_langByDateSet = CLangByDateSet();
-        g_langByTimeSet = CLangByTimeSet();
-        g_langByMealtimeSet = CLangByMealtimeSet();
-        g_langTotalSet = CLangTotalSet();
-        g_langSystemEtc = CLangSystemEtc();
-        g_nCurrentLang = 1;
+    PrintReportTest() {
         g_strCurrentUser = "anna";
         UserProfile& p = g_dataManager.m_profile;
         std::snprintf(p.m_szName, sizeof p.m_szName, "%s", "Anna Novak");
@@ -64,10 +42,8 @@ protected:
         p.m_bMmol = 0;
         p.m_nLimit[LIMIT_LOW] = 70;
         p.m_nLimit[LIMIT_HIGH] = 180;
-        g_dataManager.m_vecPeriodReadings.clear();
         PeriodState::m_dtStart.SetDate(2011, 3, 1);
         PeriodState::m_nDayCount = 2;
-        ClearTables();
         // Day 0: slot means 600, 10, none, 599; day mean 599. Day 1: bedtime 123.
         g_slotDayStats[0][0].m_nMean = 600;
         g_slotDayStats[1][0].m_nMean = 10;
@@ -85,42 +61,13 @@ protected:
         s.m_target.m_nCount = 1;
         s.m_below.m_nCount = 1;
     }
-    ~PrintReportTest() override {
-        g_langTotalPrint = m_tp;
-        g_langSummarySet = m_ss;
-        g_langByDateSet = m_bd;
-        g_langByTimeSet = m_bt;
-        g_langByMealtimeSet = m_bm;
-        g_langTotalSet = m_ts;
-        g_langSystemEtc = m_etc;
-        g_nCurrentLang = m_lang;
-        g_strCurrentUser = m_user;
-        g_dataManager.m_profile = m_profile;
-        g_dataManager.m_vecPeriodReadings = m_list;
-        PeriodState::m_dtStart = m_start;
-        PeriodState::m_nDayCount = m_days;
-        ClearTables();
-    }
 
     int Print(int kind, int list = 0) { return PrintReport(layout, &device, kind, list); }
 
+    // The language texts start from their defaults in language 1, the tables empty.
+    qvtest::ReportInputs m_inputs;
     CPrintLayout layout;
     CRecordingPrintDevice device{2490, 3508};
-
-private:
-    CLangTotalPrint m_tp;
-    CLangSummarySet m_ss;
-    CLangByDateSet m_bd;
-    CLangByTimeSet m_bt;
-    CLangByMealtimeSet m_bm;
-    CLangTotalSet m_ts;
-    CLangSystemEtc m_etc;
-    int m_lang;
-    CString m_user;
-    UserProfile m_profile;
-    std::vector<ReadingRecord> m_list;
-    COleDateTime m_start;
-    int m_days;
 };
 
 void Append(Texts& to, const Texts& more) {
