@@ -94,6 +94,30 @@ protected:
     }
 
     // Sets the pickers and presses search; returns the texts of the message boxes.
+    // Two picker texts and what the search makes of them.
+    struct SearchCase {
+        const char* start;
+        const char* end;
+        const std::string* message; // null: accepted
+        const char* from;           // exclusive start of the computed period
+        int days;
+    };
+    // After a search from the default period: a refusal shows its message and
+    // leaves the period; an accepted pair computes its period and refills once.
+    void ExpectSearchOutcome(const SearchCase& c, const std::vector<std::string>& texts) {
+        if (c.message) {
+            EXPECT_EQ(texts, std::vector<std::string>{*c.message});
+            EXPECT_EQ(m_refills, 0);
+            EXPECT_EQ(Ymd(PeriodState::m_dtStart), "2011-03-02");
+            EXPECT_EQ(PeriodState::m_nDayCount, 29);
+        } else {
+            EXPECT_TRUE(texts.empty());
+            EXPECT_EQ(m_refills, 1);
+            EXPECT_EQ(Ymd(PeriodState::m_dtStart), c.from);
+            EXPECT_EQ(PeriodState::m_nDayCount, c.days);
+        }
+    }
+
     std::vector<std::string> Search(const char* start, const char* end) {
         m_start->SetWindowText(start);
         m_end->SetWindowText(end);
@@ -155,13 +179,7 @@ TEST_F(PeriodSelectionTest, PeriodComboEndsOnTheNewestReadingByDateTime) {
 TEST_F(PeriodSelectionTest, SearchAcceptsOrRefusesThePickers) {
     const std::string bad = Shown(QuestionText(1) + QuestionText(2));
     const std::string tooLong = Shown(QuestionText(3) + QuestionText(2));
-    const struct {
-        const char* start;
-        const char* end;
-        const std::string* message; // null: accepted
-        const char* from;           // exclusive start of the computed period
-        int days;
-    } cases[] = {
+    const SearchCase cases[] = {
         {"2011-3-1", "2011-3-1", nullptr, "2011-02-28", 1},
         {"2011-3-1", "2011-3-31", nullptr, "2011-02-28", 31},
         {"2008-1-1", "2011-1-1", nullptr, "2007-12-31", 1097}, // 1096 days apart
@@ -180,18 +198,9 @@ TEST_F(PeriodSelectionTest, SearchAcceptsOrRefusesThePickers) {
         m_refills = 0;
         std::vector<std::string> texts = Search(c.start, c.end);
         SCOPED_TRACE(std::string(c.start) + " / " + c.end);
+        ExpectSearchOutcome(c, texts);
         if (c.message) {
-            ASSERT_EQ(texts.size(), 1u);
-            EXPECT_EQ(texts[0], *c.message);
-            EXPECT_EQ(m_refills, 0);
             EXPECT_EQ(PeriodState::m_bExplicit, 0);
-            EXPECT_EQ(Ymd(PeriodState::m_dtStart), "2011-03-02");
-            EXPECT_EQ(PeriodState::m_nDayCount, 29);
-        } else {
-            EXPECT_TRUE(texts.empty());
-            EXPECT_EQ(m_refills, 1);
-            EXPECT_EQ(Ymd(PeriodState::m_dtStart), c.from);
-            EXPECT_EQ(PeriodState::m_nDayCount, c.days);
         }
     }
 }
@@ -202,13 +211,7 @@ TEST_F(PeriodSelectionTest, SearchAcceptsOrRefusesThePickers) {
 TEST_F(PeriodSelectionTest, TypedTimesAreNoDayAndATimeAfterADateIsLeftOut) {
     const std::string bad = Shown(QuestionText(1) + QuestionText(2));
     const std::string tooLong = Shown(QuestionText(3) + QuestionText(2));
-    const struct {
-        const char* start;
-        const char* end;
-        const std::string* message; // null: accepted
-        const char* from;           // exclusive start of the computed period
-        int days;
-    } cases[] = {
+    const SearchCase cases[] = {
         {"12:30", "13:00", &bad, nullptr, 0},
         {"12:30", "2011-3-1", &bad, nullptr, 0},
         {"2011-3-1", "12:30", &bad, nullptr, 0},
@@ -232,17 +235,7 @@ TEST_F(PeriodSelectionTest, TypedTimesAreNoDayAndATimeAfterADateIsLeftOut) {
         }
         qvtest::ModalAnswerer answerer;
         QTest::mouseClick(m_search, Qt::LeftButton);
-        if (c.message) {
-            EXPECT_EQ(answerer.texts(), std::vector<std::string>{*c.message});
-            EXPECT_EQ(m_refills, 0);
-            EXPECT_EQ(Ymd(PeriodState::m_dtStart), "2011-03-02");
-            EXPECT_EQ(PeriodState::m_nDayCount, 29);
-        } else {
-            EXPECT_TRUE(answerer.texts().empty());
-            EXPECT_EQ(m_refills, 1);
-            EXPECT_EQ(Ymd(PeriodState::m_dtStart), c.from);
-            EXPECT_EQ(PeriodState::m_nDayCount, c.days);
-        }
+        ExpectSearchOutcome(c, answerer.texts());
     }
 }
 

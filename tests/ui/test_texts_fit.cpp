@@ -101,16 +101,29 @@ std::vector<std::string> CutListTexts(CListCtrlExt* list) {
     return cut;
 }
 
+// Every test reads the program's language files, with user folders of its own;
+// the language tables, the user and their data are given back afterwards.
+class TextsFit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qvtest::UseTestFolders(m_env);
+        g_dataManager.LoadLanguageList();
+    }
+    // The user whose dialogs are shown.
+    static void UseAnna() {
+        g_dataManager.m_vecUserIds = {"anna"};
+        g_strCurrentUser = "anna";
+    }
+
+    const qvtest::LanguageTablesGuard m_tables;
+    qvtest::IsolatedEnvironment m_env;
+};
+
 } // namespace
 
-TEST(TextsFit, DialogsInEveryLanguage) {
-    const qvtest::LanguageTablesGuard tables;
-    qvtest::IsolatedEnvironment env;
-    qvtest::UseTestFolders(env);
-    g_dataManager.LoadLanguageList();
+TEST_F(TextsFit, DialogsInEveryLanguage) {
     ASSERT_EQ(g_dataManager.m_vecLanguages.size(), 4u);
-    g_dataManager.m_vecUserIds = {"anna"};
-    g_strCurrentUser = "anna";
+    UseAnna();
     const struct {
         const char* name;
         std::function<std::unique_ptr<QWidget>()> make;
@@ -136,11 +149,7 @@ TEST(TextsFit, DialogsInEveryLanguage) {
 
 // Each numbered message of each language shows whole in the Process window's
 // label, in a smaller font where the 18-pixel one would need a line too many.
-TEST(TextsFit, ProcessMessagesInEveryLanguage) {
-    const qvtest::LanguageTablesGuard tables;
-    qvtest::IsolatedEnvironment env;
-    qvtest::UseTestFolders(env);
-    g_dataManager.LoadLanguageList();
+TEST_F(TextsFit, ProcessMessagesInEveryLanguage) {
     for (int lang = 1; lang <= 4; ++lang) {
         g_dataManager.LoadQuestionTexts(lang);
         CProcessDlg dlg;
@@ -163,13 +172,8 @@ TEST(TextsFit, ProcessMessagesInEveryLanguage) {
 
 // The Print & Export dialog's two lists show every line of every heading whole,
 // and their headers are tall enough for the lines.
-TEST(TextsFit, PrintExportHeadingsInEveryLanguage) {
-    const qvtest::LanguageTablesGuard tables;
-    qvtest::IsolatedEnvironment env;
-    qvtest::UseTestFolders(env);
-    g_dataManager.LoadLanguageList();
-    g_dataManager.m_vecUserIds = {"anna"};
-    g_strCurrentUser = "anna";
+TEST_F(TextsFit, PrintExportHeadingsInEveryLanguage) {
+    UseAnna();
     for (int lang = 1; lang <= 4; ++lang) {
         qvtest::LoadAllTexts(lang);
         CPrintExportDlg dlg;
@@ -206,13 +210,8 @@ TEST(TextsFit, PrintExportHeadingsInEveryLanguage) {
 // With readings in every time slot, the Print & Export dialog's two lists show
 // every heading and every cell whole, the widest range cells ("( 600 ~ 599 )",
 // "( 33.3 ~ 33.2 )") among them, in both units and each language.
-TEST(TextsFit, PrintExportListCellsInEveryLanguageAndUnit) {
-    const qvtest::LanguageTablesGuard tables;
-    qvtest::IsolatedEnvironment env;
-    qvtest::UseTestFolders(env);
-    g_dataManager.LoadLanguageList();
-    g_dataManager.m_vecUserIds = {"anna"};
-    g_strCurrentUser = "anna";
+TEST_F(TextsFit, PrintExportListCellsInEveryLanguageAndUnit) {
+    UseAnna();
     g_dataManager.m_profile.SetMissingFileDefaults(); // slots from 0, 5, 7, 11, 12, 15, 19, 21 o'clock
     std::vector<ReadingRecord>& readings = g_dataManager.m_vecReadings;
     readings.clear();
@@ -243,13 +242,8 @@ TEST(TextsFit, PrintExportListCellsInEveryLanguageAndUnit) {
 
 // The daily table shows every heading whole in each language, also where the
 // column widths saved at the last end of the program were those of English.
-TEST(TextsFit, DailyTableHeadingsInEveryLanguageWhateverWidthsWereSaved) {
-    const qvtest::LanguageTablesGuard tables;
-    qvtest::IsolatedEnvironment env;
-    qvtest::UseTestFolders(env);
-    g_dataManager.LoadLanguageList();
-    g_dataManager.m_vecUserIds = {"anna"};
-    g_strCurrentUser = "anna";
+TEST_F(TextsFit, DailyTableHeadingsInEveryLanguageWhateverWidthsWereSaved) {
+    UseAnna();
     for (bool englishSaved : {false, true}) {
         for (int lang = 1; lang <= 4; ++lang) {
             SCOPED_TRACE(g_dataManager.m_vecLanguages[static_cast<std::size_t>(lang - 1)] +
