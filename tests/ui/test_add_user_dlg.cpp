@@ -274,8 +274,7 @@ TEST_F(AddUserDlgTest, LayoutAndBackground) {
     const QImage shot = dlg.grab().toImage();
     // The buttons were handed the dialog's background while it painted.
     EXPECT_FALSE(dlg.Button(CAddUserDlg::IDC_ADD)->GetBackground().isNull());
-    if (const char* dir = std::getenv("QV_GRAB_DIR"))
-        shot.save(QString::fromUtf8(dir) + QStringLiteral("/add_user_dlg.png"));
+    qvtest::KeepGrab(shot, "add_user_dlg.png");
 }
 
 } // namespace

@@ -81,6 +81,16 @@ protected:
         unsetenv("XDG_RUNTIME_DIR");
     }
 
+    // anna's profile saved with the date format and the dates the date tests
+    // start from: born 17 May 1980, diagnosed 2 January 2011.
+    static bool saveDatesInFormat(int dateFormat) {
+        UserProfile& p = g_dataManager.m_profile;
+        p.m_nDateFormat = dateFormat;
+        p.m_dtBirth.SetDate(1980, 5, 17);
+        p.m_dtDiagnosed.SetDate(2011, 1, 2);
+        return g_dataManager.SaveUserInfo();
+    }
+
     // A profile with the missing-file defaults (slots 00:00 05:00 07:00 11:00
     // 12:00 15:00 19:00 21:00) and the given name, unit and limits; then anna is current.
     void writeProfile(const char* id, const char* name, int mmol, int low, int high) {
@@ -275,11 +285,7 @@ TEST_F(UserSettingsDlgTest, DatesFollowTheProfilesDateFormat) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
-        UserProfile& p = g_dataManager.m_profile;
-        p.m_nDateFormat = c.format;
-        p.m_dtBirth.SetDate(1980, 5, 17);
-        p.m_dtDiagnosed.SetDate(2011, 1, 2);
-        ASSERT_TRUE(g_dataManager.SaveUserInfo());
+        ASSERT_TRUE(saveDatesInFormat(c.format));
         qvtest::ModalAnswerer answerer;
         CUserSettingsDlg dlg;
         EXPECT_EQ(dlg.BirthPicker()->GetWindowText(), c.birthShown);
@@ -317,11 +323,7 @@ TEST_F(UserSettingsDlgTest, DatesTypedAfterOneClickAreSaved) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
-        UserProfile& p = g_dataManager.m_profile;
-        p.m_nDateFormat = c.format;
-        p.m_dtBirth.SetDate(1980, 5, 17);
-        p.m_dtDiagnosed.SetDate(2011, 1, 2);
-        ASSERT_TRUE(g_dataManager.SaveUserInfo());
+        ASSERT_TRUE(saveDatesInFormat(c.format));
         qvtest::ModalAnswerer answerer;
         CUserSettingsDlg dlg;
         qvtest::ClickDateField(dlg.BirthPicker(), 0);
@@ -516,8 +518,7 @@ TEST_F(UserSettingsDlgTest, LayoutAndBackground) {
     EXPECT_EQ(dlg.Button(CUserSettingsDlg::IDC_CLOSE)->geometry(), QRect(792, 433, 105, 30));
     const QImage shot = dlg.grab().toImage();
     EXPECT_FALSE(dlg.Button(CUserSettingsDlg::IDC_SAVE)->GetBackground().isNull());
-    if (const char* dir = std::getenv("QV_GRAB_DIR"))
-        shot.save(QString::fromUtf8(dir) + QStringLiteral("/user_settings_dlg.png"));
+    qvtest::KeepGrab(shot, "user_settings_dlg.png");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -237,6 +238,13 @@ private:
     std::vector<ReadingRecord> m_readings;
     UserProfile m_profile;
 };
+
+// Keeps a screenshot as name in the folder QV_GRAB_DIR names, when it names one,
+// for a person to look at; a test never compares it.
+inline void KeepGrab(const QImage& shot, const char* name) {
+    if (const char* dir = std::getenv("QV_GRAB_DIR"))
+        shot.save(QString::fromUtf8(dir) + QLatin1Char('/') + QString::fromUtf8(name));
+}
 
 // Clicks once the answerer's poll has returned: a click that opens message boxes
 // of its own must leave the answerer free to answer them.
