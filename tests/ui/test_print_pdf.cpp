@@ -78,13 +78,27 @@ private:
     int m_days;
 };
 
+// A printer set up for one PDF file, before a device is made over it.
+struct PdfPrinter {
+    explicit PdfPrinter(const std::string& file) : printer(QPrinter::HighResolution) {
+        SetUpPrinter(printer, file);
+    }
+    QPrinter printer;
+};
+
+// The printer, the report's device over it and a layout engine.
+struct PdfJob : PdfPrinter {
+    explicit PdfJob(const std::string& file) : PdfPrinter(file) {}
+    // The daily report of the period set: 1, or -1 after a failure.
+    int PrintTotalReport() { return PrintReport(layout, &device, REPORT_TOTAL, 0); }
+
+    CQtPrintDevice device{&printer, kReportMinimumWidth};
+    CPrintLayout layout;
+};
+
 // The daily report of the period set, printed whole to pdf: 1, or -1 after a failure.
 int PrintTotalReport(const std::string& pdf) {
-    QPrinter printer(QPrinter::HighResolution);
-    SetUpPrinter(printer, pdf);
-    CQtPrintDevice device(&printer, kReportMinimumWidth);
-    CPrintLayout layout;
-    return PrintReport(layout, &device, REPORT_TOTAL, 0);
+    return PdfJob(pdf).PrintTotalReport();
 }
 
 } // namespace
@@ -95,11 +109,8 @@ TEST(PrintPdf, ReportTextsPagesAndRulesInThePdf) {
     qvtest::TempDir dir;
     const std::string pdf = dir.file("report.pdf");
     ReportInputs inputs;
-    QPrinter printer(QPrinter::HighResolution);
-    SetUpPrinter(printer, pdf);
-    CQtPrintDevice device(&printer, kReportMinimumWidth);
-    CPrintLayout layout;
-    ASSERT_EQ(PrintReport(layout, &device, REPORT_TOTAL, 0), 1);
+    PdfJob job(pdf);
+    ASSERT_EQ(job.PrintTotalReport(), 1);
 
     EXPECT_EQ(PdfPages(pdf), 3);
     const std::string text = qvtest::PdfText(pdf);
@@ -167,12 +178,9 @@ TEST(PrintPdf, ANarrowPrintableAreaScalesThePageDownInsteadOfCuttingTheTable) {
 
 TEST(PrintPdf, AFileThatCannotBeWrittenIsAPrinterThatCannotStart) {
     ReportInputs inputs;
-    QPrinter printer(QPrinter::HighResolution);
-    SetUpPrinter(printer, "/nonexistent-folder/report.pdf");
-    CQtPrintDevice device(&printer, kReportMinimumWidth);
-    CPrintLayout layout;
-    EXPECT_EQ(PrintReport(layout, &device, REPORT_TOTAL, 0), -1);
-    EXPECT_FALSE(layout.JobStarted());
+    PdfJob job("/nonexistent-folder/report.pdf");
+    EXPECT_EQ(job.PrintTotalReport(), -1);
+    EXPECT_FALSE(job.layout.JobStarted());
 }
 
 TEST(PrintPdf, ACellTextWiderThanItsColumnIsCutAtTheColumnEdges) {
@@ -180,11 +188,9 @@ TEST(PrintPdf, ACellTextWiderThanItsColumnIsCutAtTheColumnEdges) {
         GTEST_SKIP() << "poppler-utils are not installed";
     qvtest::TempDir dir;
     const std::string pdf = dir.file("clip.pdf");
-    QPrinter printer(QPrinter::HighResolution);
-    SetUpPrinter(printer, pdf);
-    CQtPrintDevice device(&printer, kReportMinimumWidth);
-    CPrintLayout layout;
-    ASSERT_EQ(layout.Open(&device), 0);
+    PdfJob job(pdf);
+    CPrintLayout& layout = job.layout;
+    ASSERT_EQ(layout.Open(&job.device), 0);
     ASSERT_EQ(layout.StartDoc("Quorvane"), 0);
     layout.AddFontSet("SYSTEM", 20, 20);
     layout.SetMargins(50, 50, 50, 50);
@@ -222,13 +228,10 @@ TEST(PrintPdf, AFileThatCouldNotBeWrittenWholeIsAFailedJob) {
     if (!qvtest::FileExists("/dev/full"))
         GTEST_SKIP() << "no /dev/full here";
     ReportInputs inputs;
-    QPrinter printer(QPrinter::HighResolution);
     // Every write fails, as on a full disk.
-    SetUpPrinter(printer, "/dev/full");
-    CQtPrintDevice device(&printer, kReportMinimumWidth);
-    CPrintLayout layout;
-    EXPECT_EQ(PrintReport(layout, &device, REPORT_TOTAL, 0), -1);
-    EXPECT_TRUE(layout.JobStarted());
+    PdfJob job("/dev/full");
+    EXPECT_EQ(job.PrintTotalReport(), -1);
+    EXPECT_TRUE(job.layout.JobStarted());
     EXPECT_TRUE(qvtest::FileExists("/dev/full")); // only a plain file is removed
 }
 
