@@ -10,6 +10,7 @@
 #include "core/globals.h"
 #include "core/language_tables.h"
 #include "platform/profile_ini.h"
+#include "tests/core/built_in_texts.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -52,21 +53,10 @@ private:
 
 TEST(FourLanguages, EveryKeyOfEverySectionIsInEveryFile) {
     // Fresh records: their walk gives the sections and keys the program reads.
-    CLangTotalSet total;
-    CLangSummarySet summary;
-    CLangByDateSet byDate;
-    CLangByTimeSet byTime;
-    CLangByMealtimeSet byMealtime;
-    CLangQuestionSet question;
-    CLangTotalPrint totalPrint;
-    CLangManualInput manualInput;
-    CLangManager manager;
-    CLangSystemEtc systemEtc;
+    qvtest::BuiltInTexts texts;
     CLangMessages messages;
-    const std::vector<LangSectionRef> sections = {
-        LangSection(total),      LangSection(summary),   LangSection(byDate),     LangSection(byTime),
-        LangSection(byMealtime), LangSection(question),  LangSection(totalPrint), LangSection(manualInput),
-        LangSection(manager),    LangSection(systemEtc), LangSection(messages)};
+    std::vector<LangSectionRef> sections = texts.sections();
+    sections.push_back(LangSection(messages));
     std::size_t keys = 0;
     for (const LangSectionRef& s : sections)
         keys += s.entries.size();

@@ -14,6 +14,7 @@
 #include "core/language_tables.h"
 #include "platform/profile_ini.h"
 #include "platform/text_format.h"
+#include "tests/core/built_in_texts.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -21,26 +22,7 @@ namespace {
 const std::string kShippedDir = QV_SOURCE_DIR "/res/lang";
 const char* const kPoison = "<not loaded>";
 
-// A fresh set of records, holding the built-in English texts.
-struct BuiltInTexts {
-    CLangTotalSet total;
-    CLangSummarySet summary;
-    CLangByDateSet byDate;
-    CLangByTimeSet byTime;
-    CLangByMealtimeSet byMealtime;
-    CLangQuestionSet question;
-    CLangTotalPrint totalPrint;
-    CLangManualInput manualInput;
-    CLangManager manager;
-    CLangSystemEtc systemEtc;
-
-    std::vector<LangSectionRef> sections() {
-        return {LangSection(total),      LangSection(summary),     LangSection(byDate),
-                LangSection(byTime),     LangSection(byMealtime),  LangSection(question),
-                LangSection(totalPrint), LangSection(manualInput), LangSection(manager),
-                LangSection(systemEtc)};
-    }
-};
+using qvtest::BuiltInTexts;
 
 const LangSectionRef& sectionNamed(const std::vector<LangSectionRef>& all, const std::string& name) {
     for (const LangSectionRef& s : all)
