@@ -387,3 +387,32 @@ int PrintReport(CPrintLayout& layout, platform::IPrintDevice* pDevice, int nKind
         return -1;
     return 1;
 }
+
+void CollectPeriodReadings() {
+    std::vector<CString>& dates = g_dataManager.m_vecPeriodDates;
+    std::vector<ReadingRecord>& readings = g_dataManager.m_vecPeriodReadings;
+    dates.clear();
+    readings.clear();
+    for (int d = 0; d < PeriodState::m_nDayCount; ++d)
+        dates.push_back(
+            (PeriodState::m_dtStart + COleDateTimeSpan(static_cast<double>(d + 1))).Format("%Y%m%d"));
+    if (dates.empty())
+        return;
+    // The day texts run in order without gaps: a reading's day is one of them
+    // exactly when it lies between the first and the last.
+    const CString& first = dates.front();
+    const CString& last = dates.back();
+    for (const ReadingRecord& r : g_dataManager.m_vecReadings) {
+        if (r.m_strDateTime.size() < 8)
+            continue;
+        const CString day = r.m_strDateTime.substr(0, 8);
+        if (day < first || day > last)
+            continue;
+        ReadingRecord copy;
+        copy.m_strDateTime = r.m_strDateTime;
+        copy.m_strCode = r.m_strCode;
+        copy.m_nMealCode = r.m_nMealCode;
+        copy.m_strValue = r.m_strValue;
+        readings.push_back(copy);
+    }
+}

@@ -25,5 +25,10 @@ inline constexpr const char* kReportDocumentName = "Quorvane";
 int PrintReport(CPrintLayout& layout, platform::IPrintDevice* pDevice, int nKind, int bPrintReadingList,
                 bool bCloseJob = true);
 
+// The days of the period last computed, as "YYYYMMDD" texts, into the data
+// manager's m_vecPeriodDates, and the current user's readings of those days, in
+// their order, into m_vecPeriodReadings: the report's list of readings.
+void CollectPeriodReadings();
+
 // Page callback: the report title at the head of every page, a rule at its foot.
 void ReportPageCallback(CPrintLayout* pLayout, int nPage, int bHeader);

@@ -33,7 +33,8 @@ public:
         : m_tp(g_langTotalPrint), m_ss(g_langSummarySet), m_bd(g_langByDateSet), m_bt(g_langByTimeSet),
           m_bm(g_langByMealtimeSet), m_ts(g_langTotalSet), m_etc(g_langSystemEtc), m_lang(g_nCurrentLang),
           m_user(g_strCurrentUser), m_profile(g_dataManager.m_profile),
-          m_list(g_dataManager.m_vecPeriodReadings), m_start(PeriodState::m_dtStart),
+          m_list(g_dataManager.m_vecPeriodReadings), m_dates(g_dataManager.m_vecPeriodDates),
+          m_readings(g_dataManager.m_vecReadings), m_start(PeriodState::m_dtStart),
           m_days(PeriodState::m_nDayCount), m_tables(std::make_unique<StatisticsTables>(g_statisticsTables)) {
         g_langTotalPrint = CLangTotalPrint();
         g_langSummarySet = CLangSummarySet();
@@ -58,6 +59,8 @@ public:
         g_strCurrentUser = m_user;
         g_dataManager.m_profile = m_profile;
         g_dataManager.m_vecPeriodReadings = m_list;
+        g_dataManager.m_vecPeriodDates = m_dates;
+        g_dataManager.m_vecReadings = m_readings;
         PeriodState::m_dtStart = m_start;
         PeriodState::m_nDayCount = m_days;
         g_statisticsTables = *m_tables;
@@ -87,6 +90,8 @@ private:
     CString m_user;
     UserProfile m_profile;
     std::vector<ReadingRecord> m_list;
+    std::vector<CString> m_dates;
+    std::vector<ReadingRecord> m_readings;
     COleDateTime m_start;
     int m_days;
     // The tables are large; they are kept off the stack.

@@ -73,7 +73,8 @@ public:
     void FillDateChart();
     void FillTimeSlotChart();
     void FillMealtimeChart();
-    // The days of the computed period and the current user's readings of them.
+    // The days of the computed period and the current user's readings of them
+    // (CollectPeriodReadings of the printed report).
     void CollectPeriodReadings();
     // Everything the dialog shows, from the statistics tables as they are now.
     void Refill();

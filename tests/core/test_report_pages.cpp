@@ -1,7 +1,7 @@
 // The printed report's page content, built without Qt on the recording device:
 // the daily table of a short period across a new year in mmol/L with its reading
-// list, the summary table composed from another language's texts, and a period
-// without days.
+// list, the summary table composed from another language's texts, a period
+// without days; and the readings the list is made of.
 
 #include <gtest/gtest.h>
 
@@ -188,6 +188,29 @@ TEST_F(ReportPages, APeriodWithoutDaysPrintsEmptyTermsAndHeaderRowsAlone) {
     expected.insert(expected.end(), {"Blood Glucose data(total)", "(Term :  ~  )"});
     expected.insert(expected.end(), kEnglishListHeader.begin(), kEnglishListHeader.end());
     EXPECT_EQ(device.Texts(), expected);
+}
+
+// The period of the fixture is 30 December 2011 to 1 January 2012: the readings
+// of those days in their order, the others (and a damaged date-time) left out.
+TEST_F(ReportPages, TheListHoldsTheReadingsOfThePeriodsDays) {
+    g_dataManager.m_vecReadings = {
+        qvtest::StoredReading("201201020000", 1, "100"), qvtest::StoredReading("201201012359", 2, "101"),
+        qvtest::StoredReading("201112311200", 3, "102"), qvtest::StoredReading("2011123", 0, "103"),
+        qvtest::StoredReading("201112300000", 4, "104"), qvtest::StoredReading("201112292359", 5, "105")};
+    g_dataManager.m_vecPeriodReadings = {qvtest::StoredReading("200001010000", 0, "050")};
+    CollectPeriodReadings();
+    EXPECT_EQ(g_dataManager.m_vecPeriodDates, (std::vector<CString>{"20111230", "20111231", "20120101"}));
+    std::vector<std::string> listed;
+    for (const ReadingRecord& r : g_dataManager.m_vecPeriodReadings)
+        listed.push_back(r.m_strDateTime + " " + std::to_string(r.m_nMealCode) + " " + r.m_strValue);
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{"201201012359 2 101", "201112311200 3 102", "201112300000 4 104"}));
+
+    // A period without days lists nothing.
+    PeriodState::m_nDayCount = 0;
+    CollectPeriodReadings();
+    EXPECT_TRUE(g_dataManager.m_vecPeriodDates.empty());
+    EXPECT_TRUE(g_dataManager.m_vecPeriodReadings.empty());
 }
 
 } // namespace
