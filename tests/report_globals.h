@@ -5,6 +5,7 @@
 // them freely. No Qt: the core and the widget tests share it.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/data_manager.h"
@@ -24,6 +25,16 @@ inline ReadingRecord StoredReading(const char* dateTime, int meal, const char* v
     r.m_strValue = value;
     return r;
 }
+
+// The printed report's daily legend and daily table header in language 1,
+// where the English forms are printed whatever the language file holds.
+inline const std::vector<std::string> kEnglishDailyLegend = {
+    "dawn = early morning , B(morning) =  before meal(morning) , A(morning) = after meal(morning)",
+    "B(noon) = before meal(afternoon) , A(noon) =  after meal(afternoon) , B(evening) = before meal(evening)",
+    "A(evening) = after meal(evening) , B(sleep) =  before sleep , Avg = average"};
+inline const std::vector<std::string> kEnglishDailyHeader = {
+    "Date",    "dawn",       "B(morning)", "A(morning)", "B(noon)",
+    "A(noon)", "B(evening)", "A(evening)", "B(sleep)",   "Avg"};
 
 // What the reports read. The language sections start from their English
 // defaults in language 1; the statistics tables start empty.

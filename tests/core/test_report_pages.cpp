@@ -37,12 +37,8 @@ Texts From(const Texts& texts, const std::string& first) {
     return Texts(at, texts.end());
 }
 
-const Texts kEnglishDailyLegend = {
-    "dawn = early morning , B(morning) =  before meal(morning) , A(morning) = after meal(morning)",
-    "B(noon) = before meal(afternoon) , A(noon) =  after meal(afternoon) , B(evening) = before meal(evening)",
-    "A(evening) = after meal(evening) , B(sleep) =  before sleep , Avg = average"};
-const Texts kEnglishDailyHeader = {"Date",    "dawn",       "B(morning)", "A(morning)", "B(noon)",
-                                   "A(noon)", "B(evening)", "A(evening)", "B(sleep)",   "Avg"};
+using qvtest::kEnglishDailyHeader;
+using qvtest::kEnglishDailyLegend;
 const Texts kEnglishListHeader = {"No.", "Date", "Time", "Result", "before/after meal"};
 
 class ReportPages : public ::testing::Test {

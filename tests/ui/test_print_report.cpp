@@ -74,12 +74,8 @@ void Append(Texts& to, const Texts& more) {
     to.insert(to.end(), more.begin(), more.end());
 }
 
-const Texts kEnglishDailyLegend = {
-    "dawn = early morning , B(morning) =  before meal(morning) , A(morning) = after meal(morning)",
-    "B(noon) = before meal(afternoon) , A(noon) =  after meal(afternoon) , B(evening) = before meal(evening)",
-    "A(evening) = after meal(evening) , B(sleep) =  before sleep , Avg = average"};
-const Texts kEnglishDailyHeader = {"Date",    "dawn",       "B(morning)", "A(morning)", "B(noon)",
-                                   "A(noon)", "B(evening)", "A(evening)", "B(sleep)",   "Avg"};
+using qvtest::kEnglishDailyHeader;
+using qvtest::kEnglishDailyLegend;
 const Texts kDailyRows = {"2011-03-02", "Hi", "Lo", " ", "599", " ", " ", " ", " ",   "599",
                           "2011-03-03", " ",  " ",  " ", " ",   " ", " ", " ", "123", "123"};
 
