@@ -9,7 +9,7 @@
 namespace {
 
 // Days since 1970-01-01 (after H. Hinnant's civil calendar algorithm).
-long daysFromCivil(long y, unsigned m, unsigned d) {
+constexpr long daysFromCivil(long y, unsigned m, unsigned d) {
     y -= m <= 2;
     const long era = (y >= 0 ? y : y - 399) / 400;
     const unsigned yoe = static_cast<unsigned>(y - era * 400);
@@ -31,7 +31,9 @@ void civilFromDays(long z, int& y, int& m, int& d) {
     y = static_cast<int>(yy + (m <= 2));
 }
 
-const long kOleEpoch = daysFromCivil(1899, 12, 30);
+// A constant, not computed at start-up: a date made while another file's
+// statics are initialised would otherwise see 0.
+constexpr long kOleEpoch = daysFromCivil(1899, 12, 30);
 
 const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                                "July",    "August",   "September", "October", "November", "December"};

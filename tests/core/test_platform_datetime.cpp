@@ -7,6 +7,10 @@
 
 namespace {
 
+// Made while the program's statics are being initialised, before any of the
+// platform library's own: a date must not depend on the order of the two.
+const COleDateTime kStaticDay(2012, 1, 2, 9, 41, 0);
+
 std::string Ymd(const COleDateTime& t) { return t.Format("%Y-%m-%d %H:%M:%S"); }
 
 TEST(OleDateTime, FormatCodes) {
@@ -39,6 +43,11 @@ TEST(OleDateTime, FormatCodes) {
     EXPECT_EQ(bad.GetStatus(), COleDateTime::invalid);
     EXPECT_EQ(bad.Format("%Y-%m-%d"), "");
     EXPECT_EQ(bad.GetYear(), -1);
+}
+
+TEST(OleDateTime, ADateMadeDuringStaticInitialisationIsRight) {
+    EXPECT_EQ(kStaticDay.Format("%Y-%m-%d %H:%M %a"), "2012-01-02 09:41 Mon");
+    EXPECT_EQ(kStaticDay.GetDayOfWeek(), 2);
 }
 
 TEST(OleDateTime, FormatIgnoresTheProcessLocale) {
