@@ -157,11 +157,18 @@ void clearTables() {
 // the entries of day d filled so far; trimDayLists drops the rest afterwards.
 int g_listed[STAT_DAYS];
 
+// The entries of day d that the last computation did not need, set aside whole
+// (a vector swap) instead of destroyed: a longer period after a shorter one
+// takes them back and overwrites them, as a repeated period does its own.
+std::vector<ReadingRecord> g_spareLists[STAT_DAYS];
+
 // The next entry of day d holding src's date-time, code, meal code and value; the
 // caller sets the day list's own fields. A new entry is a whole copy of src.
 ReadingRecord& nextDayEntry(long d, const ReadingRecord& src) {
     std::vector<ReadingRecord>& list = g_dayReadings[d];
     const auto n = static_cast<std::size_t>(g_listed[d]++);
+    if (n == 0 && list.empty() && !g_spareLists[d].empty())
+        list.swap(g_spareLists[d]);
     if (n == list.size())
         return list.emplace_back(src);
     ReadingRecord& entry = list[n];
@@ -172,10 +179,17 @@ ReadingRecord& nextDayEntry(long d, const ReadingRecord& src) {
     return entry;
 }
 
-// Drops the entries the computation did not fill; days is how many it wrote.
+// Drops the entries the computation did not fill; days is how many it wrote. A
+// day left with none sets its entries aside when it has none set aside already.
 void trimDayLists(long days) {
-    for (long d = 0; d < g_writtenDays; ++d)
-        g_dayReadings[d].resize(static_cast<std::size_t>(g_listed[d])); // keeps the capacity
+    // A day past the last computation's may have taken back more entries than it filled.
+    for (long d = 0, end = std::max(g_writtenDays, days); d < end; ++d) {
+        std::vector<ReadingRecord>& list = g_dayReadings[d];
+        if (g_listed[d] == 0 && g_spareLists[d].empty())
+            list.swap(g_spareLists[d]);
+        else
+            list.resize(static_cast<std::size_t>(g_listed[d])); // keeps the capacity
+    }
     g_writtenDays = days;
 }
 

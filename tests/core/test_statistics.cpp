@@ -540,6 +540,43 @@ TEST_F(StatisticsEngine, DayListsHoldOnlyTheLastComputationsReadings) {
     ExpectTablesConsistent();
 }
 
+// A shorter period sets the entries of the days it does not reach aside; a longer
+// one after it takes them back and keeps only as many as its own readings need.
+TEST_F(StatisticsEngine, DayListsSetAsideComeBackWithoutTheirSurplus) {
+    const COleDateTime first(2011, 3, 1, 0, 0, 0);
+    auto fill = [&](int perDay, int value) {
+        g_dataManager.m_vecReadings.clear();
+        for (int d = 1; d <= 40; ++d)
+            for (int k = 0; k < perDay; ++k)
+                Add(Reading((first + COleDateTimeSpan(static_cast<double>(d))).Format("%Y%m%d") +
+                                platform::Format("%02d00", 6 + 5 * k),
+                            value + k));
+        std::sort(g_dataManager.m_vecReadings.begin(), g_dataManager.m_vecReadings.end(), ReadingGreater);
+    };
+    auto forty = [] { SetExplicit(2011, 3, 1, 2011, 4, 10); }; // days 0..39: March 2 to April 10
+    fill(3, 100);
+    forty();
+    ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
+    ASSERT_EQ(DayReadingCount(), 120);
+    SetExplicit(2011, 3, 1, 2011, 3, 6); // five days
+    ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
+    ExpectTablesConsistent();
+    EXPECT_EQ(DayReadingCount(), 15);
+
+    fill(1, 200);
+    forty();
+    ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
+    ExpectTablesConsistent();
+    for (int d = 0; d < 40; ++d) {
+        ASSERT_EQ(g_dayReadings[d].size(), 1u) << "day " << d;
+        EXPECT_EQ(g_dayReadings[d][0].m_strDateTime,
+                  (first + COleDateTimeSpan(d + 1.0)).Format("%Y%m%d") + "0600")
+            << "day " << d;
+        EXPECT_EQ(g_dayReadings[d][0].m_strValue, "200") << "day " << d;
+    }
+    EXPECT_EQ(DayReadingCount(), 40);
+}
+
 TEST_F(StatisticsEngine, ExplicitPeriodIsOneShot) {
     Add(Reading("201103310800", 100)); // in the default period
     Add(Reading("201101150800", 200)); // in the explicit one only
