@@ -13,6 +13,7 @@
 #include "core/reading_file_format.h"
 #include "core/work_buffers.h"
 #include "platform/file_io.h"
+#include "platform/memory_advice.h"
 
 namespace {
 
@@ -56,6 +57,10 @@ void CDataManager::LoadReadings() {
             NoteLoad(path, !HoldsOnlyRecordCharacters(bytes)           ? LoadProblem::Damaged
                            : bytes.size() % READING_RECORD_LENGTH != 0 ? LoadProblem::PartialRecord
                                                                        : LoadProblem::None);
+            // Ten years of readings fill some 7 MB: in large pages that is a
+            // handful of page faults instead of nearly two thousand.
+            m_vecReadings.reserve(bytes.size() / READING_RECORD_LENGTH);
+            platform::PrepareToFill(m_vecReadings.data(), m_vecReadings.capacity() * sizeof(ReadingRecord));
             ParseReadingRecords(bytes, m_vecReadings);
             break;
         }

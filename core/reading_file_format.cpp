@@ -44,10 +44,10 @@ bool HoldsOnlyRecordCharacters(const std::string& bytes) {
 
 void ParseReadingRecords(const std::string& bytes, std::vector<ReadingRecord>& out) {
     const std::size_t n = bytes.size() / READING_RECORD_LENGTH;
-    const std::size_t first = out.size();
-    out.resize(first + n);
+    out.reserve(out.size() + n);
+    // One pass: each record is made and filled while its memory is at hand.
     for (std::size_t i = 0; i < n; ++i)
-        parseInto(bytes.data() + i * READING_RECORD_LENGTH, out[first + i]);
+        parseInto(bytes.data() + i * READING_RECORD_LENGTH, out.emplace_back());
 }
 
 bool AppendReadingRecord(const ReadingRecord& r, std::string& out) {
