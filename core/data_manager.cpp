@@ -148,8 +148,7 @@ const ReadingRecord* CDataManager::NewestReading() {
     return known.newestIndex < 0 ? nullptr : &m_vecReadings[static_cast<std::size_t>(known.newestIndex)];
 }
 
-bool CDataManager::ReadingsSearchable() {
-    ReadingsKnowledge& known = Known();
+bool CDataManager::SearchableIn(ReadingsKnowledge& known) const {
     if (known.searchable < 0) {
         const auto& v = m_vecReadings;
         const bool oneLength = std::all_of(v.begin(), v.end(), [&](const ReadingRecord& r) {
@@ -160,8 +159,7 @@ bool CDataManager::ReadingsSearchable() {
     return known.searchable == 1;
 }
 
-const std::vector<std::size_t>& CDataManager::CodeGroupStarts() {
-    ReadingsKnowledge& known = Known();
+const std::vector<std::size_t>& CDataManager::GroupStartsIn(ReadingsKnowledge& known) const {
     if (known.groupStarts.empty()) {
         const auto& v = m_vecReadings;
         for (auto at = v.begin(); at != v.end();) {
@@ -172,6 +170,20 @@ const std::vector<std::size_t>& CDataManager::CodeGroupStarts() {
         }
     }
     return known.groupStarts;
+}
+
+bool CDataManager::ReadingsSearchable() {
+    return SearchableIn(Known());
+}
+
+const std::vector<std::size_t>& CDataManager::CodeGroupStarts() {
+    return GroupStartsIn(Known());
+}
+
+const std::vector<std::size_t>* CDataManager::SearchGroups() {
+    // One look at the readings' sample for both answers.
+    ReadingsKnowledge& known = Known();
+    return SearchableIn(known) ? &GroupStartsIn(known) : nullptr;
 }
 
 int CDataManager::MmolToMgdl(double x) {

@@ -79,6 +79,8 @@ public:
     bool ReadingsSearchable();
     // Of searchable readings: where each record code's group begins, in order.
     const std::vector<std::size_t>& CodeGroupStarts();
+    // Both at once: the group starts of searchable readings, else nullptr.
+    const std::vector<std::size_t>* SearchGroups();
     void ReadingsChanged() { m_known = ReadingsKnowledge(); }
 
     // Language texts.
@@ -127,6 +129,8 @@ private:
     };
     // Starts afresh when m_vecReadings is not the vector m_known describes.
     ReadingsKnowledge& Known();
+    bool SearchableIn(ReadingsKnowledge& known) const;
+    const std::vector<std::size_t>& GroupStartsIn(ReadingsKnowledge& known) const;
     std::size_t SampleReadings() const;
     ReadingsKnowledge m_known;
     // The converted records of the last download that passed the check.

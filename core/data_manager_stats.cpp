@@ -445,9 +445,9 @@ int CDataManager::CalcStatistics() {
     char startDate[9], endDate[9];
     dateKey(PeriodState::m_dtStart, startDate);
     dateKey(PeriodState::m_dtEnd, endDate);
-    const auto ranges = ReadingsSearchable()
-                            ? periodRanges(m_vecReadings, CodeGroupStarts(), startDate, endDate)
-                            : std::vector<std::pair<std::size_t, std::size_t>>{{0, m_vecReadings.size()}};
+    const std::vector<std::size_t>* const groups = SearchGroups();
+    const auto ranges = groups ? periodRanges(m_vecReadings, *groups, startDate, endDate)
+                               : std::vector<std::pair<std::size_t, std::size_t>>{{0, m_vecReadings.size()}};
     for (const auto& range : ranges)
         for (int i = static_cast<int>(range.first), total = static_cast<int>(range.second); i < total; ++i) {
             const ReadingRecord& src = m_vecReadings[static_cast<std::size_t>(i)];
