@@ -227,6 +227,10 @@ int CListCtrlExt::GetColumnWidth(int nCol) const { return m_pHeader->GetItemWidt
 
 int CListCtrlExt::InsertItem(int nItem, const CString& text) { return m_pModel->InsertItem(nItem, text); }
 
+int CListCtrlExt::InsertItems(int nItem, const std::vector<CString>& texts) {
+    return m_pModel->InsertItems(nItem, texts);
+}
+
 BOOL CListCtrlExt::DeleteAllItems() {
     // The running edit's records are about to be freed.
     if (IsEditing())

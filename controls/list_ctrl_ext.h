@@ -84,6 +84,8 @@ public:
 
     // Items.
     int InsertItem(int nItem, const CString& text);
+    // Several items at once (see CListCtrlModel::InsertItems): one insertion for the view.
+    int InsertItems(int nItem, const std::vector<CString>& texts);
     BOOL DeleteAllItems();
     int GetItemCount() const;
     CString GetItemText(int nItem, int nSubItem) const;

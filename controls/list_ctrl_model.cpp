@@ -124,6 +124,25 @@ int CListCtrlModel::InsertItem(int nItem, const CString& text) {
     return nItem;
 }
 
+int CListCtrlModel::InsertItems(int nItem, const std::vector<CString>& texts) {
+    if (nItem < 0)
+        return -1;
+    nItem = std::min(nItem, GetItemCount());
+    if (texts.empty())
+        return nItem;
+    const size_t columns = static_cast<size_t>(std::max(1, GetColumnCount()));
+    std::vector<Row> rows(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        rows[i].texts.resize(columns);
+        rows[i].texts[0] = texts[i];
+        rows[i].record = std::make_unique<ListItemData>();
+    }
+    beginInsertRows(QModelIndex(), nItem, nItem + static_cast<int>(texts.size()) - 1);
+    m_rows.insert(m_rows.begin() + nItem, std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    endInsertRows();
+    return nItem;
+}
+
 BOOL CListCtrlModel::DeleteAllItems() {
     // Rows are removed, not the model reset: a reset would also reset the header
     // (order, widths, hidden columns).

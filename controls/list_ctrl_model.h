@@ -97,6 +97,9 @@ public:
     // Items. InsertItem makes the item's record (user data 0) and returns the new
     // index (clamped to the count), or -1 for a negative index.
     int InsertItem(int nItem, const CString& text);
+    // Items of the texts in order from nItem, as InsertItem would make them one by
+    // one, announced to the views as one insertion. Returns the first index or -1.
+    int InsertItems(int nItem, const std::vector<CString>& texts);
     BOOL DeleteAllItems();
     int GetItemCount() const { return static_cast<int>(m_rows.size()); }
     CString GetItemText(int nItem, int nSubItem) const;

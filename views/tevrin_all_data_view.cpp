@@ -154,8 +154,11 @@ BOOL CTevrinAllDataView::FillDailyTable() {
     const double low = GlucoseValue(profile.m_nLimit[LIMIT_LOW], unit);
     const double high = GlucoseValue(profile.m_nLimit[LIMIT_HIGH], unit);
     const int days = std::clamp(PeriodState::m_nDayCount, 0, STAT_DAYS);
+    // The rows go in as one insertion: a shown list lays itself out once, not per row.
+    std::vector<CString> numbers(static_cast<std::size_t>(days));
     for (int i = 0; i < days; ++i)
-        m_pList->InsertItem(i, platform::Format("%d", i + 1));
+        numbers[static_cast<std::size_t>(i)] = std::to_string(i + 1);
+    m_pList->InsertItems(0, numbers);
     {
         // The rows are in; their cells are written without a change signal
         // each and shown by one repaint below.

@@ -446,3 +446,31 @@ TEST(ListCtrlExtRender, ColouredRowsAndFocusedCellInAGrab) {
     EXPECT_NE(highlight, QColor(0xC0, 0xC0, 0xC0));
     EXPECT_EQ(pixelAt(2, 1, 5), QColor(0xC0, 0xC0, 0xC0));
 }
+
+// Items put in as one insertion are the items InsertItem makes one by one: in
+// order, each with its own record and empty cells, the rows after them kept; the
+// views hear of one insertion.
+TEST(ListCtrlExtItems, InsertItemsMatchesInsertingOneByOne) {
+    CListCtrlExt list;
+    FillList(list, {40, 40, 40}, {{"a", "a1", "a2"}, {"z", "z1", "z2"}});
+    QSignalSpy inserted(list.GetListModel(), &QAbstractItemModel::rowsInserted);
+    EXPECT_EQ(list.InsertItems(1, {"b", "c", "d"}), 1);
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted[0][1].toInt(), 1);
+    EXPECT_EQ(inserted[0][2].toInt(), 3);
+    EXPECT_EQ(ColumnTexts(list, 0), (std::vector<std::string>{"a", "b", "c", "d", "z"}));
+    EXPECT_EQ(ColumnTexts(list, 1), (std::vector<std::string>{"a1", "", "", "", "z1"}));
+    EXPECT_EQ(ColumnTexts(list, 2), (std::vector<std::string>{"a2", "", "", "", "z2"}));
+    for (int r = 1; r <= 3; ++r) {
+        ASSERT_NE(list.GetListModel()->GetItemRecord(r), nullptr) << "row " << r;
+        EXPECT_EQ(list.GetListModel()->GetItemRecord(r)->m_dwData, 0u);
+    }
+    EXPECT_NE(list.GetListModel()->GetItemRecord(1), list.GetListModel()->GetItemRecord(2));
+    // Past the end is the end; a negative index makes nothing; none is no insertion.
+    EXPECT_EQ(list.InsertItems(99, {"y"}), 5);
+    EXPECT_EQ(ColumnTexts(list, 0).back(), "y");
+    EXPECT_EQ(list.InsertItems(-1, {"x"}), -1);
+    EXPECT_EQ(list.InsertItems(0, {}), 0);
+    EXPECT_EQ(list.GetItemCount(), 6);
+    EXPECT_EQ(inserted.count(), 2);
+}
