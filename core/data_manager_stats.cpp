@@ -14,6 +14,7 @@
 #include "core/statistics_tables.h"
 #include "core/user_profile.h"
 #include "core/work_buffers.h"
+#include "platform/memory_advice.h"
 #include "platform/ole_date_time.h"
 
 namespace {
@@ -108,6 +109,7 @@ inline int fieldValue3(const char* p) {
 
 constexpr int kMinutesPerDay = 24 * 60;
 constexpr int kPrefetchAhead = 16;
+constexpr long kShortPeriodDays = 84; // up to 12 weeks
 
 // The slots a reading at minute t of the day is in, one bit per slot. Each slot is
 // tested on its own: with starts out of order a reading may be in several or none.
@@ -162,13 +164,23 @@ int g_listed[STAT_DAYS];
 // takes them back and overwrites them, as a repeated period does its own.
 std::vector<ReadingRecord> g_spareLists[STAT_DAYS];
 
+// Day d is about to receive up to more entries: it takes its set-aside entries
+// back when it has none, and room for them all at once, instead of growing (and
+// copying) its list entry by entry.
+void prepareDay(long d, std::size_t more) {
+    std::vector<ReadingRecord>& list = g_dayReadings[d];
+    const auto n = static_cast<std::size_t>(g_listed[d]);
+    if (n == 0 && list.empty() && !g_spareLists[d].empty())
+        list.swap(g_spareLists[d]);
+    if (n + more > list.capacity())
+        list.reserve(n + more);
+}
+
 // The next entry of day d holding src's date-time, code, meal code and value; the
 // caller sets the day list's own fields. A new entry is a whole copy of src.
 ReadingRecord& nextDayEntry(long d, const ReadingRecord& src) {
     std::vector<ReadingRecord>& list = g_dayReadings[d];
     const auto n = static_cast<std::size_t>(g_listed[d]++);
-    if (n == 0 && list.empty() && !g_spareLists[d].empty())
-        list.swap(g_spareLists[d]);
     if (n == list.size())
         return list.emplace_back(src);
     ReadingRecord& entry = list[n];
@@ -394,6 +406,12 @@ inline void tallyReading(const ReadingRecord& src, int i, long d, char* rec, int
     }
 }
 
+// Whether two readings' date-times begin with the same date (the caller checked
+// that a's holds eight characters).
+inline bool sameDate(const ReadingRecord& a, const ReadingRecord& b) {
+    return a.m_strDateTime.size() >= 8 && std::memcmp(a.m_strDateTime.data(), b.m_strDateTime.data(), 8) == 0;
+}
+
 // The means of every table the computation wrote.
 void finishAllMeans(long dayCount) {
     finishMean(PeriodTotals::m_all);
@@ -431,6 +449,14 @@ int CDataManager::CalcStatistics() {
         return 1;
     }
 
+    // The tables' pages are first written by the first long period: asked for at
+    // once then, not faulted in one by one (a short period touches few of them).
+    static bool tablesPrepared = false;
+    if (!tablesPrepared && dayCount > kShortPeriodDays) {
+        platform::PrepareToFill(&g_statisticsTables, sizeof g_statisticsTables);
+        tablesPrepared = true;
+    }
+
     const int low = m_profile.m_nLimit[LIMIT_LOW];
     const int high = m_profile.m_nLimit[LIMIT_HIGH];
     SlotTable slotTable;
@@ -448,6 +474,7 @@ int CDataManager::CalcStatistics() {
     const std::vector<std::size_t>* const groups = SearchGroups();
     const auto ranges = groups ? periodRanges(m_vecReadings, *groups, startDate, endDate)
                                : std::vector<std::pair<std::size_t, std::size_t>>{{0, m_vecReadings.size()}};
+    long lastDay = -1;
     for (const auto& range : ranges)
         for (int i = static_cast<int>(range.first), total = static_cast<int>(range.second); i < total; ++i) {
             const ReadingRecord& src = m_vecReadings[static_cast<std::size_t>(i)];
@@ -466,6 +493,14 @@ int CDataManager::CalcStatistics() {
             const long d = day - days.startDay - 1;
             if (d < 0 || d >= dayCount)
                 continue; // beyond the tables' days
+            if (d != lastDay) {
+                // The readings of a day stand together in each code group.
+                int run = i + 1;
+                while (run < total && sameDate(m_vecReadings[static_cast<std::size_t>(run)], src))
+                    ++run;
+                prepareDay(d, static_cast<std::size_t>(run - i));
+                lastDay = d;
+            }
             tallyReading(src, i, d, rec, low, high, slotTable);
         }
 
