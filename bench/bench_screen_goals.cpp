@@ -4,8 +4,9 @@
 //   start page       the first complete paint of the start page comes within 1.5
 //                    times the time the window takes to map (shown)
 //   first visits     the first visit of each Review Data screen (the command to
-//                    its last repaint), and then its first 3-year period, take
-//                    within 1.25 times the same with no readings
+//                    its last repaint) takes within 1.25 times the same with no
+//                    readings; its first 3-year period within 1.25 times the same
+//                    period of a user holding only the newest of those readings
 //   memory           resident memory after every screen has been shown stays
 //                    under 80 MB (counted in MB over the goal's 80)
 // Every start runs in a fresh copy of this program, as a user's start would:
@@ -148,8 +149,13 @@ int RunChild(int argc, char** argv, const std::string& mode) {
 
 // ---- the parent: the fixtures and the rounds ----------------------------------
 
-// A user folder with anna as the only user; with ten years of readings or none.
-std::string UserFolder(bool tenYears) {
+// What the user's readings file holds.
+enum class Readings { TenYears, None, NewestOnly };
+
+// A user folder with anna as the only user: ten years of readings, none, or only
+// the newest of the ten years (so that a 3-year period spans the same days).
+std::string UserFolder(Readings held) {
+    const bool tenYears = held == Readings::TenYears;
     static std::string root;
     if (root.empty()) {
         char folder[] = "/tmp/qv-bench-screens-XXXXXX";
@@ -167,7 +173,7 @@ std::string UserFolder(bool tenYears) {
             RegCloseKey(key);
         }
     }
-    const std::string dir = root + (tenYears ? "/ten-years" : "/none");
+    const std::string dir = root + (tenYears ? "/ten-years" : held == Readings::None ? "/none" : "/newest-only");
     if (std::filesystem::exists(dir))
         return dir;
     std::filesystem::create_directories(dir);
@@ -190,6 +196,18 @@ std::string UserFolder(bool tenYears) {
             g_dataManager.m_vecReadings.push_back(r);
         }
     }
+    if (held == Readings::NewestOnly) {
+        // The reading the ten years end with: the last day's last reading.
+        constexpr int d = 3649, k = 9;
+        ReadingRecord r;
+        r.m_strCode = "010";
+        r.m_nMealCode = 1 + k % 4;
+        r.m_strDateTime = (first + COleDateTimeSpan(static_cast<double>(d))).Format("%Y%m%d") +
+                          platform::Format("%02d%02d", 2 * k + 3, (11 * k + d) % 60);
+        r.m_strValue = platform::Format("%03d", 50 + (d * 31 + k * 47) % 350);
+        r.m_nTrailer = 100;
+        g_dataManager.m_vecReadings.push_back(r);
+    }
     std::sort(g_dataManager.m_vecReadings.begin(), g_dataManager.m_vecReadings.end(), ReadingGreater);
     if (!g_dataManager.SaveReadings())
         std::abort();
@@ -197,8 +215,8 @@ std::string UserFolder(bool tenYears) {
 }
 
 // The figures one fresh copy of the program prints.
-std::vector<double> RunCopy(const std::string& mode, bool tenYears) {
-    const std::string command = "QV_BENCH_USER_DATA='" + UserFolder(tenYears) + "' /proc/" +
+std::vector<double> RunCopy(const std::string& mode, Readings held) {
+    const std::string command = "QV_BENCH_USER_DATA='" + UserFolder(held) + "' /proc/" +
                                 std::to_string(getpid()) + "/exe --child " + mode;
     std::vector<double> figures;
     if (FILE* out = popen(command.c_str(), "r")) {
@@ -213,7 +231,7 @@ std::vector<double> RunCopy(const std::string& mode, bool tenYears) {
 void BM_Goal_StartPagePaintOverMap(benchmark::State& state) {
     std::vector<Round> rounds;
     for (auto _ : state) {
-        const std::vector<double> f = RunCopy("start", true);
+        const std::vector<double> f = RunCopy("start", Readings::TenYears);
         if (f.size() == 2)
             rounds.push_back({f[1], f[0]});
     }
@@ -221,14 +239,17 @@ void BM_Goal_StartPagePaintOverMap(benchmark::State& state) {
 }
 BENCHMARK(BM_Goal_StartPagePaintOverMap)->Iterations(7)->Unit(benchmark::kMillisecond);
 
-// visit: 0 the screen's first visit, 1 its first 3-year period.
+// visit: 0 the screen's first visit, against a user with no readings; 1 its first
+// 3-year period, against a user holding only the newest of the ten years' readings:
+// without readings there is no period to show (the statistics end at once, the
+// table has no rows), so the 3-year period is compared over the same 1,095 days.
 void BM_Goal_FirstVisitTenYearsOverNone(benchmark::State& state) {
     const int screen = static_cast<int>(state.range(0));
     const int visit = static_cast<int>(state.range(1));
     std::vector<Round> rounds;
     for (auto _ : state) {
-        const std::vector<double> ten = RunCopy("visits", true);
-        const std::vector<double> none = RunCopy("visits", false);
+        const std::vector<double> ten = RunCopy("visits", Readings::TenYears);
+        const std::vector<double> none = RunCopy("visits", visit == 0 ? Readings::None : Readings::NewestOnly);
         const std::size_t at = static_cast<std::size_t>(2 * screen + visit);
         if (ten.size() > at && none.size() > at)
             rounds.push_back({ten[at], none[at]});
@@ -239,7 +260,7 @@ void BM_Goal_FirstVisitTenYearsOverNone(benchmark::State& state) {
                                : screen == 2 ? "graph by time"
                                : screen == 3 ? "graph by mealtime"
                                              : "summary") +
-                   (visit == 0 ? ", first visit" : ", 3 years"));
+                   (visit == 0 ? ", first visit, over none" : ", 3 years, over the newest reading only"));
 }
 BENCHMARK(BM_Goal_FirstVisitTenYearsOverNone)
     ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
@@ -249,7 +270,7 @@ BENCHMARK(BM_Goal_FirstVisitTenYearsOverNone)
 void BM_Goal_MemoryAfterEveryScreen(benchmark::State& state) {
     std::vector<Round> rounds;
     for (auto _ : state) {
-        const std::vector<double> f = RunCopy("memory", true);
+        const std::vector<double> f = RunCopy("memory", Readings::TenYears);
         if (f.size() == 1)
             rounds.push_back({f[0] / 1024.0, 80.0});
     }
