@@ -25,6 +25,7 @@
 #include "platform/qt/platform_qt.h"
 #include "platform/text_format.h"
 #include "res/resource_ids.h"
+#include "views/clock_field.h"
 #include "views/keyboard_access.h"
 #include "views/screen_fit.h"
 
@@ -131,8 +132,7 @@ void CManualInputDlg::OnInitDialog() {
     const COleDateTime now = COleDateTime::GetCurrentTime();
     m_pDate->SetDateFormat(g_dataManager.m_profile.m_nDateFormat);
     m_pDate->SetTime(COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0));
-    m_pTime->setDisplayFormat(g_dataManager.m_profile.m_b24Hour ? QStringLiteral("HH:mm")
-                                                                : QStringLiteral("hh:mm AP"));
+    SetClockFormat(m_pTime, g_dataManager.m_profile.m_b24Hour != 0);
     m_pTime->setTime(QTime(now.GetHour(), now.GetMinute()));
 
     setWindowTitle(QStr(g_langSystemEtc.m_strUserInputValues));

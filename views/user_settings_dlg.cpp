@@ -35,6 +35,7 @@
 #include "platform/text_format.h"
 #include "res/resource_ids.h"
 #include "views/add_user_dlg.h"
+#include "views/clock_field.h"
 #include "views/keyboard_access.h"
 #include "views/screen_fit.h"
 
@@ -405,11 +406,10 @@ void CUserSettingsDlg::FillFromProfile() {
     m_pDiagnosed->SetTime(p.m_dtDiagnosed);
     m_pBirth->SetTime(p.m_dtBirth);
 
-    const QString timeFormat = p.m_b24Hour == 1 ? QStringLiteral("HH:mm") : QStringLiteral("hh:mm AP");
     const int mealSlots[3] = {SLOT_AFTER_MEAL_MORNING, SLOT_AFTER_MEAL_AFTERNOON, SLOT_AFTER_MEAL_EVENING};
     for (int i = 0; i < 3; ++i) {
         const COleDateTime& t = p.m_dtSlotStart[mealSlots[i]];
-        m_pMealTime[i]->setDisplayFormat(timeFormat);
+        SetClockFormat(m_pMealTime[i], p.m_b24Hour == 1);
         m_pMealTime[i]->setTime(QTime(t.GetHour(), t.GetMinute()));
     }
 }

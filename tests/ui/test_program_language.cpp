@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
+#include <QTimeEdit>
 #include <QTimer>
 
 #include <string>
@@ -24,6 +25,8 @@
 #include "tests/test_support.h"
 #include "tests/ui/ui_test_support.h"
 #include "views/add_user_dlg.h"
+#include "views/manual_input_dlg.h"
+#include "views/user_settings_dlg.h"
 
 namespace {
 
@@ -171,6 +174,32 @@ TEST_F(ProgramLanguage, PrintDialogAndDateNamesInGerman) {
     QPrintDialog english(&printer);
     EXPECT_EQ(english.windowTitle().toStdString(), "Print");
     EXPECT_EQ(CAddUserDlg().BirthPicker()->locale().monthName(3).toStdString(), "March");
+}
+
+// The time fields write AM and PM as the lists do, in every language, and the
+// text fits the field (Czech's own "dop."/"odp." was cut off).
+TEST_F(ProgramLanguage, TimeFieldsReadAmAndPmInEveryLanguage) {
+    for (int lang : {1, 2, 3, 4}) {
+        SCOPED_TRACE(lang);
+        choose(lang);
+        g_dataManager.m_profile.SetMissingFileDefaults(); // meals at 7, 12 and 19, 12-hour clock
+        CUserSettingsDlg settings;
+        ASSERT_EQ(settings.MealTimeEdit(0)->displayFormat().toStdString(), "hh:mm AP");
+        EXPECT_EQ(settings.MealTimeEdit(0)->text().toStdString(), "07:00 AM");
+        EXPECT_EQ(settings.MealTimeEdit(1)->text().toStdString(), "12:00 PM");
+        EXPECT_EQ(settings.MealTimeEdit(2)->text().toStdString(), "07:00 PM");
+        for (int meal = 0; meal < 3; ++meal) {
+            const QLineEdit* edit = settings.MealTimeEdit(meal)->findChild<QLineEdit*>();
+            ASSERT_NE(edit, nullptr);
+            EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()), edit->width()) << meal;
+        }
+
+        g_dataManager.m_profile.m_b24Hour = 0;
+        CManualInputDlg manual;
+        manual.TimeCtrl()->setTime(QTime(13, 5));
+        EXPECT_EQ(manual.TimeCtrl()->text().toStdString(), "01:05 PM");
+    }
+    choose(1);
 }
 
 } // namespace
