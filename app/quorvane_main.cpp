@@ -5,11 +5,14 @@
 #include "app/quorvane_app.h"
 #include "platform/qt/platform_qt.h"
 #include "res/res_init.h"
+#include "views/tevrin_main_view.h"
 
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     SetUpApplicationLook();
     QvInitResources();
+    // The start page's pictures decode while the frame and the texts are made.
+    QvPicturesAhead startPictures(CTevrinMainView::Pictures());
 
     CQuorvaneApp app;
     if (!app.InitInstance())

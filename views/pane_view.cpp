@@ -28,6 +28,7 @@ void CPaneView::Refresh() {}
 void CPaneView::OnFrameClosing() {}
 
 void CPaneView::paintEvent(QPaintEvent*) {
+    LoadBackground();
     QPainter p(this);
     p.fillRect(rect(), palette().color(QPalette::Button));
     if (!m_background.isNull())

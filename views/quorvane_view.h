@@ -9,4 +9,7 @@ class CQuorvaneView : public CPaneView {
     Q_OBJECT
 public:
     explicit CQuorvaneView(QWidget* parent = nullptr) : CPaneView(IDB_START_PAGE_BG, parent) {}
+    // The picture waits for the first paint: at a start the start page covers
+    // this view before anything is painted.
+    void OnInitialUpdate() override {}
 };

@@ -52,6 +52,15 @@ CTevrinMainView::CTevrinMainView(QWidget* parent) : CPaneView(IDB_START_PAGE_BG,
     m_pLogo->installEventFilter(this);
 }
 
+std::vector<QvPictureId> CTevrinMainView::Pictures() {
+    std::vector<QvPictureId> pictures = {{"BITMAP", IDB_START_PAGE_BG}};
+    for (const NavButton& b : kButtons)
+        pictures.push_back({"PNG", b.picture});
+    pictures.push_back({"BITMAP", IDB_HOME_HIGHLIGHTED});
+    pictures.push_back({"BITMAP", IDB_LOGO});
+    return pictures;
+}
+
 CImageButton* CTevrinMainView::Button(int id) const {
     for (int i = 0; i < 4; ++i)
         if (kButtons[i].id == id)
@@ -64,10 +73,10 @@ void CTevrinMainView::OnInitialUpdate() {
     LoadBackground();
     m_painter.SetBitmap(m_background);
     m_painter.SetFillColor(palette().color(QPalette::Button));
-    m_pHome->setPixmap(QPixmap(ResourcePath("BITMAP", IDB_HOME_HIGHLIGHTED)));
+    m_pHome->setPixmap(QPixmap::fromImage(QvPicture("BITMAP", IDB_HOME_HIGHLIGHTED)));
     m_pHome->setGeometry(863, 136, 88, 88);
     m_pHome->setAccessibleName(CommandCaption(FC_SHOW_MAIN));
-    m_pLogo->setPixmap(QPixmap(ResourcePath("BITMAP", IDB_LOGO)));
+    m_pLogo->setPixmap(QPixmap::fromImage(QvPicture("BITMAP", IDB_LOGO)));
     m_pLogo->setGeometry(128, 136, 100, 40);
     std::vector<CImageButton*> buttons;
     for (int i = 0; i < 4; ++i) {

@@ -210,3 +210,43 @@ TEST(ArtResources, PicturesAreDecodedOnceAndSharedWhereTheirBytesAreTheSame) {
     EXPECT_TRUE(QvPicture("BITMAP", 9999).isNull());
     EXPECT_TRUE(QvPicture("PNG", 9999).isNull());
 }
+
+// Pictures decoded in a thread ahead of their use are those a decode of their own
+// gives, kept once: identical bytes share one copy, also with a copy kept before
+// the thread's, and a missing resource stays null.
+TEST(ArtResources, PicturesDecodedAheadAreTheSamePicturesKeptOnce) {
+    QvInitResources();
+    // 264 is kept before the batch; 262 holds the same bytes.
+    const QImage graph = QvPicture("BITMAP", IDB_GRAPH_VIEW_BG);
+    {
+        QvPicturesAhead ahead({{"BITMAP", IDB_DOWNLOAD_VIEW_BG},
+                               {"BITMAP", IDB_ALL_DATA_VIEW_BG},
+                               {"PNG", IDP_NAV_DOWNLOAD},
+                               {"BITMAP", IDB_LOGO},
+                               {"PNG", 9999}});
+        const QImage download = QvPicture("BITMAP", IDB_DOWNLOAD_VIEW_BG);
+        ASSERT_FALSE(download.isNull());
+        EXPECT_EQ(download, QImage(ResourcePath("BITMAP", IDB_DOWNLOAD_VIEW_BG)));
+        EXPECT_EQ(QvPicture("PNG", IDP_NAV_DOWNLOAD), QImage(ResourcePath("PNG", IDP_NAV_DOWNLOAD)));
+        EXPECT_EQ(QvPicture("BITMAP", IDB_LOGO), QImage(ResourcePath("BITMAP", IDB_LOGO)));
+        EXPECT_EQ(QvPicture("BITMAP", IDB_ALL_DATA_VIEW_BG).constBits(), graph.constBits());
+        EXPECT_TRUE(QvPicture("PNG", 9999).isNull());
+        EXPECT_EQ(QvPicture("BITMAP", IDB_DOWNLOAD_VIEW_BG).constBits(), download.constBits());
+    }
+    // Same bytes twice in one batch: one copy.
+    QvPicturesAhead twice({{"BITMAP", IDB_SUMMARY_VIEW_BG}, {"BITMAP", IDB_SUMMARY_VIEW_BG}});
+    EXPECT_EQ(QvPicture("BITMAP", IDB_SUMMARY_VIEW_BG).constBits(),
+              QvPicture("BITMAP", IDB_SUMMARY_VIEW_BG).constBits());
+}
+
+// A start that ends before any picture is asked for waits for the thread and
+// loses nothing; a second batch takes over what the first decoded.
+TEST(ArtResources, PicturesAheadEndedUnaskedOrFollowedByAnotherBatch) {
+    QvInitResources();
+    { QvPicturesAhead unasked({{"BITMAP", IDB_START_PAGE_BG}, {"PNG", IDP_NAV_SET_UP}}); }
+    EXPECT_EQ(QvPicture("PNG", IDP_NAV_SET_UP), QImage(ResourcePath("PNG", IDP_NAV_SET_UP)));
+    QvPicturesAhead first({{"PNG", IDP_NAV_MANUAL_INPUT}});
+    QvPicturesAhead second({{"PNG", IDP_NAV_REVIEW_DATA}});
+    EXPECT_EQ(QvPicture("PNG", IDP_NAV_MANUAL_INPUT), QImage(ResourcePath("PNG", IDP_NAV_MANUAL_INPUT)));
+    EXPECT_EQ(QvPicture("PNG", IDP_NAV_REVIEW_DATA), QImage(ResourcePath("PNG", IDP_NAV_REVIEW_DATA)));
+}

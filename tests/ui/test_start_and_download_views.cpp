@@ -20,6 +20,8 @@
 #include "views/tevrin_main_view.h"
 #include "platform/file_io.h"
 #include "platform/registry.h"
+#include "res/res_init.h"
+#include "res/resource_ids.h"
 #include "tests/test_support.h"
 #include "tests/ui/ui_test_support.h"
 
@@ -103,6 +105,12 @@ TEST_F(PaneViews, LogoShowsTheHandAndOpensTheAboutBox) {
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->Logo()->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(start->Logo()->geometry(), QRect(128, 136, 100, 40));
+    // The start page's pictures are decoded ahead of it: the logo and the home
+    // picture are still their resources' pixels.
+    EXPECT_EQ(start->Logo()->pixmap().toImage(), QPixmap(ResourcePath("BITMAP", IDB_LOGO)).toImage());
+    auto* home = start->findChild<QLabel*>(QStringLiteral("IDC_HOME_PICTURE"));
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->pixmap().toImage(), QPixmap(ResourcePath("BITMAP", IDB_HOME_HIGHLIGHTED)).toImage());
     bool sawAbout = false;
     qvtest::ModalAnswerer answerer([&](QWidget* w) {
         if (auto* about = qobject_cast<CAboutDlg*>(w)) {
