@@ -11,7 +11,8 @@
 //                    under 80 MB (counted in MB over the goal's 80)
 // Every start runs in a fresh copy of this program, as a user's start would:
 // nothing decoded or cached by an earlier round helps. Times are the CPU time of
-// the program's UI thread. Exits non-zero when a goal is missed.
+// the program's UI thread (not the start's picture-decoding thread's). Exits
+// non-zero when a goal is missed.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
+#include <QLocale>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +33,7 @@
 #include <unistd.h>
 
 #include "app/main_frame.h"
+#include "app/quorvane_app.h"
 #include "bench/ratio_goal.h"
 #include "core/data_manager.h"
 #include "core/frame_messages.h"
@@ -42,6 +45,7 @@
 #include "res/res_init.h"
 #include "views/meter_download_dlg.h"
 #include "views/pane_view.h"
+#include "views/tevrin_main_view.h"
 
 namespace {
 
@@ -94,26 +98,29 @@ long ResidentKb() {
     return -1;
 }
 
-// The application object's start, as far as the frame: language texts, the
-// frame shown, then its start-up message. Prints the figures of the mode.
+// The program's start in the order of its main and its application object: the
+// application's look, the frame made, the folders, the language texts (the
+// application object's own), the frame shown, then its start-up message. Only
+// the single-instance lock and the installation values are left out. As in
+// the program, the start page's pictures decode in a thread of their own
+// meanwhile. Prints the figures of the mode.
 int RunChild(int argc, char** argv, const std::string& mode) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const double t0 = ThreadCpuMs();
-    QApplication app(argc, argv);
+    QApplication qapp(argc, argv);
+    SetUpApplicationLook();
     QvInitResources();
+    QvPicturesAhead startPictures(CTevrinMainView::Pictures());
     PaintCounter counter;
-    app.installEventFilter(&counter);
-    g_strProgramDataDir = CStr(QApplication::applicationDirPath()) + "/DATA";
-    g_strUserDataDir = std::getenv("QV_BENCH_USER_DATA");
-    g_dataManager.LoadLanguageList();
-    g_dataManager.LoadTotalSetTexts(g_nCurrentLang);
-    g_dataManager.LoadSummarySetTexts(g_nCurrentLang);
-    g_dataManager.LoadQuestionTexts(g_nCurrentLang);
-    g_dataManager.LoadGraphTexts(g_nCurrentLang);
-    g_dataManager.LoadGeneralTexts(g_nCurrentLang);
+    qapp.installEventFilter(&counter);
+    CQuorvaneApp app;
     CMainFrame frame;
     // The download view's port search ends in the download dialog: it is closed.
     frame.m_runMeterDownloadDialog = [](CMeterDownloadDlg&) { return static_cast<int>(QDialog::Rejected); };
+    g_strProgramDataDir = CStr(QApplication::applicationDirPath()) + "/DATA";
+    g_strUserDataDir = std::getenv("QV_BENCH_USER_DATA");
+    app.LoadLanguage();
+    frame.setLocale(QLocale());
     frame.show();
     const double mapped = ThreadCpuMs();
     frame.SendMessage(WM_FRAME_STARTUP, 0, 0);
