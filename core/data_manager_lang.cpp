@@ -10,6 +10,7 @@
 #include "core/data_manager.h"
 #include "core/globals.h"
 #include "core/language_tables.h"
+#include "platform/profile_document.h"
 #include "platform/profile_ini.h"
 
 namespace {
@@ -80,9 +81,10 @@ void dropCutCharacter(CString& s) {
 }
 
 // One value through a buffer of the given size (100 bytes unless told), default "-1".
-CString readValue(const char* section, const char* key, const CString& path, DWORD size = kTextBufferSize) {
+CString readValue(const platform::CProfileDocument& doc, const char* section, const char* key,
+                  DWORD size = kTextBufferSize) {
     std::vector<char> buffer(size, '\0');
-    platform::GetPrivateProfileString(section, key, "-1", buffer.data(), size, path.c_str());
+    platform::GetProfileStringFrom(doc, section, key, "-1", buffer.data(), size);
     CString text(buffer.data());
     if (text.size() == size - 1)
         dropCutCharacter(text);
@@ -109,24 +111,28 @@ CString unescape(const CString& raw) {
     return out;
 }
 
+// The file is read once for the whole section, not once per text.
 void loadSection(const LangSectionRef& section, const CString& path, DWORD size = kTextBufferSize) {
+    platform::CProfileDocument doc;
+    doc.Load(path);
     for (const LangEntryRef& entry : section.entries)
-        *entry.text = unescape(readValue(section.name, entry.key.c_str(), path, size));
+        *entry.text = unescape(readValue(doc, section.name, entry.key.c_str(), size));
 }
 
 } // namespace
 
 void CDataManager::LoadLanguageList() {
-    const CString path = g_strProgramDataDir + "/lang_info.ini";
+    platform::CProfileDocument doc;
+    doc.Load(g_strProgramDataDir + "/lang_info.ini");
     m_vecLanguages.clear();
-    int count = toInt(readValue("Lang Count", "total_cnt", path).c_str());
-    g_nCurrentLang = toInt(readValue("Lang Count", "current_lang", path).c_str());
+    int count = toInt(readValue(doc, "Lang Count", "total_cnt").c_str());
+    g_nCurrentLang = toInt(readValue(doc, "Lang Count", "current_lang").c_str());
     if (count <= 0)
         return;
     if (count > kMaxLanguages)
         count = kMaxLanguages;
     for (int i = 1; i <= count; ++i) {
-        CString name = readValue("User Set", std::to_string(i).c_str(), path);
+        CString name = readValue(doc, "User Set", std::to_string(i).c_str());
         m_vecLanguages.push_back(name);
         if (i == g_nCurrentLang)
             g_strCurrentLangName = name;

@@ -57,8 +57,13 @@ DWORD GetPrivateProfileString(const char* section, const char* key, const char* 
         return copyList(doc.SectionNames(), buf, size);
     if (!key)
         return copyList(doc.KeyNames(section), buf, size);
+    return GetProfileStringFrom(doc, section, key, defaultValue, buf, size);
+}
+
+DWORD GetProfileStringFrom(const CProfileDocument& doc, const char* section, const char* key,
+                           const char* defaultValue, char* buf, DWORD size) {
     std::string value;
-    if (doc.Find(section, key, value))
+    if (section && key && doc.Find(section, key, value))
         return copyOut(value, buf, size);
     // Win32 drops trailing blanks of the default.
     std::string def = defaultValue ? defaultValue : "";

@@ -21,6 +21,13 @@ namespace platform {
 DWORD GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* buf,
                               DWORD size, const char* file);
 
+class CProfileDocument;
+
+// GetPrivateProfileString of one key, from a file loaded already: a reader of many
+// keys of one file reads and parses it once instead of once per key.
+DWORD GetProfileStringFrom(const CProfileDocument& doc, const char* section, const char* key,
+                           const char* defaultValue, char* buf, DWORD size);
+
 // The value as a string, cut to maxChars characters.
 std::string GetProfileText(const std::string& section, const std::string& key,
                            const std::string& defaultValue, const std::string& file,

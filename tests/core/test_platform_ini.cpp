@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/profile_document.h"
 #include "platform/profile_ini.h"
 #include "tests/core/read_fault.h"
 #include "tests/test_support.h"
@@ -116,6 +117,35 @@ TEST_F(ProfileIni, OutputIsCutToBufferSizeLessOne) {
     EXPECT_EQ(GetPrivateProfileString("Main", "key1", "DEF", &untouched, 0, file.c_str()), 0u);
     EXPECT_EQ(untouched, 'x');
     EXPECT_EQ(platform::GetProfileText("Main", "key1", "", file, 5), "value");
+}
+
+// Many keys read from one loaded file give what a read of the file per key gives.
+TEST_F(ProfileIni, ReadsFromALoadedFileAsFromTheFile) {
+    const std::string file = Sample();
+    platform::CProfileDocument doc;
+    ASSERT_TRUE(doc.Load(file));
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* def;
+        DWORD size;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"MAIN", "key1", "DEF", 256, "value one"}, {"Main", "key2", "DEF", 256, "quoted"},
+        {"Main", "key5", "DEF", 256, ""},          {"Main", "late", "DEF", 256, "DEF"},
+        {"Main", "key1", "DEF", 6, "value"},       {"Main", "missing", "dflt   ", 256, "dflt"},
+        {"Main", "missing", "DEF", 3, "DE"},       {"Main", "missing", nullptr, 256, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.key + "/" + std::to_string(c.size));
+        std::string buf(c.size + 8, '\x7f');
+        const DWORD n = platform::GetProfileStringFrom(doc, c.section, c.key, c.def, buf.data(), c.size);
+        EXPECT_EQ(std::string(buf.data(), n), c.expected);
+        EXPECT_EQ(buf[n], '\0');
+        EXPECT_EQ(buf[c.size], '\x7f') << "wrote past the buffer";
+        EXPECT_EQ(std::string(buf.data(), n), Read(file, c.section, c.key, c.def, c.size));
+    }
 }
 
 TEST_F(ProfileIni, ListsSectionsAndKeys) {
