@@ -17,7 +17,8 @@ std::string record(int i, const char* code) {
     // Readings three hours apart from 1 January 2000 on.
     int day = i / 8, hour = (i % 8) * 3;
     int year = 2000 + day / 336, month = 1 + (day / 28) % 12, dom = 1 + day % 28;
-    return platform::Format("%s1%04d%02d%02d%02d%02d%03d%03d", code, year, month, dom, hour, 15, 60 + i % 400, i % 1000);
+    return platform::Format("%s1%04d%02d%02d%02d%02d%03d%03d", code, year, month, dom, hour, 15, 60 + i % 400,
+                            i % 1000);
 }
 
 void BM_MergeDownloadedReadings(benchmark::State& state) {

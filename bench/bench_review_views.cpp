@@ -15,8 +15,8 @@
 #include "core/globals.h"
 #include "core/statistics_tables.h"
 #include "platform/ole_date_time.h"
-#include "platform/text_format.h"
 #include "platform/qt/platform_qt.h"
+#include "platform/text_format.h"
 #include "res/res_init.h"
 #include "views/tevrin_all_data_view.h"
 #include "views/tevrin_summary_view.h"
@@ -59,8 +59,7 @@ void BM_FillDailyTable1096Days(benchmark::State& state) {
 }
 BENCHMARK(BM_FillDailyTable1096Days)->Unit(benchmark::kMillisecond);
 
-template <typename View>
-void BM_Activate(benchmark::State& state) {
+template <typename View> void BM_Activate(benchmark::State& state) {
     TenYearsOfReadings();
     View view;
     CPaneView other(0);

@@ -180,7 +180,9 @@ std::string UserFolder(Readings held) {
             RegCloseKey(key);
         }
     }
-    const std::string dir = root + (tenYears ? "/ten-years" : held == Readings::None ? "/none" : "/newest-only");
+    const std::string dir = root + (tenYears                 ? "/ten-years"
+                                    : held == Readings::None ? "/none"
+                                                             : "/newest-only");
     if (std::filesystem::exists(dir))
         return dir;
     std::filesystem::create_directories(dir);
@@ -256,7 +258,8 @@ void BM_Goal_FirstVisitTenYearsOverNone(benchmark::State& state) {
     std::vector<Round> rounds;
     for (auto _ : state) {
         const std::vector<double> ten = RunCopy("visits", Readings::TenYears);
-        const std::vector<double> none = RunCopy("visits", visit == 0 ? Readings::None : Readings::NewestOnly);
+        const std::vector<double> none =
+            RunCopy("visits", visit == 0 ? Readings::None : Readings::NewestOnly);
         const std::size_t at = static_cast<std::size_t>(2 * screen + visit);
         if (ten.size() > at && none.size() > at)
             rounds.push_back({ten[at], none[at]});

@@ -38,10 +38,14 @@ int NormalisedDepth(int bits) {
 
 int PaletteEntries(int bits) {
     switch (bits) {
-    case 1: return 2;
-    case 4: return 16;
-    case 8: return 256;
-    default: return 0;
+    case 1:
+        return 2;
+    case 4:
+        return 16;
+    case 8:
+        return 256;
+    default:
+        return 0;
     }
 }
 
@@ -122,7 +126,8 @@ void CDibSection::BlendPalette(COLORREF color, int percent) {
 }
 
 BOOL CDibSection::CopyFrom(const CDibSection& other) {
-    if (m_block.empty() || other.m_nWidth != m_nWidth || other.m_nHeight != m_nHeight || other.m_nBits != m_nBits)
+    if (m_block.empty() || other.m_nWidth != m_nWidth || other.m_nHeight != m_nHeight ||
+        other.m_nBits != m_nBits)
         return FALSE;
     m_block = other.m_block;
     return TRUE;
@@ -145,9 +150,12 @@ DWORD CDibSection::GetPixel(int x, int y) const {
         return 0;
     const BYTE* row = Row(y);
     switch (m_nBits) {
-    case 1: return (row[x / 8] >> (7 - x % 8)) & 1;
-    case 4: return (x % 2 == 0) ? (row[x / 2] >> 4) : (row[x / 2] & 0x0F);
-    case 8: return row[x];
+    case 1:
+        return (row[x / 8] >> (7 - x % 8)) & 1;
+    case 4:
+        return (x % 2 == 0) ? (row[x / 2] >> 4) : (row[x / 2] & 0x0F);
+    case 8:
+        return row[x];
     default: {
         const BYTE* p = row + 3 * x;
         return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16);

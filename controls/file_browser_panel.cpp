@@ -37,7 +37,9 @@ CFileBrowserPanel::MessageHook& Hook() {
     return hook;
 }
 
-QString Q(const CString& s) { return QString::fromStdString(s); }
+QString Q(const CString& s) {
+    return QString::fromStdString(s);
+}
 
 CString StartFolder() {
     const CString folder = filelisting::NormaliseFolder(g_strLastFolder);
@@ -47,18 +49,10 @@ CString StartFolder() {
 } // namespace
 
 CFileBrowserPanel::CFileBrowserPanel(QWidget* parent)
-    : QWidget(parent),
-      m_pDriveBox(new QComboBox(this)),
-      m_pCurDir(new QLineEdit(this)),
-      m_pCurDirLabel(new QLabel(QString::fromLatin1(kTextCurrentDir), this)),
-      m_pTypeBox(new QComboBox(this)),
-      m_pList(new QListWidget(this)),
-      m_pFileNameEdit(new QLineEdit(this)),
-      m_strCurFolder(StartFolder()),
-      m_pOwner(nullptr),
-      m_nDriveIndex(-1),
-      m_nTypeIndex(0),
-      m_nWidestName(0) {
+    : QWidget(parent), m_pDriveBox(new QComboBox(this)), m_pCurDir(new QLineEdit(this)),
+      m_pCurDirLabel(new QLabel(QString::fromLatin1(kTextCurrentDir), this)), m_pTypeBox(new QComboBox(this)),
+      m_pList(new QListWidget(this)), m_pFileNameEdit(new QLineEdit(this)), m_strCurFolder(StartFolder()),
+      m_pOwner(nullptr), m_nDriveIndex(-1), m_nTypeIndex(0), m_nWidestName(0) {
     m_pCurDir->setReadOnly(true);
     m_pList->setViewMode(QListView::ListMode);
     m_pList->setFlow(QListView::TopToBottom);
@@ -102,7 +96,9 @@ CFileBrowserPanel::CFileBrowserPanel(QWidget* parent)
 
 CFileBrowserPanel::~CFileBrowserPanel() = default;
 
-void CFileBrowserPanel::SetMessageHook(MessageHook hook) { Hook() = std::move(hook); }
+void CFileBrowserPanel::SetMessageHook(MessageHook hook) {
+    Hook() = std::move(hook);
+}
 
 void CFileBrowserPanel::ShowMessage(const CString& text) {
     if (Hook()) {
@@ -266,7 +262,9 @@ void CFileBrowserPanel::OnListDblClk(int nRow) {
     UpdateData();
 }
 
-void CFileBrowserPanel::UpdateData() { m_pFileNameEdit->setText(Q(m_strFileName)); }
+void CFileBrowserPanel::UpdateData() {
+    m_pFileNameEdit->setText(Q(m_strFileName));
+}
 
 void CFileBrowserPanel::ResolveSelection() {
     // The selected item decides, however it was selected (mouse or keys).

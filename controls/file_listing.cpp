@@ -15,8 +15,12 @@ namespace filelisting {
 
 namespace {
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+char UpperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool GlobMatch(const char* n, const char* p) {
     // Iterative matcher with one back-track point for the last "*".
@@ -44,15 +48,17 @@ bool GlobMatch(const char* n, const char* p) {
 // The file systems that hold no files of a user's own.
 const std::set<CString>& PseudoFileSystems() {
     static const std::set<CString> names = {
-        "autofs",   "binfmt_misc", "bpf",       "cgroup",   "cgroup2",       "configfs", "debugfs",
-        "devpts",   "devtmpfs",    "efivarfs",  "fusectl",  "hugetlbfs",     "mqueue",   "nsfs",
-        "overlay",  "proc",        "pstore",    "ramfs",    "rpc_pipefs",    "securityfs", "selinuxfs",
-        "squashfs", "sysfs",       "tmpfs",     "tracefs",  "fuse.gvfsd-fuse", "fuse.portal", "nfsd",
+        "autofs",   "binfmt_misc", "bpf",      "cgroup",  "cgroup2",         "configfs",    "debugfs",
+        "devpts",   "devtmpfs",    "efivarfs", "fusectl", "hugetlbfs",       "mqueue",      "nsfs",
+        "overlay",  "proc",        "pstore",   "ramfs",   "rpc_pipefs",      "securityfs",  "selinuxfs",
+        "squashfs", "sysfs",       "tmpfs",    "tracefs", "fuse.gvfsd-fuse", "fuse.portal", "nfsd",
     };
     return names;
 }
 
-bool StartsWith(const CString& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool StartsWith(const CString& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
 
 // "\040" and its kind as the kernel writes blanks and backslashes.
 CString DecodeMountField(const CString& field) {
@@ -196,7 +202,9 @@ CString ParentFolder(const CString& folder) {
     return f.substr(0, slash + 1);
 }
 
-bool IsRootFolder(const CString& folder) { return folder == "/"; }
+bool IsRootFolder(const CString& folder) {
+    return folder == "/";
+}
 
 CString StripTrailingSeparators(const CString& folder) {
     CString f = folder;
@@ -222,8 +230,8 @@ std::vector<CString> ParseMountPoints(const CString& mountsText) {
         if (PseudoFileSystems().count(type) != 0)
             continue;
         const bool blockDevice = StartsWith(source, "/dev/") && !StartsWith(source, "/dev/loop");
-        const bool removable = StartsWith(target, "/media/") || StartsWith(target, "/run/media/") ||
-                               StartsWith(target, "/mnt/");
+        const bool removable =
+            StartsWith(target, "/media/") || StartsWith(target, "/run/media/") || StartsWith(target, "/mnt/");
         if (!blockDevice && !removable)
             continue;
         const CString root = NormaliseFolder(target);

@@ -18,12 +18,20 @@ namespace {
 
 constexpr int kGlyphSize = 13;
 
-COLORREF ToRef(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
-QColor ToColor(COLORREF cr) { return QColor(GetRValue(cr), GetGValue(cr), GetBValue(cr)); }
+COLORREF ToRef(const QColor& c) {
+    return RGB(c.red(), c.green(), c.blue());
+}
+QColor ToColor(COLORREF cr) {
+    return QColor(GetRValue(cr), GetGValue(cr), GetBValue(cr));
+}
 
 // Single-precision arithmetic, truncated, as the skins were designed with.
-int Scaled(int c, float f) { return static_cast<int>(static_cast<float>(c) * f); }
-int Lightened(int c) { return static_cast<int>(static_cast<float>(c) + static_cast<float>(255 - c) * 0.4f); }
+int Scaled(int c, float f) {
+    return static_cast<int>(static_cast<float>(c) * f);
+}
+int Lightened(int c) {
+    return static_cast<int>(static_cast<float>(c) + static_cast<float>(255 - c) * 0.4f);
+}
 
 COLORREF ScaleColor(COLORREF cr, float f) {
     return RGB(Scaled(GetRValue(cr), f), Scaled(GetGValue(cr), f), Scaled(GetBValue(cr), f));
@@ -89,39 +97,14 @@ Qt::Alignment AlignmentOf(UINT format) {
 } // namespace
 
 CFxButton::CFxButton(QWidget* parent, DWORD dwStyle)
-    : QAbstractButton(parent),
-      m_bSharesNormalImage{FALSE, FALSE, FALSE, FALSE},
-      m_dwStyle(dwStyle),
-      m_nKind(FXB_KIND_PUSH),
-      m_bPushLike(FALSE),
-      m_bLeftText(FALSE),
-      m_bChecked(FALSE),
-      m_bHot(FALSE),
-      m_bTracking(FALSE),
-      m_bOverTracking(FALSE),
-      m_bFocus(FALSE),
-      m_bHoverArmed(FALSE),
-      m_bDrawBorder(TRUE),
-      m_bDrawImage(FALSE),
-      m_bDrawCaption(TRUE),
-      m_bDrawFocus(TRUE),
-      m_bShiftBackground(TRUE),
-      m_bHoverAdjust(TRUE),
-      m_facePct{0, 0, 0},
-      m_borderPct{0, 0, 0},
-      m_captionPct{0, 0, 0},
-      m_nHoverFontStyle(0),
-      m_nHoverFontSize(0),
-      m_nHoverAlpha(0),
-      m_nRoundW(0),
-      m_nRoundH(0),
-      m_bSoundFileMode(FALSE),
-      m_bSoundOn(FALSE),
-      m_bHaveCursor(FALSE),
-      m_bReady(FALSE),
-      m_nSkinParam(0),
-      m_nRadioGroup(0),
-      m_nMaskState(0) {
+    : QAbstractButton(parent), m_bSharesNormalImage{FALSE, FALSE, FALSE, FALSE}, m_dwStyle(dwStyle),
+      m_nKind(FXB_KIND_PUSH), m_bPushLike(FALSE), m_bLeftText(FALSE), m_bChecked(FALSE), m_bHot(FALSE),
+      m_bTracking(FALSE), m_bOverTracking(FALSE), m_bFocus(FALSE), m_bHoverArmed(FALSE), m_bDrawBorder(TRUE),
+      m_bDrawImage(FALSE), m_bDrawCaption(TRUE), m_bDrawFocus(TRUE), m_bShiftBackground(TRUE),
+      m_bHoverAdjust(TRUE), m_facePct{0, 0, 0}, m_borderPct{0, 0, 0}, m_captionPct{0, 0, 0},
+      m_nHoverFontStyle(0), m_nHoverFontSize(0), m_nHoverAlpha(0), m_nRoundW(0), m_nRoundH(0),
+      m_bSoundFileMode(FALSE), m_bSoundOn(FALSE), m_bHaveCursor(FALSE), m_bReady(FALSE), m_nSkinParam(0),
+      m_nRadioGroup(0), m_nMaskState(0) {
     setFocusPolicy(Qt::StrongFocus);
     PreSubclassWindow();
     // Connected first, so every later slot sees the new check state.
@@ -136,8 +119,12 @@ int CFxButton::Index(int nState) {
     return nState - FXB_STATE_NORMAL;
 }
 
-CFxButton::StateSkin& CFxButton::Skin(int nState) { return m_skin[Index(nState)]; }
-const CFxButton::StateSkin& CFxButton::Skin(int nState) const { return m_skin[Index(nState)]; }
+CFxButton::StateSkin& CFxButton::Skin(int nState) {
+    return m_skin[Index(nState)];
+}
+const CFxButton::StateSkin& CFxButton::Skin(int nState) const {
+    return m_skin[Index(nState)];
+}
 
 QColor CFxButton::SysColor(int nRole) const {
     return palette().color(QPalette::Active, static_cast<QPalette::ColorRole>(nRole));
@@ -145,7 +132,9 @@ QColor CFxButton::SysColor(int nRole) const {
 
 void CFxButton::PreSubclassWindow() {
     const DWORD type = m_dwStyle & BS_TYPEMASK;
-    m_nKind = type == BS_AUTOCHECKBOX ? FXB_KIND_CHECK : type == BS_AUTORADIOBUTTON ? FXB_KIND_RADIO : FXB_KIND_PUSH;
+    m_nKind = type == BS_AUTOCHECKBOX      ? FXB_KIND_CHECK
+              : type == BS_AUTORADIOBUTTON ? FXB_KIND_RADIO
+                                           : FXB_KIND_PUSH;
     m_bPushLike = (m_dwStyle & BS_PUSHLIKE) ? TRUE : FALSE;
     m_bLeftText = (m_dwStyle & BS_LEFTTEXT) ? TRUE : FALSE;
 
@@ -153,7 +142,8 @@ void CFxButton::PreSubclassWindow() {
     const COLORREF face = ToRef(SysColor(QPalette::Button));
     const COLORREF crText = ToRef(SysColor(QPalette::ButtonText));
     const COLORREF grey = ToRef(palette().color(QPalette::Disabled, QPalette::ButtonText));
-    const int pushEdges[FXB_STATE_COUNT] = {FXB_EDGE_RAISED, FXB_EDGE_SUNKEN, FXB_EDGE_RAISED, FXB_EDGE_RAISED};
+    const int pushEdges[FXB_STATE_COUNT] = {FXB_EDGE_RAISED, FXB_EDGE_SUNKEN, FXB_EDGE_RAISED,
+                                            FXB_EDGE_RAISED};
     const QFontInfo info(font());
     for (int i = 0; i < FXB_STATE_COUNT; ++i) {
         StateSkin s;
@@ -267,8 +257,8 @@ void CFxButton::ApplySkin(const QImage& parentBackground, int nParam, DWORD dwOf
         else if (m_bLeftText)
             s.rcCaption = QRect(4, 0, std::max(0, m_rcGlyph.left() - 4), client.height());
         else
-            s.rcCaption = QRect(m_rcGlyph.right() + 1 + 6, 0, std::max(0, client.width() - (m_rcGlyph.right() + 7)),
-                                client.height());
+            s.rcCaption = QRect(m_rcGlyph.right() + 1 + 6, 0,
+                                std::max(0, client.width() - (m_rcGlyph.right() + 7)), client.height());
     }
 
     const int inset = LargestBorder() + 1;
@@ -354,7 +344,8 @@ void CFxButton::BuildImageRegions(int nState) {
     m_scaled[i] = s.image.scaled(s.rcImage.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                       .convertToFormat(QImage::Format_ARGB32);
     if (s.bUseTransparency)
-        m_imageRegion[i] = OpaqueRuns(m_scaled[i], s.crTransparent[0], s.crTransparent[1]).translated(s.rcImage.topLeft());
+        m_imageRegion[i] =
+            OpaqueRuns(m_scaled[i], s.crTransparent[0], s.crTransparent[1]).translated(s.rcImage.topLeft());
     if (!s.bWantWindowRegion || (m_nRoundW > 0 && m_nRoundH > 0))
         return;
     if (s.bInvertWindowRegion)
@@ -367,8 +358,12 @@ void CFxButton::BuildImageRegions(int nState) {
             OpaqueRuns(m_scaled[i], s.crWindowRegion[0], s.crWindowRegion[1]).translated(s.rcImage.topLeft());
 }
 
-QRegion CFxButton::GetImageRegion(int nState) const { return m_imageRegion[Index(nState)]; }
-QRegion CFxButton::GetWindowRegion(int nState) const { return m_windowRegion[Index(nState)]; }
+QRegion CFxButton::GetImageRegion(int nState) const {
+    return m_imageRegion[Index(nState)];
+}
+QRegion CFxButton::GetWindowRegion(int nState) const {
+    return m_windowRegion[Index(nState)];
+}
 
 void CFxButton::SetCheck(int nCheck) {
     if (m_nKind == FXB_KIND_PUSH) {
@@ -381,7 +376,8 @@ void CFxButton::SetCheck(int nCheck) {
     if (m_nKind == FXB_KIND_RADIO && checked) {
         // Only the radio buttons of this button's own group.
         if (QWidget* host = parentWidget()) {
-            const QList<CFxButton*> siblings = host->findChildren<CFxButton*>(QString(), Qt::FindDirectChildrenOnly);
+            const QList<CFxButton*> siblings =
+                host->findChildren<CFxButton*>(QString(), Qt::FindDirectChildrenOnly);
             for (CFxButton* other : siblings)
                 if (other != this && other->m_nRadioGroup == m_nRadioGroup)
                     other->OnUncheck();
@@ -423,8 +419,9 @@ void CFxButton::PlaySound(int nState) {
     m_soundHook(name, m_bSoundFileMode, nState);
 }
 
-void CFxButton::SetHoverAdjust(BOOL bOn, const int facePct[3], const int borderPct[3], const int captionPct[3],
-                               int nFontStyleAdd, int nFontSizeDelta, int nAlphaDelta) {
+void CFxButton::SetHoverAdjust(BOOL bOn, const int facePct[3], const int borderPct[3],
+                               const int captionPct[3], int nFontStyleAdd, int nFontSizeDelta,
+                               int nAlphaDelta) {
     m_bHoverAdjust = bOn;
     for (int i = 0; i < 3; ++i) {
         m_facePct[i] = facePct ? facePct[i] : 0;
@@ -447,7 +444,9 @@ void CFxButton::SetCustomCursor(const QCursor& cursor) {
     setCursor(cursor);
 }
 
-void CFxButton::SetTooltipText(const CString& text) { setToolTip(QString::fromStdString(text)); }
+void CFxButton::SetTooltipText(const CString& text) {
+    setToolTip(QString::fromStdString(text));
+}
 
 void CFxButton::Repaint() {
     // Before the skin is applied only the system's own repaints draw.
@@ -472,7 +471,8 @@ int CFxButton::ShiftFor(int nState) const {
 
 QSize CFxButton::sizeHint() const {
     const QFontMetrics fm(font());
-    const int w = fm.horizontalAdvance(text()) + 16 + (m_nKind == FXB_KIND_PUSH || m_bPushLike ? 0 : kGlyphSize + 6);
+    const int w =
+        fm.horizontalAdvance(text()) + 16 + (m_nKind == FXB_KIND_PUSH || m_bPushLike ? 0 : kGlyphSize + 6);
     return QSize(std::max(w, 32), std::max(fm.height() + 10, 23));
 }
 
@@ -513,9 +513,12 @@ void CFxButton::DrawItem(QPainter* pDC) {
                 m.drawRoundedRect(r, rx, ry);
             }
             if (m_bDrawBorder) {
-                auto edge = [&](int k) { return ToColor(hot ? HoverAdjust(s.crEdge[k], m_borderPct) : s.crEdge[k]); };
+                auto edge = [&](int k) {
+                    return ToColor(hot ? HoverAdjust(s.crEdge[k], m_borderPct) : s.crEdge[k]);
+                };
                 const QPolygon upperLeft({QPoint(0, 0), QPoint(width(), 0), QPoint(0, height())});
-                const QPolygon lowerRight({QPoint(width(), 0), QPoint(width(), height()), QPoint(0, height())});
+                const QPolygon lowerRight(
+                    {QPoint(width(), 0), QPoint(width(), height()), QPoint(0, height())});
                 auto outline = [&](const QPolygon& half, const QColor& c, int penWidth) {
                     m.save();
                     m.setClipRegion(m_roundRegion.intersected(QRegion(half)));
@@ -658,7 +661,8 @@ void CFxButton::DrawCaption(QPainter* pDC, int nState) {
             flags |= Qt::TextWordWrap;
         if (nState == FXB_STATE_DISABLED) {
             COLORREF raised[4];
-            EdgeColors(s.bUseFaceColor ? s.crFace : ToRef(SysColor(QPalette::Button)), FXB_EDGE_RAISED, raised);
+            EdgeColors(s.bUseFaceColor ? s.crFace : ToRef(SysColor(QPalette::Button)), FXB_EDGE_RAISED,
+                       raised);
             pDC->setPen(ToColor(raised[0]));
             pDC->drawText(r.translated(1, 1), flags, text);
             pDC->setPen(ToColor(raised[3]));
@@ -674,8 +678,8 @@ void CFxButton::DrawCaption(QPainter* pDC, int nState) {
         QStyleOptionButton opt;
         opt.initFrom(this);
         opt.rect = m_rcGlyph;
-        opt.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_HasFocus | QStyle::State_MouseOver |
-                       QStyle::State_Sunken);
+        opt.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_HasFocus |
+                       QStyle::State_MouseOver | QStyle::State_Sunken);
         if (!isEnabled()) {
             // Inactive whatever the check state.
             opt.state &= ~QStyle::State_Enabled;
@@ -696,7 +700,8 @@ void CFxButton::DrawFocus(QPainter* pDC, int nState) {
     } else {
         const StateSkin& s = Skin(nState);
         const QFontMetrics fm(CaptionFont(nState));
-        const int w = fm.horizontalAdvance(QString::fromStdString(s.strCaption)) + fm.horizontalAdvance(QLatin1Char(' '));
+        const int w = fm.horizontalAdvance(QString::fromStdString(s.strCaption)) +
+                      fm.horizontalAdvance(QLatin1Char(' '));
         const int h = fm.height();
         r = QRect(s.rcCaption.left(), s.rcCaption.top() + (s.rcCaption.height() - h) / 2, w, h);
     }
@@ -755,7 +760,9 @@ void CFxButton::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 // A quick second click is a second press.
-void CFxButton::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+void CFxButton::mouseDoubleClickEvent(QMouseEvent* event) {
+    mousePressEvent(event);
+}
 
 void CFxButton::focusInEvent(QFocusEvent* event) {
     m_bFocus = TRUE;

@@ -83,8 +83,8 @@ public:
         // Outer top-left, inner top-left, outer bottom-right, inner bottom-right;
         // derived from the face by ApplySkin.
         COLORREF crEdge[4] = {0, 0, 0, 0};
-        QImage image;          // none when null
-        QRect rcImage;         // empty: placed by the alignment code
+        QImage image;  // none when null
+        QRect rcImage; // empty: placed by the alignment code
         int nImageAlign = FXB_ALIGN_CENTER;
         int nImageAlpha = 255; // 0..255
         COLORREF crTransparent[2] = {0, 0};
@@ -99,7 +99,7 @@ public:
         int nFontHeight = 0; // pixels; 0 for the widget font's size
         int nFontStyle = 0;
         COLORREF crCaption = 0;
-        QRect rcCaption;     // empty: set by ApplySkin
+        QRect rcCaption; // empty: set by ApplySkin
         UINT uCaptionFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
     };
 
@@ -228,8 +228,8 @@ private:
     BOOL m_bLeftText;
     BOOL m_bChecked;
     BOOL m_bHot;
-    BOOL m_bTracking;        // pressed-tracking
-    BOOL m_bOverTracking;    // pointer over the button while tracking
+    BOOL m_bTracking;     // pressed-tracking
+    BOOL m_bOverTracking; // pointer over the button while tracking
     BOOL m_bFocus;
     BOOL m_bHoverArmed;
     BOOL m_bDrawBorder;
@@ -249,7 +249,7 @@ private:
     int m_nRoundW;
     int m_nRoundH;
     QRegion m_roundRegion;
-    QImage m_background; // the parent's background under the button
+    QImage m_background;   // the parent's background under the button
     CString m_strSound[2]; // hover, press
     BOOL m_bSoundFileMode;
     BOOL m_bSoundOn;

@@ -17,14 +17,16 @@
 
 namespace {
 
-QColor FromColorRef(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+QColor FromColorRef(COLORREF c) {
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
 // A dropped file is outside input: it is read whole only up to this size.
 constexpr std::size_t kMaxDroppedBitmapBytes = 64u * 1024u * 1024u;
 
-
 bool IsLineBreak(QChar a, QChar b) {
-    return (a == QLatin1Char('\r') && b == QLatin1Char('\n')) || (a == QLatin1Char('\n') && b == QLatin1Char('\r'));
+    return (a == QLatin1Char('\r') && b == QLatin1Char('\n')) ||
+           (a == QLatin1Char('\n') && b == QLatin1Char('\r'));
 }
 
 // A lone CR or LF is kept in the line but takes no room and is not drawn.
@@ -38,16 +40,9 @@ QString Visible(const QString& line) {
 } // namespace
 
 CGradientLabel::CGradientLabel(QWidget* parent, DWORD dwStyle)
-    : QFrame(parent),
-      m_bWordWrap(TRUE),
-      m_crText(palette().color(QPalette::WindowText)),
-      m_nFillMode(0),
-      m_crBack(palette().color(QPalette::Button)),
-      m_crGradientEnd(m_crBack),
-      m_crGradientStart(m_crBack),
-      m_dwStyle(dwStyle),
-      m_bDroppedBitmap(FALSE),
-      m_font(font()) {
+    : QFrame(parent), m_bWordWrap(TRUE), m_crText(palette().color(QPalette::WindowText)), m_nFillMode(0),
+      m_crBack(palette().color(QPalette::Button)), m_crGradientEnd(m_crBack), m_crGradientStart(m_crBack),
+      m_dwStyle(dwStyle), m_bDroppedBitmap(FALSE), m_font(font()) {
     setAcceptDrops(true);
 }
 
@@ -94,7 +89,9 @@ void CGradientLabel::SetWindowText(const CString& text) {
     update();
 }
 
-CString CGradientLabel::GetWindowText() const { return CStr(m_strText); }
+CString CGradientLabel::GetWindowText() const {
+    return CStr(m_strText);
+}
 
 void CGradientLabel::changeEvent(QEvent* event) {
     QFrame::changeEvent(event);
@@ -125,7 +122,8 @@ BOOL CGradientLabel::OnDropFiles(const QStringList& files) {
     if (platform::ReadFileBounded(path, kMaxDroppedBitmapBytes, bytes) != platform::ReadResult::Ok)
         return FALSE;
     QImage bitmap;
-    if (!bitmap.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "BMP"))
+    if (!bitmap.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()),
+                             "BMP"))
         return FALSE;
     SetBackgroundBitmap(bitmap, path);
     return TRUE;
@@ -220,7 +218,7 @@ void CGradientLabel::DrawItem(QPainter* pDC, const QRect& rect) {
     } else {
         const QPointF from = rect.topLeft();
         const QPointF to = m_nFillMode == 1 ? QPointF(rect.right() + 1, rect.top())
-                                             : QPointF(rect.left(), rect.bottom() + 1);
+                                            : QPointF(rect.left(), rect.bottom() + 1);
         QLinearGradient gradient(from, to);
         gradient.setColorAt(0.0, m_crGradientStart);
         gradient.setColorAt(1.0, m_crGradientEnd);
@@ -259,7 +257,8 @@ void CGradientLabel::DrawLabelText(QPainter* pDC, const QRect& rect) {
     for (int i = 0; i < lines.size(); ++i) {
         QString line = Visible(lines[i]);
         if (ellipsis != 0 && fm.horizontalAdvance(line) > rect.width())
-            line = fm.elidedText(line, ellipsis == SS_PATHELLIPSIS ? Qt::ElideMiddle : Qt::ElideRight, rect.width());
+            line = fm.elidedText(line, ellipsis == SS_PATHELLIPSIS ? Qt::ElideMiddle : Qt::ElideRight,
+                                 rect.width());
         const int y = top + i * lineHeight;
         if (y > rect.bottom())
             break;

@@ -15,7 +15,7 @@ class QMenu;
 
 // Per-column record of the header.
 struct HeaderColumnInfo {
-    int m_nWidth = 0;          // width when shown: the width given at insertion
+    int m_nWidth = 0; // width when shown: the width given at insertion
     BOOL m_bHideable = TRUE;
     BOOL m_bVisible = TRUE;
 };

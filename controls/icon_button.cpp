@@ -15,28 +15,24 @@
 #include "res/res_init.h"
 
 CIconButton::CIconButton(QWidget* parent)
-    : QAbstractButton(parent),
-      m_bMouseOnButton(FALSE),
-      m_bIsPressed(FALSE),
-      m_bIsFocused(FALSE),
-      m_bIsDisabled(FALSE),
-      m_nAlign(0),
-      m_bDrawBorder(TRUE),
-      m_bIsFlat(TRUE),
-      m_bDrawFlatFocus(FALSE),
-      m_cxIconIn(0),
-      m_cyIconIn(0),
-      m_cxIconOut(0),
-      m_cyIconOut(0) {
+    : QAbstractButton(parent), m_bMouseOnButton(FALSE), m_bIsPressed(FALSE), m_bIsFocused(FALSE),
+      m_bIsDisabled(FALSE), m_nAlign(0), m_bDrawBorder(TRUE), m_bIsFlat(TRUE), m_bDrawFlatFocus(FALSE),
+      m_cxIconIn(0), m_cyIconIn(0), m_cxIconOut(0), m_cyIconOut(0) {
     m_crInFace = m_crOutFace = palette().color(QPalette::Button);
     m_crInText = m_crOutText = palette().color(QPalette::ButtonText);
 }
 
 CIconButton::~CIconButton() = default;
 
-QColor CIconButton::SysColorShadow() const { return palette().color(QPalette::Dark); }
-QColor CIconButton::SysColorFace() const { return palette().color(QPalette::Button); }
-QColor CIconButton::SysColorHighlight() const { return palette().color(QPalette::Light); }
+QColor CIconButton::SysColorShadow() const {
+    return palette().color(QPalette::Dark);
+}
+QColor CIconButton::SysColorFace() const {
+    return palette().color(QPalette::Button);
+}
+QColor CIconButton::SysColorHighlight() const {
+    return palette().color(QPalette::Light);
+}
 
 int CIconButton::SetIcons(int idIn, int idOut) {
     QPixmap in, out;
@@ -62,16 +58,21 @@ int CIconButton::SetIcons(const QPixmap& iconIn, const QPixmap& iconOut) {
     return 0;
 }
 
-void CIconButton::SetWindowText(const CString& text) { setText(QStr(text)); }
+void CIconButton::SetWindowText(const CString& text) {
+    setText(QStr(text));
+}
 
-CString CIconButton::GetWindowText() const { return CStr(text()); }
+CString CIconButton::GetWindowText() const {
+    return CStr(text());
+}
 
 QSize CIconButton::sizeHint() const {
     const QFontMetrics fm(font());
     return QSize(m_cxIconIn + 9 + fm.horizontalAdvance(text()), qMax(m_cyIconIn, fm.height()) + 6);
 }
 
-void CIconButton::Draw3dRect(QPainter* pDC, const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
+void CIconButton::Draw3dRect(QPainter* pDC, const QRect& r, const QColor& topLeft,
+                             const QColor& bottomRight) {
     const int x = r.x(), y = r.y(), cx = r.width(), cy = r.height();
     pDC->fillRect(x, y, cx - 1, 1, topLeft);
     pDC->fillRect(x, y, 1, cy - 1, topLeft);

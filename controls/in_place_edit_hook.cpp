@@ -119,7 +119,9 @@ void CInPlaceEditHook::SendEnd(BOOL bAccept) {
     QCoreApplication::sendEvent(target, &end);
 }
 
-BOOL CInPlaceEditHook::IsEditorAlive() const { return m_hEditor && m_hEditor->metaObject() == m_pEditorClass; }
+BOOL CInPlaceEditHook::IsEditorAlive() const {
+    return m_hEditor && m_hEditor->metaObject() == m_pEditorClass;
+}
 
 BOOL CInPlaceEditHook::IsPopupOpen() const {
     if (!m_hEditor)

@@ -19,7 +19,6 @@
 
 #include "platform/win_types.h"
 
-
 constexpr UINT WM_LISTEDIT_END = WM_USER + 10;
 
 class CInPlaceEditHook {

@@ -15,14 +15,14 @@ constexpr int LCE_SORT_TOGGLE = 4;
 constexpr int LCE_SORT_FLAGS = LCE_SORT_ASCENDING | LCE_SORT_DESCENDING | LCE_SORT_TOGGLE;
 
 // Compare types of a column.
-constexpr int LCE_CMP_NONE = 0;                   // all equal
-constexpr int LCE_CMP_INT = 1;                    // leading integers
-constexpr int LCE_CMP_REAL = 2;                   // leading reals, by whole units
-constexpr int LCE_CMP_TEXT = 3;                   // bytes
-constexpr int LCE_CMP_NUMBER_OR_TEXT = 4;         // numbers first by value, then bytes
-constexpr int LCE_CMP_TEXT_NOCASE = 5;            // bytes, ASCII case folded
-constexpr int LCE_CMP_NUMBER_OR_TEXT_NOCASE = 6;  // as 4, ties without case
-constexpr int LCE_CMP_DATETIME = 7;               // parsed dates; unparseable first
+constexpr int LCE_CMP_NONE = 0;                  // all equal
+constexpr int LCE_CMP_INT = 1;                   // leading integers
+constexpr int LCE_CMP_REAL = 2;                  // leading reals, by whole units
+constexpr int LCE_CMP_TEXT = 3;                  // bytes
+constexpr int LCE_CMP_NUMBER_OR_TEXT = 4;        // numbers first by value, then bytes
+constexpr int LCE_CMP_TEXT_NOCASE = 5;           // bytes, ASCII case folded
+constexpr int LCE_CMP_NUMBER_OR_TEXT_NOCASE = 6; // as 4, ties without case
+constexpr int LCE_CMP_DATETIME = 7;              // parsed dates; unparseable first
 
 // -1, 0 or 1 as the first text sorts before, with or after the second. An
 // unknown compare type compares as LCE_CMP_TEXT.

@@ -4,7 +4,8 @@
 
 CListCtrlDelegate::CListCtrlDelegate(CListCtrlExt* list) : QStyledItemDelegate(list), m_pList(list) {}
 
-void CListCtrlDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void CListCtrlDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
     QStyleOptionViewItem cell(option);
     m_pList->OnCustomDrawCell(cell, index);
     QStyledItemDelegate::paint(painter, cell, index);

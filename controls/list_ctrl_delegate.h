@@ -13,7 +13,8 @@ class CListCtrlDelegate : public QStyledItemDelegate {
 public:
     explicit CListCtrlDelegate(CListCtrlExt* list);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 
 private:
     CListCtrlExt* m_pList;

@@ -17,7 +17,9 @@ namespace {
 
 constexpr int kEditRectRightMargin = 4;
 
-bool HasEditor(const ListEditInfo& info) { return info.m_pfnBeginEdit || info.m_pEditor; }
+bool HasEditor(const ListEditInfo& info) {
+    return info.m_pfnBeginEdit || info.m_pEditor;
+}
 
 bool IsInside(const QWidget* w, const QWidget* ancestor) {
     for (; w; w = w->parentWidget())
@@ -57,8 +59,8 @@ CString GetEditorText(const QWidget* editor) {
 
 } // namespace
 
-void CListCtrlExt::SetColumnEditCallbacks(int nCol, PFNLISTEDITCALLBACK pfnBeginEdit, PFNLISTEDITCALLBACK pfnEndEdit,
-                                          QWidget* pEditor) {
+void CListCtrlExt::SetColumnEditCallbacks(int nCol, PFNLISTEDITCALLBACK pfnBeginEdit,
+                                          PFNLISTEDITCALLBACK pfnEndEdit, QWidget* pEditor) {
     ListColumnData* column = m_pModel->EnsureColumnData(nCol);
     if (!column)
         return;
@@ -67,7 +69,9 @@ void CListCtrlExt::SetColumnEditCallbacks(int nCol, PFNLISTEDITCALLBACK pfnBegin
     column->m_editInfo.m_pEditor = pEditor;
 }
 
-void CListCtrlExt::SetColumnEditor(int nCol, QWidget* pEditor) { SetColumnEditCallbacks(nCol, nullptr, nullptr, pEditor); }
+void CListCtrlExt::SetColumnEditor(int nCol, QWidget* pEditor) {
+    SetColumnEditCallbacks(nCol, nullptr, nullptr, pEditor);
+}
 
 BOOL CListCtrlExt::IsColumnReadOnly(int nCol) const {
     const ListColumnData* column = FindColumnData(nCol);
@@ -85,7 +89,9 @@ BOOL CListCtrlExt::IsCellReadOnly(int nItem, int nCol) const {
     return IsItemReadOnly(nItem) || IsColumnReadOnly(nCol);
 }
 
-BOOL CListCtrlExt::IsColumnHidden(int nCol) const { return !m_pHeader->IsColumnVisible(nCol); }
+BOOL CListCtrlExt::IsColumnHidden(int nCol) const {
+    return !m_pHeader->IsColumnVisible(nCol);
+}
 
 BOOL CListCtrlExt::EnsureCellVisible(int nItem, int nCol, QRect* pEditRect) {
     const BOOL result = EnsureVisible(nItem, FALSE);
@@ -122,7 +128,8 @@ BOOL CListCtrlExt::BeginCellEdit(int nItem, int nCol) {
     nItem = FindItemByData(record);
     if (nItem < 0 || nItem >= GetItemCount() || nCol < 0 || nCol >= GetColumnCount())
         return FALSE;
-    if (IsColumnReadOnly(nCol) || IsItemReadOnly(nItem) || IsCellReadOnly(nItem, nCol) || IsColumnHidden(nCol))
+    if (IsColumnReadOnly(nCol) || IsItemReadOnly(nItem) || IsCellReadOnly(nItem, nCol) ||
+        IsColumnHidden(nCol))
         return FALSE;
 
     QRect editRect;
@@ -202,7 +209,8 @@ void CListCtrlExt::EndCellEdit(BOOL bCommit) {
         }
         int result = bCommit ? 1 : 0;
         if (m_pEditInfo->m_pfnEndEdit)
-            result = m_pEditInfo->m_pfnEndEdit(&m_pEditInfo->m_pEditor, nItem, nCol, text, data, this, bCommit);
+            result =
+                m_pEditInfo->m_pfnEndEdit(&m_pEditInfo->m_pEditor, nItem, nCol, text, data, this, bCommit);
         else if (hooked && editor)
             text = GetEditorText(editor);
         else

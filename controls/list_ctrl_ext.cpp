@@ -28,7 +28,8 @@ constexpr std::chrono::milliseconds kTypeAheadReset{2000};
 constexpr int kAutoWidthPadding = 12;
 
 std::chrono::milliseconds SteadyMilliseconds() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
 }
 
 bool IsPrintableKey(const QKeyEvent* event) {
@@ -42,14 +43,17 @@ bool IsCharKey(const QKeyEvent* event) {
         return false;
     if (IsPrintableKey(event))
         return true;
-    return (event->modifiers() & Qt::ControlModifier) && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z;
+    return (event->modifiers() & Qt::ControlModifier) && event->key() >= Qt::Key_A &&
+           event->key() <= Qt::Key_Z;
 }
 
 bool StartsWithNoCase(const CString& text, const CString& prefix) {
     return text.size() >= prefix.size() && CompareListBytesNoCase(text.substr(0, prefix.size()), prefix) == 0;
 }
 
-std::string StateKeyPath(int nCtrlID) { return std::string(LIST_STATE_REGISTRY_KEY) + "\\" + platform::Format("%d", nCtrlID); }
+std::string StateKeyPath(int nCtrlID) {
+    return std::string(LIST_STATE_REGISTRY_KEY) + "\\" + platform::Format("%d", nCtrlID);
+}
 
 bool WriteDword(platform::HKEY key, const char* name, DWORD value) {
     BYTE bytes[4] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8), static_cast<BYTE>(value >> 16),
@@ -72,7 +76,8 @@ bool WriteInts(platform::HKEY key, const char* name, const std::vector<int>& val
 
 std::int32_t DecodeInt(const BYTE* p) {
     const std::uint32_t u = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+                            (static_cast<std::uint32_t>(p[2]) << 16) |
+                            (static_cast<std::uint32_t>(p[3]) << 24);
     return static_cast<std::int32_t>(u);
 }
 
@@ -128,8 +133,10 @@ CListCtrlExt::CListCtrlExt(QWidget* parent)
     verticalHeader()->setMinimumSectionSize(1);
 
     // The divider double-click sizes to our own measure, not Qt's.
-    disconnect(m_pHeader, &QHeaderView::sectionHandleDoubleClicked, this, &QTableView::resizeColumnToContents);
-    connect(m_pHeader, &QHeaderView::sectionHandleDoubleClicked, this, [this](int i) { OnHeaderDividerDblClick(i); });
+    disconnect(m_pHeader, &QHeaderView::sectionHandleDoubleClicked, this,
+               &QTableView::resizeColumnToContents);
+    connect(m_pHeader, &QHeaderView::sectionHandleDoubleClicked, this,
+            [this](int i) { OnHeaderDividerDblClick(i); });
     connect(m_pHeader, &QHeaderView::sectionMoved, this, [this](int, int, int) {
         if (!m_pHeader->IsApplyingOrder())
             OnHeaderEndDrag();
@@ -194,7 +201,8 @@ int CListCtrlExt::InsertColumn(int nCol, const CString& heading, int nFormat, in
 int CListCtrlExt::InsertColumn(int nCol, const LVCOLUMN* pColumn) {
     if (!pColumn)
         return -1;
-    const CString heading = (pColumn->mask & LVCF_TEXT) && pColumn->pszText ? CString(pColumn->pszText) : CString();
+    const CString heading =
+        (pColumn->mask & LVCF_TEXT) && pColumn->pszText ? CString(pColumn->pszText) : CString();
     const int format = (pColumn->mask & LVCF_FMT) ? pColumn->fmt : LVCFMT_LEFT;
     const int width = (pColumn->mask & LVCF_WIDTH) ? pColumn->cx : -1;
     const int subItem = (pColumn->mask & LVCF_SUBITEM) ? pColumn->iSubItem : -1;
@@ -217,15 +225,23 @@ BOOL CListCtrlExt::DeleteAllColumns() {
     return GetColumnCount() == 0;
 }
 
-int CListCtrlExt::GetColumnCount() const { return m_pHeader->GetItemCount(); }
+int CListCtrlExt::GetColumnCount() const {
+    return m_pHeader->GetItemCount();
+}
 
-BOOL CListCtrlExt::SetColumnWidth(int nCol, int cx) { return m_pHeader->SetItemWidth(nCol, cx); }
+BOOL CListCtrlExt::SetColumnWidth(int nCol, int cx) {
+    return m_pHeader->SetItemWidth(nCol, cx);
+}
 
-int CListCtrlExt::GetColumnWidth(int nCol) const { return m_pHeader->GetItemWidth(nCol); }
+int CListCtrlExt::GetColumnWidth(int nCol) const {
+    return m_pHeader->GetItemWidth(nCol);
+}
 
 // ---- items
 
-int CListCtrlExt::InsertItem(int nItem, const CString& text) { return m_pModel->InsertItem(nItem, text); }
+int CListCtrlExt::InsertItem(int nItem, const CString& text) {
+    return m_pModel->InsertItem(nItem, text);
+}
 
 int CListCtrlExt::InsertItems(int nItem, const std::vector<CString>& texts) {
     return m_pModel->InsertItems(nItem, texts);
@@ -238,9 +254,13 @@ BOOL CListCtrlExt::DeleteAllItems() {
     return m_pModel->DeleteAllItems();
 }
 
-int CListCtrlExt::GetItemCount() const { return m_pModel->GetItemCount(); }
+int CListCtrlExt::GetItemCount() const {
+    return m_pModel->GetItemCount();
+}
 
-CString CListCtrlExt::GetItemText(int nItem, int nSubItem) const { return m_pModel->GetItemText(nItem, nSubItem); }
+CString CListCtrlExt::GetItemText(int nItem, int nSubItem) const {
+    return m_pModel->GetItemText(nItem, nSubItem);
+}
 
 BOOL CListCtrlExt::SetItemText(int nItem, int nSubItem, const CString& text) {
     return m_pModel->SetItemText(nItem, nSubItem, text);
@@ -267,15 +287,21 @@ BOOL CListCtrlExt::SetSubItemData(int nItem, int nSubItem, std::uintptr_t dwData
     return TRUE;
 }
 
-ListItemData* CListCtrlExt::GetItemRecord(int nItem) const { return m_pModel->GetItemRecord(nItem); }
+ListItemData* CListCtrlExt::GetItemRecord(int nItem) const {
+    return m_pModel->GetItemRecord(nItem);
+}
 
-ListColumnData* CListCtrlExt::FindColumnData(int nCol) const { return m_pModel->FindColumnData(nCol); }
+ListColumnData* CListCtrlExt::FindColumnData(int nCol) const {
+    return m_pModel->FindColumnData(nCol);
+}
 
 ListSubItemData* CListCtrlExt::FindSubItemData(int nItem, int nSubItem) const {
     return m_pModel->FindSubItemData(nItem, nSubItem);
 }
 
-int CListCtrlExt::FindItemByData(const ListItemData* pRecord) const { return m_pModel->FindItemByData(pRecord); }
+int CListCtrlExt::FindItemByData(const ListItemData* pRecord) const {
+    return m_pModel->FindItemByData(pRecord);
+}
 
 // ---- colours
 
@@ -413,8 +439,8 @@ BOOL CListCtrlExt::LoadColumnState() {
     if (!QCoreApplication::instance())
         return FALSE;
     platform::HKEY key = nullptr;
-    if (platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, StateKeyPath(m_nCtrlID).c_str(), 0, platform::KEY_READ,
-                               &key) != platform::ERROR_SUCCESS)
+    if (platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, StateKeyPath(m_nCtrlID).c_str(), 0,
+                               platform::KEY_READ, &key) != platform::ERROR_SUCCESS)
         return FALSE;
     const int n = m_pHeader->GetItemCount();
     BOOL result = FALSE;
@@ -423,7 +449,8 @@ BOOL CListCtrlExt::LoadColumnState() {
     std::vector<int> flags;
     if (ReadDword(key, "ColumnCount", 0) != n) {
         // A layout saved for another set of columns is ignored.
-    } else if (!ReadInts(key, "ColumnOrder", n, order) || !IsValidOrder(order, n) || !m_pHeader->ApplyOrder(order)) {
+    } else if (!ReadInts(key, "ColumnOrder", n, order) || !IsValidOrder(order, n) ||
+               !m_pHeader->ApplyOrder(order)) {
         // Nothing applied.
     } else if (!ReadInts(key, "ColumnWidth", n, widths) || !m_pHeader->SetWidths(widths)) {
         // Only the order applied.
@@ -510,7 +537,8 @@ void CListCtrlExt::EnsureColumnVisible(int nCol, BOOL bPartialOk) {
 QRect CListCtrlExt::GetCellRect(int nItem, int nCol) const {
     if (nItem < 0 || nItem >= GetItemCount() || nCol < 0 || nCol >= GetColumnCount())
         return QRect();
-    return QRect(columnViewportPosition(nCol), rowViewportPosition(nItem), columnWidth(nCol), rowHeight(nItem));
+    return QRect(columnViewportPosition(nCol), rowViewportPosition(nItem), columnWidth(nCol),
+                 rowHeight(nItem));
 }
 
 void CListCtrlExt::SelectItems(int nItem, BOOL bSelect) {
@@ -523,7 +551,8 @@ void CListCtrlExt::SelectItems(int nItem, BOOL bSelect) {
         (bSelect ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows;
     if (nItem < 0) {
         if (bSelect)
-            selection->select(QItemSelection(m_pModel->index(0, 0), m_pModel->index(rows - 1, columns - 1)), command);
+            selection->select(QItemSelection(m_pModel->index(0, 0), m_pModel->index(rows - 1, columns - 1)),
+                              command);
         else
             selection->clearSelection();
     } else if (nItem < rows) {
@@ -563,7 +592,9 @@ BOOL CListCtrlExt::EnsureVisible(int nItem, BOOL bPartialOK) {
     return TRUE;
 }
 
-void CListCtrlExt::SetTypeAheadClock(TypeAheadClock clock) { m_clock = clock ? std::move(clock) : &SteadyMilliseconds; }
+void CListCtrlExt::SetTypeAheadClock(TypeAheadClock clock) {
+    m_clock = clock ? std::move(clock) : &SteadyMilliseconds;
+}
 
 // ---- drawing
 
@@ -573,7 +604,8 @@ void CListCtrlExt::OnCustomDrawCell(QStyleOptionViewItem& option, const QModelIn
     // The list draws the focus rectangle itself; the focused cell of the
     // selected row is drawn unselected.
     option.state &= ~QStyle::State_HasFocus;
-    if ((option.state & QStyle::State_Selected) && index.row() == GetFocusedItem() && index.column() == m_nFocusColumn)
+    if ((option.state & QStyle::State_Selected) && index.row() == GetFocusedItem() &&
+        index.column() == m_nFocusColumn)
         option.state &= ~QStyle::State_Selected;
 }
 
@@ -627,12 +659,15 @@ void CListCtrlExt::currentChanged(const QModelIndex& current, const QModelIndex&
     // The focus rectangle may lie in another column than Qt's current cell.
     for (const QModelIndex& i : {previous, current})
         if (i.isValid())
-            viewport()->update(QRect(0, rowViewportPosition(i.row()), viewport()->width(), rowHeight(i.row())));
+            viewport()->update(
+                QRect(0, rowViewportPosition(i.row()), viewport()->width(), rowHeight(i.row())));
 }
 
 // ---- header notifications
 
-void CListCtrlExt::OnHeaderEndDrag() { m_pHeader->PostApplyOrder(); }
+void CListCtrlExt::OnHeaderEndDrag() {
+    m_pHeader->PostApplyOrder();
+}
 
 void CListCtrlExt::OnHeaderDividerDblClick(int nItem) {
     const int column = m_pHeader->GetVisibleColumnAtOrLeft(nItem);
@@ -660,7 +695,9 @@ void CListCtrlExt::OnHeaderRClick(const QPoint& globalPos) {
         m_pHeader->OnColumnMenuCommand(chosen->data().toInt());
 }
 
-void CListCtrlExt::OnColumnClick(int nCol) { SortByColumn(nCol, TRUE); }
+void CListCtrlExt::OnColumnClick(int nCol) {
+    SortByColumn(nCol, TRUE);
+}
 
 // ---- mouse
 
@@ -754,8 +791,9 @@ void CListCtrlExt::OnKeyDown(QKeyEvent* event) {
             event->accept();
             return;
         case Qt::Key_A:
-            if ((event->modifiers() & Qt::ControlModifier) && (selectionMode() == QAbstractItemView::ExtendedSelection ||
-                                                                 selectionMode() == QAbstractItemView::MultiSelection))
+            if ((event->modifiers() & Qt::ControlModifier) &&
+                (selectionMode() == QAbstractItemView::ExtendedSelection ||
+                 selectionMode() == QAbstractItemView::MultiSelection))
                 SelectItems(-1, TRUE);
             break;
         case Qt::Key_F2:
@@ -788,8 +826,8 @@ void CListCtrlExt::OnChar(QKeyEvent* event) {
     }
     const std::chrono::milliseconds now = m_clock();
     const int focused = GetFocusedItem();
-    if ((now - m_tLastKey >= kTypeAheadReset && !m_strTypeAhead.empty()) || m_nFocusColumn != m_nTypeAheadColumn ||
-        focused != m_nTypeAheadItem)
+    if ((now - m_tLastKey >= kTypeAheadReset && !m_strTypeAhead.empty()) ||
+        m_nFocusColumn != m_nTypeAheadColumn || focused != m_nTypeAheadItem)
         m_strTypeAhead.clear();
     m_nTypeAheadColumn = m_nFocusColumn;
     m_tLastKey = now;
@@ -813,7 +851,8 @@ void CListCtrlExt::OnChar(QKeyEvent* event) {
         SelectItems(-1, FALSE);
         if (selectionModel())
             selectionModel()->setCurrentIndex(m_pModel->index(row, column),
-                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                                              QItemSelectionModel::ClearAndSelect |
+                                                  QItemSelectionModel::Rows);
         EnsureVisible(row, FALSE);
         m_nTypeAheadItem = row;
         return;

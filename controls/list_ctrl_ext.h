@@ -46,7 +46,8 @@ struct LVCOLUMN {
 };
 
 // Registry key (under HKEY_CURRENT_USER) that holds one sub-key per list.
-inline constexpr const char* LIST_STATE_REGISTRY_KEY = "Software\\Velmora Glucose Management Applications\\Quorvane";
+inline constexpr const char* LIST_STATE_REGISTRY_KEY =
+    "Software\\Velmora Glucose Management Applications\\Quorvane";
 
 class CListCtrlExt : public QTableView {
     Q_OBJECT
@@ -198,7 +199,7 @@ protected:
 
     int m_nEditItem = -1; // the cell being edited, -1 when none
     int m_nEditColumn = -1;
-    ListEditInfo m_editInfo; // the list-wide default of the in-place edit
+    ListEditInfo m_editInfo;             // the list-wide default of the in-place edit
     ListEditInfo* m_pEditInfo = nullptr; // the descriptor of the running edit
 
 private:

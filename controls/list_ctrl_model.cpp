@@ -4,21 +4,30 @@
 
 #include "platform/qt/platform_qt.h"
 
-QColor ColorRefToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+QColor ColorRefToQColor(COLORREF c) {
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
-COLORREF QColorToColorRef(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
+COLORREF QColorToColorRef(const QColor& c) {
+    return RGB(c.red(), c.green(), c.blue());
+}
 
 namespace {
 
 Qt::Alignment AlignmentOf(int format) {
     switch (format & LVCFMT_JUSTIFYMASK) {
-    case LVCFMT_RIGHT: return Qt::AlignRight | Qt::AlignVCenter;
-    case LVCFMT_CENTER: return Qt::AlignHCenter | Qt::AlignVCenter;
-    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    case LVCFMT_RIGHT:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case LVCFMT_CENTER:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
     }
 }
 
-bool HasColor(COLORREF bk, COLORREF text) { return bk != LCE_NO_COLOR || text != LCE_NO_COLOR; }
+bool HasColor(COLORREF bk, COLORREF text) {
+    return bk != LCE_NO_COLOR || text != LCE_NO_COLOR;
+}
 
 } // namespace
 
@@ -26,9 +35,13 @@ CListCtrlModel::CListCtrlModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 CListCtrlModel::~CListCtrlModel() = default;
 
-int CListCtrlModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : GetItemCount(); }
+int CListCtrlModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : GetItemCount();
+}
 
-int CListCtrlModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : GetColumnCount(); }
+int CListCtrlModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : GetColumnCount();
+}
 
 QVariant CListCtrlModel::data(const QModelIndex& index, int role) const {
     const int nItem = index.row();
@@ -138,7 +151,8 @@ int CListCtrlModel::InsertItems(int nItem, const std::vector<CString>& texts) {
         rows[i].record = std::make_unique<ListItemData>();
     }
     beginInsertRows(QModelIndex(), nItem, nItem + static_cast<int>(texts.size()) - 1);
-    m_rows.insert(m_rows.begin() + nItem, std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    m_rows.insert(m_rows.begin() + nItem, std::make_move_iterator(rows.begin()),
+                  std::make_move_iterator(rows.end()));
     endInsertRows();
     return nItem;
 }
@@ -270,7 +284,8 @@ void CListCtrlModel::GetCellColors(int nItem, int nSubItem, COLORREF& clrBk, COL
 
 void CListCtrlModel::NotifyItemChanged(int nItem) {
     if (validItem(nItem) && !m_columns.empty())
-        emit dataChanged(index(nItem, 0), index(nItem, GetColumnCount() - 1), {Qt::BackgroundRole, Qt::ForegroundRole});
+        emit dataChanged(index(nItem, 0), index(nItem, GetColumnCount() - 1),
+                         {Qt::BackgroundRole, Qt::ForegroundRole});
 }
 
 void CListCtrlModel::NotifyCellChanged(int nItem, int nSubItem) {
@@ -282,7 +297,8 @@ void CListCtrlModel::NotifyCellChanged(int nItem, int nSubItem) {
 
 void CListCtrlModel::NotifyColumnChanged(int nCol) {
     if (validColumn(nCol) && !m_rows.empty())
-        emit dataChanged(index(0, nCol), index(GetItemCount() - 1, nCol), {Qt::BackgroundRole, Qt::ForegroundRole});
+        emit dataChanged(index(0, nCol), index(GetItemCount() - 1, nCol),
+                         {Qt::BackgroundRole, Qt::ForegroundRole});
 }
 
 BOOL CListCtrlModel::ReorderRows(const std::vector<int>& order) {

@@ -20,8 +20,7 @@ QRect ClipBox(QPainter* pDC) {
 
 } // namespace
 
-CMemoryDC::CMemoryDC(QPainter* pDC, const QRect& rect)
-    : m_pDC(pDC), m_rect(rect), m_bMemDC(FALSE) {
+CMemoryDC::CMemoryDC(QPainter* pDC, const QRect& rect) : m_pDC(pDC), m_rect(rect), m_bMemDC(FALSE) {
     if (m_pDC == nullptr || !m_pDC->isActive())
         return;
     if (m_rect.topLeft() == QPoint(0, 0) && m_rect.size() == QSize(0, 0))

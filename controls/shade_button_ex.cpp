@@ -5,7 +5,9 @@
 
 namespace {
 
-COLORREF ToColorRef(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
+COLORREF ToColorRef(const QColor& c) {
+    return RGB(c.red(), c.green(), c.blue());
+}
 
 // A small linear congruential generator giving integers from 0 to 32767,
 // always started from the same seed.
@@ -69,8 +71,8 @@ void CShadeButtonEx::SetShadeStyle(unsigned int /*shadeID*/, int granularity, in
                                    COLORREF color) {
     // One pattern is used, the soft bump the program asks for.
     const COLORREF hl = ToColorRef(SysColorHighlight());
-    BuildFace(m_dNormal, width(), height(), granularity, ToColorRef(SysColorShadow()), ToColorRef(SysColorFace()),
-              hl, coloring, color);
+    BuildFace(m_dNormal, width(), height(), granularity, ToColorRef(SysColorShadow()),
+              ToColorRef(SysColorFace()), hl, coloring, color);
     m_dh.Create(m_dNormal.GetWidth(), m_dNormal.GetHeight(), 8);
     m_dh.CopyFrom(m_dNormal);
     m_dh.BlendPalette(hl, highlight);

@@ -78,18 +78,9 @@ void FillGlyph(QPainter* p, const QPolygon& poly, const QColor& c) {
 } // namespace
 
 CSpinArrowCtrl::CSpinArrowCtrl(QWidget* parent, BOOL bVertical)
-    : QWidget(parent),
-      m_nKey(0),
-      m_bOwnerPaint(TRUE),
-      m_bRegistered(FALSE),
-      m_bReversed(FALSE),
-      m_bPressedArrow(FALSE),
-      m_bVertical(bVertical),
-      m_nPos(0),
-      m_nMin(0),
-      m_nMax(100),
-      m_nBuddySide(BUDDY_NONE),
-      m_nLimitState(LIMIT_MIN) {
+    : QWidget(parent), m_nKey(0), m_bOwnerPaint(TRUE), m_bRegistered(FALSE), m_bReversed(FALSE),
+      m_bPressedArrow(FALSE), m_bVertical(bVertical), m_nPos(0), m_nMin(0), m_nMax(100),
+      m_nBuddySide(BUDDY_NONE), m_nLimitState(LIMIT_MIN) {
     const QPalette pal = palette();
     m_pen[0] = pal.color(QPalette::Midlight); // inner right and bottom of the sunken arrow
     m_pen[1] = pal.color(QPalette::Shadow);   // inner top and left
@@ -98,9 +89,13 @@ CSpinArrowCtrl::CSpinArrowCtrl(QWidget* parent, BOOL bVertical)
     m_pen[4] = pal.color(QPalette::Mid);      // two pixels inside the sunken arrow
 }
 
-CSpinArrowCtrl::~CSpinArrowCtrl() { Unregister(); }
+CSpinArrowCtrl::~CSpinArrowCtrl() {
+    Unregister();
+}
 
-QSize CSpinArrowCtrl::sizeHint() const { return m_bVertical ? QSize(16, 22) : QSize(32, 16); }
+QSize CSpinArrowCtrl::sizeHint() const {
+    return m_bVertical ? QSize(16, 22) : QSize(32, 16);
+}
 
 void CSpinArrowCtrl::SetRange(int nLower, int nUpper) {
     // A reversed range is held the right way round, so clamping stays sound.
@@ -363,7 +358,9 @@ void CSpinArrowCtrl::mousePressEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void CSpinArrowCtrl::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+void CSpinArrowCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
+    mousePressEvent(event);
+}
 
 void CSpinArrowCtrl::mouseReleaseEvent(QMouseEvent* event) {
     repaint();
@@ -403,6 +400,10 @@ CSpinArrowCtrl* CSpinArrowCtrl::Lookup(unsigned int nKey) {
     return it == map.end() ? nullptr : it->second;
 }
 
-size_t CSpinArrowCtrl::RegisteredCount() { return Registry().size(); }
+size_t CSpinArrowCtrl::RegisteredCount() {
+    return Registry().size();
+}
 
-BOOL CSpinArrowCtrl::IsHookInstalled() { return g_pHook != nullptr ? TRUE : FALSE; }
+BOOL CSpinArrowCtrl::IsHookInstalled() {
+    return g_pHook != nullptr ? TRUE : FALSE;
+}

@@ -14,18 +14,18 @@
 // One port as the enumeration reports it.
 struct SerialPortInfo {
     CString m_strDevicePath;
-    CString m_strPortName;      // empty for ports listed by device interface
-    CString m_strFriendlyName;  // e.g. "Prolific USB-to-Serial Comm Port (COM5)"
+    CString m_strPortName;     // empty for ports listed by device interface
+    CString m_strFriendlyName; // e.g. "Prolific USB-to-Serial Comm Port (COM5)"
     BOOL m_bUsb = FALSE;
     CString m_strDescription;
 };
 
 // One port of the download dialog's list.
 struct ComPortEntry {
-    CString m_strPort;          // "COM5", "COM12"
+    CString m_strPort; // "COM5", "COM12"
     CString m_strFriendlyName;
-    CString m_strBus;           // three upper-case letters, "USB" for USB devices
-    CString m_strNumber;        // "5", "12"
+    CString m_strBus;    // three upper-case letters, "USB" for USB devices
+    CString m_strNumber; // "5", "12"
 };
 
 class CComPortList {

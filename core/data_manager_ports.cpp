@@ -42,8 +42,8 @@ void CDataManager::DetectPorts() {
     }
 
     for (const SerialPortInfo& info : ports) {
-        CString bus = platform::ToUpperAscii(info.m_strDevicePath.size() > 4 ? info.m_strDevicePath.substr(4, 3)
-                                                                             : CString());
+        CString bus = platform::ToUpperAscii(
+            info.m_strDevicePath.size() > 4 ? info.m_strDevicePath.substr(4, 3) : CString());
         CString port, number;
         PortFromFriendlyName(info.m_strFriendlyName, port, number);
         if (bus == "USB" && info.m_strFriendlyName.compare(0, 8, "Prolific") == 0) {

@@ -59,7 +59,9 @@ LRESULT SendFrameMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     return r;
 }
 
-LRESULT SendFrameCommand(int code) { return SendFrameMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, code); }
+LRESULT SendFrameCommand(int code) {
+    return SendFrameMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, code);
+}
 
 void SetProcessMessageText(const CString& text) {
     if (CFrameLink* link = enter()) {

@@ -6,11 +6,11 @@
 
 #include "platform/win_types.h"
 
-constexpr UINT WM_FRAME_STARTUP = WM_USER + 1;    // 0x401
-constexpr UINT WM_SERIAL_DATA = WM_USER + 60;     // 0x43C, wParam 1000, lParam byte count
-constexpr UINT WM_EXCHANGE_STEP = WM_USER + 100;  // 0x464, lParam step code
-constexpr UINT WM_FRAME_COMMAND = WM_USER + 500;  // 0x5F4, wParam FRAME_COMMAND_KEY
-constexpr UINT WM_REFRESH_PORTS = WM_USER + 701;  // 0x6BD, wParam 100
+constexpr UINT WM_FRAME_STARTUP = WM_USER + 1;   // 0x401
+constexpr UINT WM_SERIAL_DATA = WM_USER + 60;    // 0x43C, wParam 1000, lParam byte count
+constexpr UINT WM_EXCHANGE_STEP = WM_USER + 100; // 0x464, lParam step code
+constexpr UINT WM_FRAME_COMMAND = WM_USER + 500; // 0x5F4, wParam FRAME_COMMAND_KEY
+constexpr UINT WM_REFRESH_PORTS = WM_USER + 701; // 0x6BD, wParam 100
 // Wakes the frame's worker for a port search (the download view's activation).
 constexpr UINT WM_DETECT_PORTS = WM_USER + 702;
 

@@ -27,15 +27,15 @@ extern std::atomic<int> g_bPortFound;
 
 extern CString g_strProgramDataDir; // executable folder + "/DATA"
 extern CString g_strCurrentUser;
-extern CString g_strUserDataDir;    // application data + "/Dayvella"
+extern CString g_strUserDataDir; // application data + "/Dayvella"
 
 extern CString g_strOpenExt;
 extern CString g_strLastFolder;
 
-extern int g_nCurrentLang;          // 1 English, 2 Czech, 3 German, 4 French, -1 unknown
+extern int g_nCurrentLang; // 1 English, 2 Czech, 3 German, 4 French, -1 unknown
 extern CString g_strCurrentLangName;
 
-extern int g_nRecordLength;         // 22
+extern int g_nRecordLength; // 22
 
 // 1 from the frame's creation until the user closes it; the worker, the exchange
 // handlers and the exchange timer stop acting when it is 0.

@@ -38,9 +38,13 @@ void CMeterExchange::SetLine(CExchangeLine* line) {
     m_pLine = m_defaultLine.get();
 }
 
-bool CMeterExchange::Active() const { return m_pHost && g_bAppAlive.load() != 0; }
+bool CMeterExchange::Active() const {
+    return m_pHost && g_bAppAlive.load() != 0;
+}
 
-void CMeterExchange::ClearReceiveBuffer() { std::fill(m_receiveBuffer.begin(), m_receiveBuffer.end(), 0); }
+void CMeterExchange::ClearReceiveBuffer() {
+    std::fill(m_receiveBuffer.begin(), m_receiveBuffer.end(), 0);
+}
 
 void CMeterExchange::ResetExchange() {
     g_strPayload.clear();
@@ -97,7 +101,8 @@ void CMeterExchange::OnSerialData(WPARAM wParam, LPARAM lParam) {
     }
     if (g_strReplyText.empty())
         return;
-    SetProcessMessageText(QuestionText(22) + platform::Format(".....%d .", static_cast<int>(m_nReceivedBytes / 100)));
+    SetProcessMessageText(QuestionText(22) +
+                          platform::Format(".....%d .", static_cast<int>(m_nReceivedBytes / 100)));
     if (m_nExchangeMode != EXCHANGE_DOWNLOAD || !kept)
         return;
     if (ReplyOverdue(m_llLastByte)) {

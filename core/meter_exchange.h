@@ -7,9 +7,9 @@
 // How the frame drives it:
 //   command 10, user said Yes   -> StartDownload()
 //   WM_SERIAL_DATA (w, l)       -> OnSerialData(w, l)    the bytes are in the port's receive buffer
-//   WM_EXCHANGE_STEP (0, code)  -> OnExchangeStep(code)  the exchange sends these itself, with SendFrameMessage
-//   timer TIMER_EXCHANGE fires  -> OnExchangeTimer(TIMER_EXCHANGE)
-//   download view's cancel      -> IsDownloading(), CancelDownload(), then the view's own message
+//   WM_EXCHANGE_STEP (0, code)  -> OnExchangeStep(code)  the exchange sends these itself, with
+//   SendFrameMessage timer TIMER_EXCHANGE fires  -> OnExchangeTimer(TIMER_EXCHANGE) download view's cancel ->
+//   IsDownloading(), CancelDownload(), then the view's own message
 // An exchange the program ended itself (a cancel, a device that never stops
 // sending, a meter that keeps losing its "S") closes the port and ignores what
 // still arrives until the next StartDownload.
@@ -43,7 +43,7 @@ inline constexpr int EXCHANGE_DOWNLOAD = 10;
 inline constexpr UINT TIMER_EXCHANGE = 4;
 inline constexpr UINT EXCHANGE_TIMER_PERIOD_MS = 3000;
 // Time-outs counted from the first timer tick after the request, with nothing received.
-inline constexpr long long EXCHANGE_TIMEOUT_ADAPTER_MS = 25000;   // the adapter was recognised
+inline constexpr long long EXCHANGE_TIMEOUT_ADAPTER_MS = 25000; // the adapter was recognised
 inline constexpr long long EXCHANGE_TIMEOUT_NO_ADAPTER_MS = 35000;
 // A reply that stops part way ends after this long without a byte.
 inline constexpr long long EXCHANGE_STALL_MS = 10000;

@@ -21,13 +21,13 @@ inline constexpr int MANUAL_TRAILER = 100;
 
 // One blood-glucose reading.
 struct ReadingRecord {
-    int m_nIndex = 0;           // position in m_vecReadings, in the per-day lists only
-    CString m_strDateTime;      // YYYYMMDDhhmm
-    CString m_strCode;          // 3-character record code
-    int m_nMealCode = 0;        // MealCode
-    CString m_strTrailerText;   // the trailing number's three characters, per-day lists only
-    CString m_strValue;         // mg/dL as three digits, "010" to "600"
-    int m_nTrailer = 0;         // trailing number 0..999
+    int m_nIndex = 0;         // position in m_vecReadings, in the per-day lists only
+    CString m_strDateTime;    // YYYYMMDDhhmm
+    CString m_strCode;        // 3-character record code
+    int m_nMealCode = 0;      // MealCode
+    CString m_strTrailerText; // the trailing number's three characters, per-day lists only
+    CString m_strValue;       // mg/dL as three digits, "010" to "600"
+    int m_nTrailer = 0;       // trailing number 0..999
     // Carried along by copies; no operation sets them.
     CString m_strSpare;
     int m_nSpare1 = 0;

@@ -6,7 +6,9 @@ CRegistryKey g_registryKey;
 
 CRegistryKey::CRegistryKey() : m_hRootKey(HKEY_CURRENT_USER) {}
 
-CRegistryKey::~CRegistryKey() { Reset(); }
+CRegistryKey::~CRegistryKey() {
+    Reset();
+}
 
 void CRegistryKey::Reset() {
     m_strSubKey.clear();
@@ -14,7 +16,8 @@ void CRegistryKey::Reset() {
 }
 
 BOOL CRegistryKey::SetRootKey(HKEY root) {
-    if (root != HKEY_CLASSES_ROOT && root != HKEY_CURRENT_USER && root != HKEY_LOCAL_MACHINE && root != HKEY_USERS)
+    if (root != HKEY_CLASSES_ROOT && root != HKEY_CURRENT_USER && root != HKEY_LOCAL_MACHINE &&
+        root != HKEY_USERS)
         return FALSE;
     m_hRootKey = root;
     return TRUE;
@@ -48,8 +51,8 @@ DWORD CRegistryKey::ReadDword(const CString& valueName, DWORD defaultValue) {
     if (rc != ERROR_SUCCESS)
         return defaultValue;
     // The type is not examined: a DWORD and four binary bytes read alike.
-    return static_cast<DWORD>(data[0]) | (static_cast<DWORD>(data[1]) << 8) | (static_cast<DWORD>(data[2]) << 16) |
-           (static_cast<DWORD>(data[3]) << 24);
+    return static_cast<DWORD>(data[0]) | (static_cast<DWORD>(data[1]) << 8) |
+           (static_cast<DWORD>(data[2]) << 16) | (static_cast<DWORD>(data[3]) << 24);
 }
 
 BOOL CRegistryKey::WriteDword(const CString& valueName, DWORD value) {

@@ -16,11 +16,11 @@ public:
     CCalcResultCtrl(const CCalcResultCtrl&) = delete;
     CCalcResultCtrl& operator=(const CCalcResultCtrl&) = delete;
 
-    char* m_pBuffer = nullptr;   // WORK_BUFFER_SIZE bytes, zero-filled
-    int m_nRecords = 0;          // records in the buffer
-    char m_szRecord[23] = {};    // scratch copy of one record
-    char m_szField[23] = {};     // scratch copy of one field
-    int m_bValid = 0;            // 1 after a successful construction
+    char* m_pBuffer = nullptr; // WORK_BUFFER_SIZE bytes, zero-filled
+    int m_nRecords = 0;        // records in the buffer
+    char m_szRecord[23] = {};  // scratch copy of one record
+    char m_szField[23] = {};   // scratch copy of one field
+    int m_bValid = 0;          // 1 after a successful construction
 
     // Copies text into the buffer, cut to the buffer's size; returns the bytes copied.
     std::size_t Fill(const std::string& text);

@@ -48,12 +48,17 @@ std::string ExecutableFolder() {
     return slash == 0 ? "/" : exe.substr(0, slash);
 }
 
-std::string UserDataFolder() { return ApplicationDataBase() + "/Dayvella"; }
+std::string UserDataFolder() {
+    return ApplicationDataBase() + "/Dayvella";
+}
 
-std::string ProgramDataFolder() { return ExecutableFolder() + "/DATA"; }
+std::string ProgramDataFolder() {
+    return ExecutableFolder() + "/DATA";
+}
 
-std::string ConfigHome() { return stripSlash(envOr("XDG_CONFIG_HOME", HomeFolder() + "/.config")); }
-
+std::string ConfigHome() {
+    return stripSlash(envOr("XDG_CONFIG_HOME", HomeFolder() + "/.config"));
+}
 
 bool IsSafeFileComponent(const std::string& id) {
     if (id.empty() || id.size() > 64 || id[0] == '.')

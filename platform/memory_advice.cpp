@@ -10,7 +10,8 @@ namespace platform {
 namespace {
 
 // The whole units of size unit (a power of two) inside [from, from + bytes).
-bool innerRange(std::uintptr_t from, std::size_t bytes, std::uintptr_t unit, void*& start, std::size_t& length) {
+bool innerRange(std::uintptr_t from, std::size_t bytes, std::uintptr_t unit, void*& start,
+                std::size_t& length) {
     const std::uintptr_t first = (from + unit - 1) & ~(unit - 1);
     const std::uintptr_t last = (from + bytes) & ~(unit - 1);
     if (last <= first)

@@ -39,7 +39,9 @@ const char* const kMonths[] = {"January", "February", "March",     "April",   "M
                                "July",    "August",   "September", "October", "November", "December"};
 const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
-bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool isLeap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int daysInMonth(int y, int m) {
     static const int n[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -53,7 +55,8 @@ long OleDayNumber(int year, int month, int day) {
 }
 
 bool IsValidCalendarDate(int year, int month, int day) {
-    return year >= 100 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month);
+    return year >= 100 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
+           day <= daysInMonth(year, month);
 }
 
 COleDateTimeSpan::COleDateTimeSpan(long days, int hours, int minutes, int seconds)
@@ -79,7 +82,7 @@ int COleDateTime::SetDateTime(int year, int month, int day, int hour, int minute
 
 COleDateTime COleDateTime::GetCurrentTime() {
     std::time_t t = std::time(nullptr);
-    std::tm tm {};
+    std::tm tm{};
     localtime_r(&t, &tm);
     return COleDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
 }
@@ -107,18 +110,34 @@ bool COleDateTime::parts(Parts& p) const {
     return true;
 }
 
-#define QV_PART(field)                                                                                           \
-    Parts p;                                                                                                     \
+#define QV_PART(field)                                                                                       \
+    Parts p;                                                                                                 \
     return parts(p) ? p.field : -1
 
-int COleDateTime::GetYear() const { QV_PART(year); }
-int COleDateTime::GetMonth() const { QV_PART(month); }
-int COleDateTime::GetDay() const { QV_PART(day); }
-int COleDateTime::GetHour() const { QV_PART(hour); }
-int COleDateTime::GetMinute() const { QV_PART(minute); }
-int COleDateTime::GetSecond() const { QV_PART(second); }
-int COleDateTime::GetDayOfWeek() const { QV_PART(dayOfWeek); }
-int COleDateTime::GetDayOfYear() const { QV_PART(dayOfYear); }
+int COleDateTime::GetYear() const {
+    QV_PART(year);
+}
+int COleDateTime::GetMonth() const {
+    QV_PART(month);
+}
+int COleDateTime::GetDay() const {
+    QV_PART(day);
+}
+int COleDateTime::GetHour() const {
+    QV_PART(hour);
+}
+int COleDateTime::GetMinute() const {
+    QV_PART(minute);
+}
+int COleDateTime::GetSecond() const {
+    QV_PART(second);
+}
+int COleDateTime::GetDayOfWeek() const {
+    QV_PART(dayOfWeek);
+}
+int COleDateTime::GetDayOfYear() const {
+    QV_PART(dayOfYear);
+}
 #undef QV_PART
 
 std::string COleDateTime::Format(const char* fmt) const {
@@ -140,22 +159,55 @@ std::string COleDateTime::Format(const char* fmt) const {
         auto two = [&](int v) { out += platform::Format(noPad ? "%d" : "%02d", v); };
         int h12 = p.hour % 12 == 0 ? 12 : p.hour % 12;
         switch (*c) {
-        case 'Y': out += platform::Format("%d", p.year); break;
-        case 'y': two(p.year % 100); break;
-        case 'm': two(p.month); break;
-        case 'd': two(p.day); break;
-        case 'H': two(p.hour); break;
-        case 'M': two(p.minute); break;
-        case 'S': two(p.second); break;
-        case 'I': two(h12); break;
-        case 'p': out += p.hour < 12 ? "AM" : "PM"; break;
-        case 'j': out += platform::Format(noPad ? "%d" : "%03d", p.dayOfYear); break;
-        case 'a': out += std::string(kDays[p.dayOfWeek - 1], 3); break;
-        case 'A': out += kDays[p.dayOfWeek - 1]; break;
-        case 'b': out += std::string(kMonths[p.month - 1], 3); break;
-        case 'B': out += kMonths[p.month - 1]; break;
-        case '%': out += '%'; break;
-        default: out += '%'; out += *c; break;
+        case 'Y':
+            out += platform::Format("%d", p.year);
+            break;
+        case 'y':
+            two(p.year % 100);
+            break;
+        case 'm':
+            two(p.month);
+            break;
+        case 'd':
+            two(p.day);
+            break;
+        case 'H':
+            two(p.hour);
+            break;
+        case 'M':
+            two(p.minute);
+            break;
+        case 'S':
+            two(p.second);
+            break;
+        case 'I':
+            two(h12);
+            break;
+        case 'p':
+            out += p.hour < 12 ? "AM" : "PM";
+            break;
+        case 'j':
+            out += platform::Format(noPad ? "%d" : "%03d", p.dayOfYear);
+            break;
+        case 'a':
+            out += std::string(kDays[p.dayOfWeek - 1], 3);
+            break;
+        case 'A':
+            out += kDays[p.dayOfWeek - 1];
+            break;
+        case 'b':
+            out += std::string(kMonths[p.month - 1], 3);
+            break;
+        case 'B':
+            out += kMonths[p.month - 1];
+            break;
+        case '%':
+            out += '%';
+            break;
+        default:
+            out += '%';
+            out += *c;
+            break;
         }
     }
     return out;
@@ -224,8 +276,8 @@ bool COleDateTime::ParseDateTime(const std::string& text, unsigned flags) {
         const std::size_t start = c.i;
         ok = c.number(y, 4);
         char sep = c.i < text.size() ? text[c.i] : '\0';
-        ok = ok && (sep == '-' || sep == '/' || sep == '.') && c.take(sep) && c.number(mo, 2) && c.take(sep) &&
-             c.number(d, 2);
+        ok = ok && (sep == '-' || sep == '/' || sep == '.') && c.take(sep) && c.number(mo, 2) &&
+             c.take(sep) && c.number(d, 2);
         bool timeAlone = false;
         if (!ok && !(flags & VAR_DATEVALUEONLY)) {
             // A time alone, on the epoch's day.
@@ -260,7 +312,8 @@ COleDateTime COleDateTime::operator+(const COleDateTimeSpan& s) const {
         return r;
     }
     // Work in a linear day count so spans across the epoch stay exact.
-    double linear = OleDayNumber(p.year, p.month, p.day) + (p.hour * 3600.0 + p.minute * 60 + p.second) / 86400.0;
+    double linear =
+        OleDayNumber(p.year, p.month, p.day) + (p.hour * 3600.0 + p.minute * 60 + p.second) / 86400.0;
     linear += s.m_span;
     double day = std::floor(linear);
     double frac = linear - day;
@@ -269,7 +322,9 @@ COleDateTime COleDateTime::operator+(const COleDateTimeSpan& s) const {
     return r;
 }
 
-COleDateTime COleDateTime::operator-(const COleDateTimeSpan& s) const { return *this + COleDateTimeSpan(-s.m_span); }
+COleDateTime COleDateTime::operator-(const COleDateTimeSpan& s) const {
+    return *this + COleDateTimeSpan(-s.m_span);
+}
 
 COleDateTimeSpan COleDateTime::operator-(const COleDateTime& o) const {
     auto linear = [](const COleDateTime& t) {

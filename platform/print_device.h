@@ -20,7 +20,9 @@ struct PrintPen {
     PrintPenStyle style = PrintPenStyle::Solid;
     int width = 0; // 0: the thinnest line the device draws
     COLORREF color = RGB(0, 0, 0);
-    bool operator==(const PrintPen& o) const { return style == o.style && width == o.width && color == o.color; }
+    bool operator==(const PrintPen& o) const {
+        return style == o.style && width == o.width && color == o.color;
+    }
 };
 
 struct PrintRect {

@@ -178,6 +178,8 @@ std::string CProfileDocument::Text() const {
     return text;
 }
 
-bool CProfileDocument::Save(const std::string& file) const { return WriteFileAtomic(file, Text()); }
+bool CProfileDocument::Save(const std::string& file) const {
+    return WriteFileAtomic(file, Text());
+}
 
 } // namespace platform

@@ -72,8 +72,8 @@ DWORD GetProfileStringFrom(const CProfileDocument& doc, const char* section, con
     return copyOut(def, buf, size);
 }
 
-std::string GetProfileText(const std::string& section, const std::string& key, const std::string& defaultValue,
-                           const std::string& file, std::size_t maxChars) {
+std::string GetProfileText(const std::string& section, const std::string& key,
+                           const std::string& defaultValue, const std::string& file, std::size_t maxChars) {
     std::vector<char> buf(maxChars + 1);
     DWORD n = GetPrivateProfileString(section.c_str(), key.c_str(), defaultValue.c_str(), buf.data(),
                                       static_cast<DWORD>(buf.size()), file.c_str());

@@ -47,15 +47,22 @@ struct Key {
 // One root's keys, keyed by the lower-cased path.
 using Store = std::map<std::string, Key>;
 
-std::uintptr_t rootId(HKEY k) { return reinterpret_cast<std::uintptr_t>(k); }
+std::uintptr_t rootId(HKEY k) {
+    return reinterpret_cast<std::uintptr_t>(k);
+}
 
 const char* rootFileName(std::uintptr_t id) {
     switch (id) {
-    case 0x80000000u: return "HKEY_CLASSES_ROOT.reg";
-    case 0x80000001u: return "HKEY_CURRENT_USER.reg";
-    case 0x80000002u: return "HKEY_LOCAL_MACHINE.reg";
-    case 0x80000003u: return "HKEY_USERS.reg";
-    default: return nullptr;
+    case 0x80000000u:
+        return "HKEY_CLASSES_ROOT.reg";
+    case 0x80000001u:
+        return "HKEY_CURRENT_USER.reg";
+    case 0x80000002u:
+        return "HKEY_LOCAL_MACHINE.reg";
+    case 0x80000003u:
+        return "HKEY_USERS.reg";
+    default:
+        return nullptr;
     }
 }
 
@@ -100,9 +107,12 @@ std::string hexOf(const std::string& bytes) {
 }
 
 int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -240,7 +250,9 @@ bool canWriteRoot(std::uintptr_t id) {
     return ::access(folder.c_str(), W_OK) == 0;
 }
 
-bool wantsWrite(REGSAM sam) { return (sam & (KEY_SET_VALUE | 0x0004 /*create sub-key*/)) != 0; }
+bool wantsWrite(REGSAM sam) {
+    return (sam & (KEY_SET_VALUE | 0x0004 /*create sub-key*/)) != 0;
+}
 
 // The handles handed out and not yet closed: anything else passed in as a key is
 // refused instead of being followed.
@@ -253,7 +265,9 @@ std::set<const RegKeyHandle*>& liveHandles() {
     return handles;
 }
 
-bool isPredefined(std::uintptr_t id) { return id >= 0x80000000u && id <= 0x800000FFu; }
+bool isPredefined(std::uintptr_t id) {
+    return id >= 0x80000000u && id <= 0x800000FFu;
+}
 
 bool resolve(HKEY key, std::uintptr_t& root, std::string& path, REGSAM* sam = nullptr) {
     if (!key)
@@ -279,8 +293,10 @@ bool resolve(HKEY key, std::uintptr_t& root, std::string& path, REGSAM* sam = nu
 }
 
 std::string join(const std::string& a, const std::string& b) {
-    if (a.empty()) return b;
-    if (b.empty()) return a;
+    if (a.empty())
+        return b;
+    if (b.empty())
+        return a;
     return a + "\\" + b;
 }
 
@@ -297,7 +313,9 @@ HKEY makeHandle(std::uintptr_t root, const std::string& path, REGSAM sam) {
 
 } // namespace
 
-bool IsStoredRoot(HKEY key) { return rootFileName(rootId(key)) != nullptr; }
+bool IsStoredRoot(HKEY key) {
+    return rootFileName(rootId(key)) != nullptr;
+}
 
 std::string RegistryFileForRoot(HKEY root) {
     const char* name = rootFileName(rootId(root));
@@ -420,8 +438,7 @@ namespace {
 
 // Runs change on the opened key's entry under the store's lock and writes the
 // store back when change returns ERROR_SUCCESS.
-template <typename Change>
-LONG modifyKey(HKEY key, Change change) {
+template <typename Change> LONG modifyKey(HKEY key, Change change) {
     std::uintptr_t root;
     std::string path;
     REGSAM sam = 0;

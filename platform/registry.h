@@ -16,10 +16,10 @@ struct RegKeyHandle;
 using HKEY = RegKeyHandle*;
 using REGSAM = DWORD;
 
-extern HKEY const HKEY_CLASSES_ROOT;  // 0x80000000
-extern HKEY const HKEY_CURRENT_USER;  // 0x80000001
-extern HKEY const HKEY_LOCAL_MACHINE; // 0x80000002
-extern HKEY const HKEY_USERS;         // 0x80000003
+extern HKEY const HKEY_CLASSES_ROOT;   // 0x80000000
+extern HKEY const HKEY_CURRENT_USER;   // 0x80000001
+extern HKEY const HKEY_LOCAL_MACHINE;  // 0x80000002
+extern HKEY const HKEY_USERS;          // 0x80000003
 extern HKEY const HKEY_CURRENT_CONFIG; // 0x80000005, not stored: every access fails
 
 constexpr LONG ERROR_SUCCESS = 0;
@@ -45,8 +45,10 @@ constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
 LONG RegOpenKeyEx(HKEY parent, const char* subKey, DWORD options, REGSAM sam, HKEY* result);
 LONG RegCreateKeyEx(HKEY parent, const char* subKey, DWORD reserved, const char* keyClass, DWORD options,
                     REGSAM sam, const void* security, HKEY* result, DWORD* disposition);
-LONG RegQueryValueEx(HKEY key, const char* valueName, DWORD* reserved, DWORD* type, BYTE* data, DWORD* cbData);
-LONG RegSetValueEx(HKEY key, const char* valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD cbData);
+LONG RegQueryValueEx(HKEY key, const char* valueName, DWORD* reserved, DWORD* type, BYTE* data,
+                     DWORD* cbData);
+LONG RegSetValueEx(HKEY key, const char* valueName, DWORD reserved, DWORD type, const BYTE* data,
+                   DWORD cbData);
 LONG RegDeleteValue(HKEY key, const char* valueName);
 LONG RegCloseKey(HKEY key);
 

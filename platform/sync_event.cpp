@@ -32,7 +32,9 @@ bool CSyncEvent::IsSet() const {
     return m_set;
 }
 
-bool CSyncEvent::Wait(std::chrono::milliseconds timeout) { return WaitAny({this}, timeout) == 0; }
+bool CSyncEvent::Wait(std::chrono::milliseconds timeout) {
+    return WaitAny({this}, timeout) == 0;
+}
 
 int CSyncEvent::WaitAny(const std::vector<CSyncEvent*>& events, std::chrono::milliseconds timeout) {
     std::unique_lock<std::mutex> lock(shared().mutex);

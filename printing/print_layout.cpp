@@ -137,7 +137,9 @@ void CPrintLayout::AbortDoc() {
     m_bFailed = true;
 }
 
-void CPrintLayout::SetPageCallback(PrintPageCallback pCallback) { m_pCallback = pCallback; }
+void CPrintLayout::SetPageCallback(PrintPageCallback pCallback) {
+    m_pCallback = pCallback;
+}
 
 int CPrintLayout::SetMargins(int nTopPoints, int nBottom, int nLeft, int nRight) {
     if (nTopPoints != -1)
@@ -152,7 +154,9 @@ int CPrintLayout::SetMargins(int nTopPoints, int nBottom, int nLeft, int nRight)
     return 0;
 }
 
-void CPrintLayout::SetLineGap(int nPoints) { m_nLineGapPoints = nPoints; }
+void CPrintLayout::SetLineGap(int nPoints) {
+    m_nLineGapPoints = nPoints;
+}
 
 int CPrintLayout::AddFontSet(const char* faceName, int nFirstPoints, int nSecondPoints) {
     if (m_pDevice == nullptr)
@@ -179,7 +183,9 @@ void CPrintLayout::SelectSetFont(int nSet) {
         m_pDevice->SelectFont(m_fontSets[nSet].m_fonts[m_fontSets[nSet].m_nStyle]);
 }
 
-void CPrintLayout::SelectFontSet(int nSet) { SelectSetFont(nSet); }
+void CPrintLayout::SelectFontSet(int nSet) {
+    SelectSetFont(nSet);
+}
 
 int CPrintLayout::ResetFontSet() {
     const int previous = m_nCurrentSet;
@@ -410,9 +416,13 @@ void CPrintLayout::SkipLines(int nSet, int nCount) {
         PrintText(nSet, CString(), PRINT_ALIGN_LEFT, true, 0);
 }
 
-void CPrintLayout::SkipLines(int nCount) { SkipLines(m_nCurrentSet < 0 ? 0 : m_nCurrentSet, nCount); }
+void CPrintLayout::SkipLines(int nCount) {
+    SkipLines(m_nCurrentSet < 0 ? 0 : m_nCurrentSet, nCount);
+}
 
-void CPrintLayout::DrawRule(PrintPenStyle style) { DrawRule(style, 0, RGB(0, 0, 0)); }
+void CPrintLayout::DrawRule(PrintPenStyle style) {
+    DrawRule(style, 0, RGB(0, 0, 0));
+}
 
 void CPrintLayout::DrawRule(PrintPenStyle style, int nWidth, COLORREF color) {
     if (!Drawing())

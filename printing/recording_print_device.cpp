@@ -6,9 +6,8 @@ CRecordingPrintDevice::CRecordingPrintDevice(int pageWidth, int pageHeight)
     : m_pageWidth(pageWidth), m_pageHeight(pageHeight) {}
 
 int CRecordingPrintDevice::CharacterCount(const std::string& text) {
-    return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    return static_cast<int>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 std::vector<std::string> CRecordingPrintDevice::Texts() const {
@@ -20,8 +19,8 @@ std::vector<std::string> CRecordingPrintDevice::Texts() const {
 }
 
 int CRecordingPrintDevice::CountOf(Op op) const {
-    return static_cast<int>(std::count_if(m_records.begin(), m_records.end(),
-                                          [op](const Record& r) { return r.op == op; }));
+    return static_cast<int>(
+        std::count_if(m_records.begin(), m_records.end(), [op](const Record& r) { return r.op == op; }));
 }
 
 void CRecordingPrintDevice::Add(Op op) {
@@ -45,7 +44,9 @@ bool CRecordingPrintDevice::EndDoc() {
     return true;
 }
 
-void CRecordingPrintDevice::AbortDoc() { Add(Op::AbortDoc); }
+void CRecordingPrintDevice::AbortDoc() {
+    Add(Op::AbortDoc);
+}
 
 bool CRecordingPrintDevice::StartPage() {
     if (++m_startPages == m_refuseStartPage)

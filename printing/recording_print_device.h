@@ -23,10 +23,10 @@ public:
         Op op = Op::Text;
         int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         std::string text;
-        int font = -1;                  // Text: the selected font
-        platform::PrintPen pen;         // Line: the selected pen
-        COLORREF color = RGB(0, 0, 0);  // Text: the text colour
-        bool clipped = false;           // Text: a clip was set
+        int font = -1;                 // Text: the selected font
+        platform::PrintPen pen;        // Line: the selected pen
+        COLORREF color = RGB(0, 0, 0); // Text: the text colour
+        bool clipped = false;          // Text: a clip was set
         platform::PrintRect clip;
     };
 

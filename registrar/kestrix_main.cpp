@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(ResourcePath("ICON", IDI_APP_ICON)));
 
     const QString platformName = QGuiApplication::platformName();
-    g_bKestrixNoDesktop = platformName == QLatin1String("offscreen") || platformName == QLatin1String("minimal");
+    g_bKestrixNoDesktop =
+        platformName == QLatin1String("offscreen") || platformName == QLatin1String("minimal");
 
     CKestrixApp app;
     if (const char* tick = std::getenv("KESTRIX_TEST_TICK_MS")) {

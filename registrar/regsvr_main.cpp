@@ -53,8 +53,8 @@ int Register(const std::string& path, const std::string& name, bool verbose) {
         return kExitNoFile;
     }
     HKEY key = nullptr;
-    if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, kComponentsKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                       nullptr, &key, nullptr) != ERROR_SUCCESS) {
+    if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, kComponentsKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                       KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS) {
         std::fprintf(stderr, "kestrix-regsvr: %s: the registry store cannot be written\n", path.c_str());
         return kExitStore;
     }

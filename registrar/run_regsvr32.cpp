@@ -14,9 +14,13 @@ KestrixProcessStarter& Starter() {
 
 } // namespace
 
-void SetRegsvrStarter(KestrixProcessStarter starter) { Starter() = std::move(starter); }
+void SetRegsvrStarter(KestrixProcessStarter starter) {
+    Starter() = std::move(starter);
+}
 
-std::string RegsvrHelperPath() { return platform::ExecutableFolder() + "/kestrix-regsvr"; }
+std::string RegsvrHelperPath() {
+    return platform::ExecutableFolder() + "/kestrix-regsvr";
+}
 
 int RunRegsvr32(const CString& path, int mode) {
     // An argument vector, never a command line: a quote or space in the path

@@ -8,7 +8,8 @@
 #include "platform/qt/platform_qt.h"
 #include "registrar/kestrix_dlg.h"
 
-CTrayIcon::CTrayIcon(CKestrixDlg* owner, UINT callbackMessage, int reserved, const std::vector<QIcon>* iconTable)
+CTrayIcon::CTrayIcon(CKestrixDlg* owner, UINT callbackMessage, int reserved,
+                     const std::vector<QIcon>* iconTable)
     : CTrayIcon(owner, callbackMessage, reserved, iconTable, QSystemTrayIcon::isSystemTrayAvailable()) {}
 
 CTrayIcon::CTrayIcon(CKestrixDlg* owner, UINT callbackMessage, int /*reserved*/,
@@ -25,18 +26,28 @@ CTrayIcon::CTrayIcon(CKestrixDlg* owner, UINT callbackMessage, int /*reserved*/,
 
     m_pTray = std::make_unique<QSystemTrayIcon>(m_icon);
     m_pTray->setToolTip(m_strTip);
-    QObject::connect(m_pTray.get(), &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason why) {
-        LPARAM mouse = 0;
-        switch (why) {
-        case QSystemTrayIcon::DoubleClick: mouse = WM_LBUTTONDBLCLK; break;
-        case QSystemTrayIcon::Context: mouse = WM_RBUTTONDOWN; break;
-        case QSystemTrayIcon::Trigger: mouse = WM_LBUTTONUP; break;
-        case QSystemTrayIcon::MiddleClick: mouse = WM_MBUTTONUP; break;
-        default: return;
-        }
-        if (m_pOwner)
-            m_pOwner->SendMessage(m_nCallbackMessage, 0, mouse);
-    });
+    QObject::connect(m_pTray.get(), &QSystemTrayIcon::activated,
+                     [this](QSystemTrayIcon::ActivationReason why) {
+                         LPARAM mouse = 0;
+                         switch (why) {
+                         case QSystemTrayIcon::DoubleClick:
+                             mouse = WM_LBUTTONDBLCLK;
+                             break;
+                         case QSystemTrayIcon::Context:
+                             mouse = WM_RBUTTONDOWN;
+                             break;
+                         case QSystemTrayIcon::Trigger:
+                             mouse = WM_LBUTTONUP;
+                             break;
+                         case QSystemTrayIcon::MiddleClick:
+                             mouse = WM_MBUTTONUP;
+                             break;
+                         default:
+                             return;
+                         }
+                         if (m_pOwner)
+                             m_pOwner->SendMessage(m_nCallbackMessage, 0, mouse);
+                     });
     m_pTray->show();
 }
 

@@ -75,45 +75,45 @@ constexpr unsigned IDB_RANGE_TILDE = 280;
 // Every view shows the column at x 863; the highlighted form marks the
 // screen the user is on (and is each button's alternate picture).
 
-constexpr unsigned IDP_NAV_HOME = 213;                     // start page
+constexpr unsigned IDP_NAV_HOME = 213; // start page
 constexpr unsigned IDP_NAV_HOME_HIGHLIGHTED = 214;
-constexpr unsigned IDP_NAV_DOWNLOAD = 215;                 // download view
-constexpr unsigned IDP_NAV_DOWNLOAD_HIGHLIGHTED = 216;     // download view's own button
-constexpr unsigned IDP_NAV_REVIEW_DATA = 217;              // all-data view
-constexpr unsigned IDP_NAV_REVIEW_DATA_HIGHLIGHTED = 218;  // on the data and graph views
-constexpr unsigned IDP_NAV_MANUAL_INPUT = 219;             // manual-input dialog
+constexpr unsigned IDP_NAV_DOWNLOAD = 215;                // download view
+constexpr unsigned IDP_NAV_DOWNLOAD_HIGHLIGHTED = 216;    // download view's own button
+constexpr unsigned IDP_NAV_REVIEW_DATA = 217;             // all-data view
+constexpr unsigned IDP_NAV_REVIEW_DATA_HIGHLIGHTED = 218; // on the data and graph views
+constexpr unsigned IDP_NAV_MANUAL_INPUT = 219;            // manual-input dialog
 constexpr unsigned IDP_NAV_MANUAL_INPUT_HIGHLIGHTED = 220;
-constexpr unsigned IDP_NAV_SET_UP = 221;                   // user-settings dialog
+constexpr unsigned IDP_NAV_SET_UP = 221; // user-settings dialog
 constexpr unsigned IDP_NAV_SET_UP_HIGHLIGHTED = 222;
 
 // ---- Tab strip pictures (PNG, alpha) ----------------------------------------
 // Tabs of the all-data, summary and graph views at y 55; the highlighted form
 // is the alternate picture and matches the current-tab bitmaps above.
 
-constexpr unsigned IDP_TAB_BY_DATE = 223;                  // 105 x 35
-constexpr unsigned IDP_TAB_BY_TIME = 224;                  // 105 x 35
-constexpr unsigned IDP_TAB_BY_MEALTIME = 225;              // 152 x 35
-constexpr unsigned IDP_TAB_BY_DATE_HIGHLIGHTED = 226;      // 105 x 35
-constexpr unsigned IDP_TAB_BY_TIME_HIGHLIGHTED = 227;      // 105 x 35
-constexpr unsigned IDP_TAB_BY_MEALTIME_HIGHLIGHTED = 228;  // 152 x 35
-constexpr unsigned IDP_TAB_SUMMARY = 229;                  // 105 x 35
-constexpr unsigned IDP_TAB_SUMMARY_HIGHLIGHTED = 230;      // 105 x 35
-constexpr unsigned IDP_TAB_ALL_DATA = 231;                 // 105 x 35
-constexpr unsigned IDP_TAB_ALL_DATA_HIGHLIGHTED = 232;     // 105 x 35
+constexpr unsigned IDP_TAB_BY_DATE = 223;                 // 105 x 35
+constexpr unsigned IDP_TAB_BY_TIME = 224;                 // 105 x 35
+constexpr unsigned IDP_TAB_BY_MEALTIME = 225;             // 152 x 35
+constexpr unsigned IDP_TAB_BY_DATE_HIGHLIGHTED = 226;     // 105 x 35
+constexpr unsigned IDP_TAB_BY_TIME_HIGHLIGHTED = 227;     // 105 x 35
+constexpr unsigned IDP_TAB_BY_MEALTIME_HIGHLIGHTED = 228; // 152 x 35
+constexpr unsigned IDP_TAB_SUMMARY = 229;                 // 105 x 35
+constexpr unsigned IDP_TAB_SUMMARY_HIGHLIGHTED = 230;     // 105 x 35
+constexpr unsigned IDP_TAB_ALL_DATA = 231;                // 105 x 35
+constexpr unsigned IDP_TAB_ALL_DATA_HIGHLIGHTED = 232;    // 105 x 35
 
 // ---- Tool buttons beside the period selectors (PNG, 40 x 30, alpha) ---------
 // All-data, summary and graph views; search, print and the tilde also in the
 // Print & Export and list-of-data dialogs.
 
-constexpr unsigned IDP_BTN_EXPORT_CSV = 134;  // export to a CSV file
-constexpr unsigned IDP_BTN_MAIL = 165;        // e-mail report
-constexpr unsigned IDP_BTN_PRINT = 272;       // opens the Print & Export dialog / prints
-constexpr unsigned IDP_BTN_SEARCH = 273;      // applies the dates of the pickers
+constexpr unsigned IDP_BTN_EXPORT_CSV = 134; // export to a CSV file
+constexpr unsigned IDP_BTN_MAIL = 165;       // e-mail report
+constexpr unsigned IDP_BTN_PRINT = 272;      // opens the Print & Export dialog / prints
+constexpr unsigned IDP_BTN_SEARCH = 273;     // applies the dates of the pickers
 
 // ---- Dialog buttons (PNG, alpha) --------------------------------------------
 
-constexpr unsigned IDP_BTN_GET_DATA = 276;     // 130 x 30, meter download dialog: "Get Data"
-constexpr unsigned IDP_BTN_PORT_SEARCH = 277;  // 105 x 30, meter download dialog: "Find Port"
+constexpr unsigned IDP_BTN_GET_DATA = 276;    // 130 x 30, meter download dialog: "Get Data"
+constexpr unsigned IDP_BTN_PORT_SEARCH = 277; // 105 x 30, meter download dialog: "Find Port"
 // 105 x 30, "Cancel": meter download dialog, add-user dialog, and the close
 // button of the manual-input dialog.
 constexpr unsigned IDP_BTN_CANCEL = 270;

@@ -22,7 +22,9 @@ extern char** environ;
 namespace qvsim {
 
 #ifdef QV_BIN_DIR
-inline std::string MeterSimPath() { return QV_BIN_DIR "/meter-sim"; }
+inline std::string MeterSimPath() {
+    return QV_BIN_DIR "/meter-sim";
+}
 #endif
 
 // Starts meter-sim with the given options and reads the terminal's path from
@@ -30,7 +32,8 @@ inline std::string MeterSimPath() { return QV_BIN_DIR "/meter-sim"; }
 class MeterSimProcess {
 public:
 #ifdef QV_BIN_DIR
-    explicit MeterSimProcess(const std::vector<std::string>& options) : MeterSimProcess(MeterSimPath(), options) {}
+    explicit MeterSimProcess(const std::vector<std::string>& options)
+        : MeterSimProcess(MeterSimPath(), options) {}
 #endif
     MeterSimProcess(const std::string& program, const std::vector<std::string>& options) {
         int out[2];
@@ -62,9 +65,15 @@ public:
     MeterSimProcess(const MeterSimProcess&) = delete;
     MeterSimProcess& operator=(const MeterSimProcess&) = delete;
 
-    bool Started() const { return !m_path.empty(); }
-    const std::string& Path() const { return m_path; }
-    pid_t Pid() const { return m_pid; }
+    bool Started() const {
+        return !m_path.empty();
+    }
+    const std::string& Path() const {
+        return m_path;
+    }
+    pid_t Pid() const {
+        return m_pid;
+    }
 
     // Sends the signal and waits: the exit code, 128 + signal when killed, -1
     // when it no longer runs.
@@ -171,8 +180,7 @@ private:
 };
 
 // Waits for a condition that another thread or process brings about.
-template <class Pred>
-bool WaitFor(Pred pred, int timeoutMs) {
+template <class Pred> bool WaitFor(Pred pred, int timeoutMs) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!pred()) {
         if (std::chrono::steady_clock::now() >= until)
@@ -185,7 +193,8 @@ bool WaitFor(Pred pred, int timeoutMs) {
 // The meter's form of a readings-file record: code, meal, YYMMDD, hhmm, value,
 // trailer and the check bytes s and 2 x s of the digit sum s.
 inline std::string MeterRecordOf(const std::string& readingsRecord) {
-    std::string body = readingsRecord.substr(0, 4) + readingsRecord.substr(6, 6) + readingsRecord.substr(12, 10);
+    std::string body =
+        readingsRecord.substr(0, 4) + readingsRecord.substr(6, 6) + readingsRecord.substr(12, 10);
     unsigned char s = 0;
     for (char c : body)
         s = static_cast<unsigned char>(s + static_cast<unsigned char>(c) - 48);

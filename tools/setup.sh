@@ -17,6 +17,8 @@ fi
 if [ "$mode" = test ]; then
   # Every #include against the layer table, before the build spends its time.
   python3 tools/check-layers.py
+  # Every C++ file as .clang-format says.
+  bash tools/check-format.sh
 fi
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -17,7 +17,13 @@ class CChartModel;
 enum class GraphCopy { Screen, Print };
 
 // Mealtime groups, as the mealtime filter combo numbers them (0 is "total").
-enum MealtimeGroup { GROUP_TOTAL = 0, GROUP_FASTING = 1, GROUP_BEFORE_MEAL = 2, GROUP_AFTER_MEAL = 3, GROUP_BEDTIME = 4 };
+enum MealtimeGroup {
+    GROUP_TOTAL = 0,
+    GROUP_FASTING = 1,
+    GROUP_BEFORE_MEAL = 2,
+    GROUP_AFTER_MEAL = 3,
+    GROUP_BEDTIME = 4
+};
 
 void BuildDateChart(CChartModel& chart, GraphCopy copy = GraphCopy::Screen);
 void BuildTimeSlotChart(CChartModel& chart, GraphCopy copy = GraphCopy::Screen);
@@ -25,9 +31,15 @@ void BuildMealtimeChart(CChartModel& chart, GraphCopy copy = GraphCopy::Screen);
 // One group's chart (group GROUP_FASTING to GROUP_BEDTIME); other values build nothing.
 void BuildMealtimeGroupChart(CChartModel& chart, int group);
 
-inline void BuildPrintDateChart(CChartModel& chart) { BuildDateChart(chart, GraphCopy::Print); }
-inline void BuildPrintTimeSlotChart(CChartModel& chart) { BuildTimeSlotChart(chart, GraphCopy::Print); }
-inline void BuildPrintMealtimeChart(CChartModel& chart) { BuildMealtimeChart(chart, GraphCopy::Print); }
+inline void BuildPrintDateChart(CChartModel& chart) {
+    BuildDateChart(chart, GraphCopy::Print);
+}
+inline void BuildPrintTimeSlotChart(CChartModel& chart) {
+    BuildTimeSlotChart(chart, GraphCopy::Print);
+}
+inline void BuildPrintMealtimeChart(CChartModel& chart) {
+    BuildMealtimeChart(chart, GraphCopy::Print);
+}
 
 // The mean of those of three slot means that have readings (greater than 0), in
 // integer division; 0 when none has.

@@ -63,4 +63,6 @@ void CProcessDlg::FitMessageFont(const CString& text) {
 }
 
 // Hides the window and keeps it, with its text, for the next message.
-void CProcessDlg::OnClose() { reject(); }
+void CProcessDlg::OnClose() {
+    reject();
+}

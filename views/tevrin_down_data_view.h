@@ -4,8 +4,8 @@
 // meal code; its Download button cancels a running exchange or starts a new one.
 
 #include "controls/background_painter.h"
-#include "views/pane_view.h"
 #include "core/reading_record.h"
+#include "views/pane_view.h"
 
 class CImageButton;
 class CListCtrlExt;

@@ -16,11 +16,21 @@ int QvMessageBox(const CString& text, const CString& caption, UINT type, QWidget
     box.setWindowTitle(QStr(caption));
     box.setText(shown);
     switch (type & 0xF0) {
-    case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon((type & 0xF) == MB_YESNO ? QMessageBox::Question : QMessageBox::Warning); break;
+    case MB_ICONSTOP:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MB_ICONQUESTION:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MB_ICONEXCLAMATION:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MB_ICONINFORMATION:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        box.setIcon((type & 0xF) == MB_YESNO ? QMessageBox::Question : QMessageBox::Warning);
+        break;
     }
     switch (type & 0xF) {
     case MB_YESNO:
@@ -36,10 +46,15 @@ int QvMessageBox(const CString& text, const CString& caption, UINT type, QWidget
         break;
     }
     switch (box.exec()) {
-    case QMessageBox::Yes: return IDYES;
-    case QMessageBox::No: return IDNO;
-    case QMessageBox::Cancel: return IDCANCEL;
-    case QMessageBox::Ok: return IDOK;
-    default: return (type & 0xF) == MB_YESNO ? IDNO : IDCANCEL;
+    case QMessageBox::Yes:
+        return IDYES;
+    case QMessageBox::No:
+        return IDNO;
+    case QMessageBox::Cancel:
+        return IDCANCEL;
+    case QMessageBox::Ok:
+        return IDOK;
+    default:
+        return (type & 0xF) == MB_YESNO ? IDNO : IDCANCEL;
     }
 }

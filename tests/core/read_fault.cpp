@@ -19,7 +19,8 @@ std::atomic<ino_t> g_ino{0};
 extern "C" ssize_t __wrap_read(int fd, void* buf, size_t count) {
     if (g_failing.load()) {
         struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == g_dev.load() && st.st_ino == g_ino.load()) {
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == g_dev.load() &&
+            st.st_ino == g_ino.load()) {
             errno = EIO;
             return -1;
         }
@@ -38,6 +39,8 @@ void FailReadsOf(const std::string& path) {
     g_failing = true;
 }
 
-void StopFailingReads() { g_failing = false; }
+void StopFailingReads() {
+    g_failing = false;
+}
 
 } // namespace qvtest

@@ -34,7 +34,11 @@ const LangSectionRef& sectionNamed(const std::vector<LangSectionRef>& all, const
 bool isValidUtf8(const std::string& s) {
     for (std::size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
-        std::size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        std::size_t n = c < 0x80             ? 1
+                        : (c & 0xE0) == 0xC0 ? 2
+                        : (c & 0xF0) == 0xE0 ? 3
+                        : (c & 0xF8) == 0xF0 ? 4
+                                             : 0;
         if (n == 0 || i + n > s.size())
             return false;
         for (std::size_t k = 1; k < n; ++k)
@@ -52,7 +56,9 @@ std::size_t countOf(const std::string& s, const std::string& part) {
     return n;
 }
 
-bool startsWith(const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0; }
+bool startsWith(const std::string& s, const std::string& p) {
+    return s.compare(0, p.size(), p) == 0;
+}
 bool endsWith(const std::string& s, const std::string& p) {
     return s.size() >= p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
 }
@@ -90,9 +96,9 @@ TEST(LanguageTablesBuiltIn, SectionsWalkEveryFieldOnceInEntryOrder) {
     BuiltInTexts texts;
     std::vector<LangSectionRef> all = texts.sections();
     const std::vector<std::pair<std::string, std::size_t>> expected = {
-        {"Total Set", 20},   {"Summary Set", 19},     {"By date Set", 7},   {"By time Set", 23},
-        {"By Mealtime Set", 8}, {"Question Set", 54}, {"Total Print", 20},  {"Manual input", 7},
-        {"Manager", 4},      {"System ETC", 50}};
+        {"Total Set", 20},      {"Summary Set", 19},  {"By date Set", 7},  {"By time Set", 23},
+        {"By Mealtime Set", 8}, {"Question Set", 54}, {"Total Print", 20}, {"Manual input", 7},
+        {"Manager", 4},         {"System ETC", 50}};
     ASSERT_EQ(all.size(), expected.size());
     std::size_t total = 0;
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -201,8 +207,12 @@ protected:
         loadAll(g_nCurrentLang);
     }
     void useTempDir() { g_strProgramDataDir = m_dir.path(); }
-    void writeFile(const std::string& name, const std::string& text) { qvtest::WriteWholeFile(m_dir.file(name), text); }
-    void copyShipped(const std::string& name) { writeFile(name, qvtest::ReadWholeFile(kShippedDir + "/" + name)); }
+    void writeFile(const std::string& name, const std::string& text) {
+        qvtest::WriteWholeFile(m_dir.file(name), text);
+    }
+    void copyShipped(const std::string& name) {
+        writeFile(name, qvtest::ReadWholeFile(kShippedDir + "/" + name));
+    }
 
     qvtest::TempDir m_dir;
 
@@ -261,7 +271,8 @@ TEST_F(LanguageLoad, ShippedTranslationsAreCompleteAndKeepTheEnglishShape) {
                 EXPECT_EQ(startsWith(text, " "), startsWith(en, " "));
                 EXPECT_EQ(countOf(text, "%"), countOf(en, "%"));
                 // Not cut by the 100-byte buffer: the file's value fits in 99 bytes.
-                std::string raw = platform::GetProfileText(loaded[s].name, loaded[s].entries[e].key, "-1", file, 1000);
+                std::string raw =
+                    platform::GetProfileText(loaded[s].name, loaded[s].entries[e].key, "-1", file, 1000);
                 EXPECT_LE(raw.size(), 99u);
                 if (std::string(loaded[s].name) == "Question Set") {
                     EXPECT_NE(text, en) << "left in English";
@@ -277,8 +288,12 @@ TEST_F(LanguageLoad, ShippedLanguageListNamesFourLanguages) {
     g_strCurrentLangName.clear();
     g_dataManager.LoadLanguageList();
     EXPECT_EQ(g_nCurrentLang, 1);
-    EXPECT_EQ(g_dataManager.m_vecLanguages,
-              (std::vector<CString>{"English", "\xC4\x8C" "e\xC5\xA1tina", "Deutsch", "Fran\xC3\xA7" "ais"}));
+    EXPECT_EQ(g_dataManager.m_vecLanguages, (std::vector<CString>{"English",
+                                                                  "\xC4\x8C"
+                                                                  "e\xC5\xA1tina",
+                                                                  "Deutsch",
+                                                                  "Fran\xC3\xA7"
+                                                                  "ais"}));
     EXPECT_EQ(g_strCurrentLangName, "English");
 }
 
@@ -290,7 +305,11 @@ TEST_F(LanguageLoad, CurrentLanguageChoosesTheFileAndTheName) {
         int lang;
         const char* name;
         const char* close;
-    } cases[] = {{1, "English", "Close"}, {2, "Cz", "Zav\xC5\x99\xC3\xADt"}, {3, "De", "Schlie\xC3\x9F" "en"},
+    } cases[] = {{1, "English", "Close"},
+                 {2, "Cz", "Zav\xC5\x99\xC3\xADt"},
+                 {3, "De",
+                  "Schlie\xC3\x9F"
+                  "en"},
                  {4, "Fr", "Fermer"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lang);
@@ -310,9 +329,13 @@ TEST_F(LanguageLoad, MissingKeyOrSectionGivesMinusOneOnlyThere) {
     const struct {
         const char* section;
         const char* key; // empty: the whole section is missing
-    } cases[] = {{"Total Set", "Date"},          {"By date Set", "Date"},  {"Question Set", "10"},
-                 {"Question Set", "1"},          {"By time Set", "Short Before Bed"},
-                 {"System ETC", "CSV Seperator"}, {"Manager", ""}};
+    } cases[] = {{"Total Set", "Date"},
+                 {"By date Set", "Date"},
+                 {"Question Set", "10"},
+                 {"Question Set", "1"},
+                 {"By time Set", "Short Before Bed"},
+                 {"System ETC", "CSV Seperator"},
+                 {"Manager", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.section) + " / " + c.key);
         std::string text = withoutKey(englishText, c.section, c.key);
@@ -395,9 +418,9 @@ TEST_F(LanguageLoad, LanguageCountBoundsTheList) {
 
 TEST_F(LanguageLoad, LongValuesAreCutTo99BytesWithoutSplittingACharacter) {
     useTempDir();
-    const std::string e2 = "\xC3\xA9";             // é
-    const std::string e3 = "\xE2\x82\xAC";         // €
-    const std::string e4 = "\xF0\x9F\x98\x80";     // a four-byte character
+    const std::string e2 = "\xC3\xA9";         // é
+    const std::string e3 = "\xE2\x82\xAC";     // €
+    const std::string e4 = "\xF0\x9F\x98\x80"; // a four-byte character
     const struct {
         std::string value;
         std::string text;
@@ -479,9 +502,12 @@ TEST_F(LanguageLoad, EachLoaderFillsOnlyItsSections) {
     } cases[] = {
         {"total set", [](int l) { g_dataManager.LoadTotalSetTexts(l); }, {"Total Set"}},
         {"summary set", [](int l) { g_dataManager.LoadSummarySetTexts(l); }, {"Summary Set"}},
-        {"graphs", [](int l) { g_dataManager.LoadGraphTexts(l); }, {"By date Set", "By time Set", "By Mealtime Set"}},
+        {"graphs",
+         [](int l) { g_dataManager.LoadGraphTexts(l); },
+         {"By date Set", "By time Set", "By Mealtime Set"}},
         {"questions", [](int l) { g_dataManager.LoadQuestionTexts(l); }, {"Question Set"}},
-        {"general", [](int l) { g_dataManager.LoadGeneralTexts(l); },
+        {"general",
+         [](int l) { g_dataManager.LoadGeneralTexts(l); },
          {"Manual input", "Total Print", "Manager", "System ETC"}},
     };
     for (const auto& c : cases) {

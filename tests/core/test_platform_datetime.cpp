@@ -11,7 +11,9 @@ namespace {
 // platform library's own: a date must not depend on the order of the two.
 const COleDateTime kStaticDay(2012, 1, 2, 9, 41, 0);
 
-std::string Ymd(const COleDateTime& t) { return t.Format("%Y-%m-%d %H:%M:%S"); }
+std::string Ymd(const COleDateTime& t) {
+    return t.Format("%Y-%m-%d %H:%M:%S");
+}
 
 TEST(OleDateTime, FormatCodes) {
     const COleDateTime t(2011, 3, 5, 7, 8, 9); // a Saturday
@@ -20,13 +22,11 @@ TEST(OleDateTime, FormatCodes) {
         const char* expected;
     };
     const Case cases[] = {
-        {"%Y", "2011"},     {"%y", "11"},          {"%m", "03"},        {"%d", "05"},
-        {"%H", "07"},       {"%M", "08"},          {"%S", "09"},        {"%I", "07"},
-        {"%p", "AM"},       {"%j", "064"},         {"%a", "Sat"},       {"%A", "Saturday"},
-        {"%b", "Mar"},      {"%B", "March"},       {"%%", "%"},         {"%#d", "5"},
-        {"%#m", "3"},       {"%#j", "64"},         {"%Y%m%d", "20110305"},
-        {"%d.%m.%Y", "05.03.2011"},                {"%q", "%q"},        {"100%", "100%"},
-        {"", ""},
+        {"%Y", "2011"}, {"%y", "11"},       {"%m", "03"},  {"%d", "05"},           {"%H", "07"},
+        {"%M", "08"},   {"%S", "09"},       {"%I", "07"},  {"%p", "AM"},           {"%j", "064"},
+        {"%a", "Sat"},  {"%A", "Saturday"}, {"%b", "Mar"}, {"%B", "March"},        {"%%", "%"},
+        {"%#d", "5"},   {"%#m", "3"},       {"%#j", "64"}, {"%Y%m%d", "20110305"}, {"%d.%m.%Y", "05.03.2011"},
+        {"%q", "%q"},   {"100%", "100%"},   {"", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(t.Format(c.fmt), c.expected) << c.fmt;
@@ -35,7 +35,8 @@ TEST(OleDateTime, FormatCodes) {
         int h, m;
         const char* expected;
     };
-    const Clock clocks[] = {{0, 30, "12:30 AM"}, {11, 59, "11:59 AM"}, {12, 0, "12:00 PM"}, {19, 5, "07:05 PM"}};
+    const Clock clocks[] = {
+        {0, 30, "12:30 AM"}, {11, 59, "11:59 AM"}, {12, 0, "12:00 PM"}, {19, 5, "07:05 PM"}};
     for (const Clock& c : clocks)
         EXPECT_EQ(COleDateTime(2011, 3, 5, c.h, c.m, 0).Format("%I:%M %p"), c.expected);
 
@@ -64,16 +65,17 @@ TEST(OleDateTime, SetDateTimeChecksTheCalendar) {
         bool valid;
     };
     const Case cases[] = {
-        {2012, 2, 29, 0, 0, 0, true},  {2011, 2, 29, 0, 0, 0, false}, {1900, 2, 29, 0, 0, 0, false},
-        {2000, 2, 29, 0, 0, 0, true},  {2011, 4, 31, 0, 0, 0, false}, {2011, 13, 1, 0, 0, 0, false},
-        {2011, 0, 1, 0, 0, 0, false},  {2011, 1, 0, 0, 0, 0, false},  {2011, 1, 1, 24, 0, 0, false},
+        {2012, 2, 29, 0, 0, 0, true},   {2011, 2, 29, 0, 0, 0, false},   {1900, 2, 29, 0, 0, 0, false},
+        {2000, 2, 29, 0, 0, 0, true},   {2011, 4, 31, 0, 0, 0, false},   {2011, 13, 1, 0, 0, 0, false},
+        {2011, 0, 1, 0, 0, 0, false},   {2011, 1, 0, 0, 0, 0, false},    {2011, 1, 1, 24, 0, 0, false},
         {2011, 1, 1, 23, 60, 0, false}, {2011, 1, 1, 23, 59, 60, false}, {2011, 1, 1, 23, 59, 59, true},
-        {99, 1, 1, 0, 0, 0, false},    {9999, 12, 31, 0, 0, 0, true}, {10000, 1, 1, 0, 0, 0, false},
+        {99, 1, 1, 0, 0, 0, false},     {9999, 12, 31, 0, 0, 0, true},   {10000, 1, 1, 0, 0, 0, false},
     };
     for (const Case& c : cases) {
         COleDateTime t;
         const int rc = t.SetDateTime(c.y, c.mo, c.d, c.h, c.mi, c.s);
-        EXPECT_EQ(rc == 0, c.valid) << c.y << "-" << c.mo << "-" << c.d << " " << c.h << ":" << c.mi << ":" << c.s;
+        EXPECT_EQ(rc == 0, c.valid) << c.y << "-" << c.mo << "-" << c.d << " " << c.h << ":" << c.mi << ":"
+                                    << c.s;
         EXPECT_EQ(t.GetStatus() == COleDateTime::valid, c.valid);
     }
 }
@@ -95,7 +97,7 @@ TEST(OleDateTime, ParseDateTime) {
         {"2011-05-31 7:30 pm", 0, "2011-05-31 19:30:00"},
         {"2011-05-31 07:30", D, "2011-05-31 00:00:00"}, // the time is dropped
         {"07:30", T, "1899-12-30 07:30:00"},
-        {"07:30", 0, "1899-12-30 07:30:00"},            // a time alone
+        {"07:30", 0, "1899-12-30 07:30:00"}, // a time alone
         {"7:05:09 PM", T, "1899-12-30 19:05:09"},
         {"12:00 AM", T, "1899-12-30 00:00:00"},
         {"12:59 PM", T, "1899-12-30 12:59:00"},
@@ -116,7 +118,7 @@ TEST(OleDateTime, ParseDateTime) {
         {"07", T, nullptr},
         {"2011-05-31 07:30x", 0, nullptr},
         {"2011-05-31 25:00", 0, nullptr},
-        {"07:30", D, nullptr},                          // a date is required
+        {"07:30", D, nullptr}, // a date is required
         {"07:30 08:00", 0, nullptr},
     };
     for (const Case& c : cases) {
@@ -169,7 +171,8 @@ TEST(OleDateTime, DayArithmeticAcrossMonthYearAndEpoch) {
     EXPECT_EQ((COleDateTime(2011, 3, 31, 0, 0, 0) - COleDateTime(2011, 3, 2, 0, 0, 0)).GetDays(), 29);
     EXPECT_DOUBLE_EQ(COleDateTimeSpan(1, 6, 0, 0).GetTotalDays(), 1.25);
     // Arithmetic on an invalid date stays invalid.
-    EXPECT_EQ((COleDateTime(2011, 2, 30, 0, 0, 0) + COleDateTimeSpan(1.0)).GetStatus(), COleDateTime::invalid);
+    EXPECT_EQ((COleDateTime(2011, 2, 30, 0, 0, 0) + COleDateTimeSpan(1.0)).GetStatus(),
+              COleDateTime::invalid);
 }
 
 TEST(OleDateTime, RoundingToTheSecondCarriesIntoTheNextDay) {

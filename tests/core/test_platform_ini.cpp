@@ -15,28 +15,27 @@ namespace {
 using platform::GetPrivateProfileString;
 using platform::WritePrivateProfileString;
 
-const char* const kSample =
-    "; leading comment\r\n"
-    "[Main]\r\n"
-    "  Key1 =  value one  \r\n"
-    "KEY2=\"quoted\"\r\n"
-    "key3='single'\r\n"
-    "key4=\"\"\r\n"
-    "key5=\r\n"
-    "key6=\"unbalanced\r\n"
-    "key7=a;b # no comment\r\n"
-    "key8=  \"  inner blanks  \"  \r\n"
-    "key9=\"\"twice\"\"\r\n"
-    "key10=a\\tb\r\n"
-    "dup=first\r\n"
-    "dup=second\r\n"
-    "[  Spaced Section  ]\r\n"
-    "inner=1\r\n"
-    "[main]\r\n"
-    "key1=second section\r\n"
-    "late=only in the second\r\n"
-    "[Unix]\n"
-    "lf=line feed only\n";
+const char* const kSample = "; leading comment\r\n"
+                            "[Main]\r\n"
+                            "  Key1 =  value one  \r\n"
+                            "KEY2=\"quoted\"\r\n"
+                            "key3='single'\r\n"
+                            "key4=\"\"\r\n"
+                            "key5=\r\n"
+                            "key6=\"unbalanced\r\n"
+                            "key7=a;b # no comment\r\n"
+                            "key8=  \"  inner blanks  \"  \r\n"
+                            "key9=\"\"twice\"\"\r\n"
+                            "key10=a\\tb\r\n"
+                            "dup=first\r\n"
+                            "dup=second\r\n"
+                            "[  Spaced Section  ]\r\n"
+                            "inner=1\r\n"
+                            "[main]\r\n"
+                            "key1=second section\r\n"
+                            "late=only in the second\r\n"
+                            "[Unix]\n"
+                            "lf=line feed only\n";
 
 std::string Read(const std::string& file, const char* section, const char* key, const char* def = "DEF",
                  DWORD size = 256, DWORD* ret = nullptr) {
@@ -68,19 +67,19 @@ TEST_F(ProfileIni, ReadSemantics) {
         const char* expected;
     };
     const Case cases[] = {
-        {"Main", "Key1", "value one"},                  // blanks trimmed around name and value
-        {"MAIN", "key1", "value one"},                  // names match case-insensitively
-        {"main", "key2", "quoted"},                     // one pair of quotes stripped
+        {"Main", "Key1", "value one"}, // blanks trimmed around name and value
+        {"MAIN", "key1", "value one"}, // names match case-insensitively
+        {"main", "key2", "quoted"},    // one pair of quotes stripped
         {"Main", "key3", "single"},
         {"Main", "key4", ""},
-        {"Main", "key5", ""},                           // "key=" is "", not the default
+        {"Main", "key5", ""}, // "key=" is "", not the default
         {"Main", "key6", "\"unbalanced"},
-        {"Main", "key7", "a;b # no comment"},           // no inline comments
+        {"Main", "key7", "a;b # no comment"}, // no inline comments
         {"Main", "key8", "  inner blanks  "},
-        {"Main", "key9", "\"twice\""},                  // only one pair
-        {"Main", "key10", "a\\tb"},                     // no escapes
-        {"Main", "dup", "first"},                       // first duplicate key wins
-        {"Main", "late", "DEF"},                        // first duplicate section wins
+        {"Main", "key9", "\"twice\""}, // only one pair
+        {"Main", "key10", "a\\tb"},    // no escapes
+        {"Main", "dup", "first"},      // first duplicate key wins
+        {"Main", "late", "DEF"},       // first duplicate section wins
         {"spaced section", "inner", "1"},
         {"Unix", "lf", "line feed only"},
         {"Main", "missing", "DEF"},
@@ -183,17 +182,16 @@ TEST_F(ProfileIni, WriteCreatesFileButNotFolder) {
 
 TEST_F(ProfileIni, WriteEditsKeepEveryOtherLine) {
     const std::string file = Path();
-    const std::string original =
-        "; top comment\r\n"
-        "[A]\r\n"
-        "x = 1\r\n"
-        "; comment in A\r\n"
-        "y=2\r\n"
-        "\r\n"
-        "[B]\r\n"
-        "z=3\r\n"
-        "[a]\r\n"
-        "x=dup section\r\n";
+    const std::string original = "; top comment\r\n"
+                                 "[A]\r\n"
+                                 "x = 1\r\n"
+                                 "; comment in A\r\n"
+                                 "y=2\r\n"
+                                 "\r\n"
+                                 "[B]\r\n"
+                                 "z=3\r\n"
+                                 "[a]\r\n"
+                                 "x=dup section\r\n";
     struct Case {
         const char* name;
         const char* section;
@@ -203,11 +201,14 @@ TEST_F(ProfileIni, WriteEditsKeepEveryOtherLine) {
     };
     const Case cases[] = {
         {"replace in place, first section", "a", "X", "10",
-         "; top comment\r\n[A]\r\nx=10\r\n; comment in A\r\ny=2\r\n\r\n[B]\r\nz=3\r\n[a]\r\nx=dup section\r\n"},
+         "; top comment\r\n[A]\r\nx=10\r\n; comment in A\r\ny=2\r\n\r\n[B]\r\nz=3\r\n[a]\r\nx=dup "
+         "section\r\n"},
         {"append key to its section", "A", "w", "new",
-         "; top comment\r\n[A]\r\nx = 1\r\n; comment in A\r\ny=2\r\nw=new\r\n\r\n[B]\r\nz=3\r\n[a]\r\nx=dup section\r\n"},
+         "; top comment\r\n[A]\r\nx = 1\r\n; comment in A\r\ny=2\r\nw=new\r\n\r\n[B]\r\nz=3\r\n[a]\r\nx=dup "
+         "section\r\n"},
         {"append section at the end", "C", "k", "v",
-         "; top comment\r\n[A]\r\nx = 1\r\n; comment in A\r\ny=2\r\n\r\n[B]\r\nz=3\r\n[a]\r\nx=dup section\r\n"
+         "; top comment\r\n[A]\r\nx = 1\r\n; comment in A\r\ny=2\r\n\r\n[B]\r\nz=3\r\n[a]\r\nx=dup "
+         "section\r\n"
          "[C]\r\nk=v\r\n"},
         {"delete key", "A", "y", nullptr,
          "; top comment\r\n[A]\r\nx = 1\r\n; comment in A\r\n\r\n[B]\r\nz=3\r\n[a]\r\nx=dup section\r\n"},
@@ -290,7 +291,8 @@ TEST_F(ProfileIni, WritesKeepABlankLastLine) {
 
 TEST_F(ProfileIni, AFileWhoseReadFailsIsNotRewritten) {
     const std::string file = Path();
-    const std::string original = "[User Count]\r\ncnt=2\r\ncurrent_user=anna\r\n[User Set]\r\nno1=anna\r\nno2=ben\r\n";
+    const std::string original =
+        "[User Count]\r\ncnt=2\r\ncurrent_user=anna\r\n[User Set]\r\nno1=anna\r\nno2=ben\r\n";
     qvtest::WriteWholeFile(file, original);
     {
         qvtest::ReadFailure failing(file);

@@ -17,7 +17,9 @@ namespace {
 
 using namespace platform;
 
-HKEY Junk(std::uintptr_t v) { return reinterpret_cast<HKEY>(v); }
+HKEY Junk(std::uintptr_t v) {
+    return reinterpret_cast<HKEY>(v);
+}
 
 class RegistryStore : public ::testing::Test {
 protected:
@@ -25,8 +27,9 @@ protected:
     HKEY Create(HKEY root, const char* path, REGSAM sam = KEY_ALL_ACCESS) {
         HKEY key = nullptr;
         DWORD disposition = 0;
-        EXPECT_EQ(RegCreateKeyEx(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, sam, nullptr, &key, &disposition),
-                  ERROR_SUCCESS)
+        EXPECT_EQ(
+            RegCreateKeyEx(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, sam, nullptr, &key, &disposition),
+            ERROR_SUCCESS)
             << path;
         return key;
     }
@@ -97,20 +100,21 @@ TEST_F(RegistryStore, CreateMakesParentsAndLivesUnderTheMovedFolder) {
 
     HKEY key = nullptr;
     DWORD disposition = 0;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Vendor\\Product", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                             &key, &disposition),
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Vendor\\Product", 0, nullptr, 0, KEY_ALL_ACCESS,
+                             nullptr, &key, &disposition),
               ERROR_SUCCESS);
     EXPECT_EQ(disposition, 1u); // created
     RegCloseKey(key);
     EXPECT_TRUE(qvtest::FileExists(file));
-    for (const char* path : {"Software", "Software\\Vendor", "software\\VENDOR\\product", "\\Software\\Vendor\\"}) {
+    for (const char* path :
+         {"Software", "Software\\Vendor", "software\\VENDOR\\product", "\\Software\\Vendor\\"}) {
         SCOPED_TRACE(path);
         HKEY k = nullptr;
         EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, path, 0, KEY_READ, &k), ERROR_SUCCESS);
         RegCloseKey(k);
     }
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\vendor", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                             &disposition),
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "SOFTWARE\\vendor", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                             &key, &disposition),
               ERROR_SUCCESS);
     EXPECT_EQ(disposition, 2u); // opened existing
     RegCloseKey(key);
@@ -245,11 +249,12 @@ TEST_F(RegistryStore, WritesOfOtherProcessesSurvive) {
         if (pid == 0) {
             int failures = 0;
             HKEY key = nullptr;
-            if (RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Shared", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                               nullptr) != ERROR_SUCCESS)
+            if (RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Shared", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                               &key, nullptr) != ERROR_SUCCESS)
                 ::_exit(100);
             for (int w = 0; w < kWrites; ++w)
-                failures += SetDword(key, Format("child%d_%d", c, w).c_str(), static_cast<DWORD>(w)) != ERROR_SUCCESS;
+                failures +=
+                    SetDword(key, Format("child%d_%d", c, w).c_str(), static_cast<DWORD>(w)) != ERROR_SUCCESS;
             ::_exit(failures);
         }
         pids.push_back(pid);
@@ -267,7 +272,8 @@ TEST_F(RegistryStore, WritesOfOtherProcessesSurvive) {
     EXPECT_EQ(Query(mine, "During", type, bytes), ERROR_SUCCESS);
     for (int c = 0; c < kChildren; ++c)
         for (int w = 0; w < kWrites; ++w)
-            EXPECT_EQ(Query(mine, Format("child%d_%d", c, w).c_str(), type, bytes), ERROR_SUCCESS) << c << "/" << w;
+            EXPECT_EQ(Query(mine, Format("child%d_%d", c, w).c_str(), type, bytes), ERROR_SUCCESS)
+                << c << "/" << w;
     RegCloseKey(mine);
     // No temporary file is left beside the store.
     for (const auto& entry : std::filesystem::directory_iterator(m_env.registryDir()))
@@ -291,15 +297,18 @@ TEST_F(RegistryStore, UnwritableStoreRefusesWritesButReads) {
     RegCloseKey(reader);
     if (binds) {
         HKEY k = Junk(1);
-        EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Locked", 0, KEY_ALL_ACCESS, &k), ERROR_ACCESS_DENIED);
+        EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Locked", 0, KEY_ALL_ACCESS, &k),
+                  ERROR_ACCESS_DENIED);
         EXPECT_EQ(k, nullptr);
-        EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Locked", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
-                                 nullptr),
+        EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Locked", 0, nullptr, 0, KEY_ALL_ACCESS,
+                                 nullptr, &k, nullptr),
                   ERROR_ACCESS_DENIED);
-        EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\New", 0, nullptr, 0, KEY_READ, nullptr, &k, nullptr),
-                  ERROR_ACCESS_DENIED);
+        EXPECT_EQ(
+            RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\New", 0, nullptr, 0, KEY_READ, nullptr, &k, nullptr),
+            ERROR_ACCESS_DENIED);
         // An existing key may still be opened for reading through create.
-        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Locked", 0, nullptr, 0, KEY_READ, nullptr, &k, nullptr),
+        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Locked", 0, nullptr, 0, KEY_READ, nullptr, &k,
+                                 nullptr),
                   ERROR_SUCCESS);
         RegCloseKey(k);
         EXPECT_EQ(SetDword(HKEY_CURRENT_USER, "Root", 1), ERROR_ACCESS_DENIED);
@@ -314,8 +323,9 @@ TEST_F(RegistryStore, StoreWhoseFolderCannotBeMadeRefusesWrites) {
     qvtest::WriteWholeFile(blocker, "x");
     ::setenv("QUORVANE_REGISTRY", (blocker + "/registry").c_str(), 1);
     HKEY k = Junk(1);
-    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\X", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
-              ERROR_ACCESS_DENIED);
+    EXPECT_EQ(
+        RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\X", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+        ERROR_ACCESS_DENIED);
     EXPECT_EQ(k, nullptr);
     EXPECT_EQ(SetDword(HKEY_CURRENT_USER, "Root", 1), ERROR_ACCESS_DENIED);
     EXPECT_NE(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\X", 0, KEY_READ, &k), ERROR_SUCCESS);

@@ -118,11 +118,12 @@ TEST_F(CoreReadingsFile, OddBytesInsideARecordKeepEveryRecordInStep) {
         {"Z in the date", record("100", 1, "2011Z1020800", "098", 5), true},
         {"tab in the time", "1001201101020\t00098005", false},
         {"line end in the value", "1001201101020800\n98005", false},
-        {"NUL in the value", std::string("1001201101020800") +
-                                 std::string("0\0"
-                                             "8",
-                                             3) +
-                                 "005",
+        {"NUL in the value",
+         std::string("1001201101020800") +
+             std::string("0\0"
+                         "8",
+                         3) +
+             "005",
          false},
     };
     const std::string before = record("100", 2, "201101030800", "150", 7);

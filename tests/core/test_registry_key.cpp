@@ -21,7 +21,8 @@ protected:
     // Writes a value with the raw registry calls, creating the key.
     static void Put(HKEY root, const char* path, const char* name, DWORD type, const std::string& bytes) {
         HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyEx(root, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_SUCCESS);
+        ASSERT_EQ(RegCreateKeyEx(root, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
         ASSERT_EQ(RegSetValueEx(key, name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
                                 static_cast<DWORD>(bytes.size())),
                   ERROR_SUCCESS);
@@ -61,8 +62,9 @@ TEST_F(RegistryKeyClass, SetRootKeyAcceptsOnlyTheFourRoots) {
     }
     ASSERT_TRUE(m_key.SetRootKey(HKEY_LOCAL_MACHINE));
     HKEY open = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &open, nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyEx(HKEY_CURRENT_USER, "Software", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &open, nullptr),
+        ERROR_SUCCESS);
     const HKEY refused[] = {HKEY_CURRENT_CONFIG, nullptr, reinterpret_cast<HKEY>(std::uintptr_t{0x1234}),
                             reinterpret_cast<HKEY>(std::uintptr_t{0x80000004u}), open};
     for (HKEY bad : refused) {

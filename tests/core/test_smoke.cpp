@@ -2,4 +2,6 @@
 
 #include "platform/text_format.h"
 
-TEST(TextFormat, IsLocaleIndependent) { EXPECT_EQ(platform::Format("%2.1f", 5.5), "5.5"); }
+TEST(TextFormat, IsLocaleIndependent) {
+    EXPECT_EQ(platform::Format("%2.1f", 5.5), "5.5");
+}

@@ -41,12 +41,14 @@ std::string joinFields(const std::vector<std::string>& fields) {
     return out;
 }
 
-#define QV_PROFILE_TEXTS(X)                                                                                  \
-    X(m_szName)                                                                                              \
-    X(m_szInfo1)                                                                                             \
-    X(m_szInfo2) X(m_szMailTo) X(m_szInfo3) X(m_szInfo4) X(m_szInfo5) X(m_szInfo6) X(m_szInfo7) X(m_szInfo8) \
-        X(m_szInfo9) X(m_szInfo10) X(m_szInfo11) X(m_szInfo12) X(m_szInfo13) X(m_szInfo14) X(m_szMailFrom)   \
-            X(m_szInfo15) X(m_szInfo16) X(m_szComplications) X(m_szInfo17)
+// The formatter lays this list out differently on each pass.
+// clang-format off
+#define QV_PROFILE_TEXTS(X)                                                                \
+    X(m_szName) X(m_szInfo1) X(m_szInfo2) X(m_szMailTo) X(m_szInfo3) X(m_szInfo4)          \
+    X(m_szInfo5) X(m_szInfo6) X(m_szInfo7) X(m_szInfo8) X(m_szInfo9) X(m_szInfo10)         \
+    X(m_szInfo11) X(m_szInfo12) X(m_szInfo13) X(m_szInfo14) X(m_szMailFrom) X(m_szInfo15)  \
+    X(m_szInfo16) X(m_szComplications) X(m_szInfo17)
+// clang-format on
 
 // A profile in which every member differs from every default set; each text fills
 // its member to the last character and holds blanks, "%" and non-ASCII bytes.

@@ -179,7 +179,7 @@ TEST_F(DataManagerDlgTest, SecondBrowseStartsWhereItLeftOffAndCancelChangesNothi
         EXPECT_EQ(dlg.SecondFolderEdit()->toPlainText().toStdString(), dataDir() + "/export/");
         EXPECT_EQ(dlg.GetSourceFolder(), dataDir());
     }
-    {   // Accepted without a file: the folder alone.
+    { // Accepted without a file: the folder alone.
         chooseTask(dlg, 2);
         FilePicker picker("");
         dlg.OnBrowseSource();

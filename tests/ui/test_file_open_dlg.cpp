@@ -42,10 +42,17 @@ TEST(FileListingText, PatternMatchIgnoresCaseOnly) {
         const char* pattern;
         bool match;
     } cases[] = {
-        {"data.csv", "*.CSV", true},   {"Data.CSV", "*.CSV", true},  {"REPORT.Csv", "*.csv", true},
-        {"data.csv.bak", "*.CSV", false}, {"datacsv", "*.CSV", false}, {"a.vxr", "*.CSV", false},
-        {"x", "*.*", true},            {"a1.csv", "a?.csv", true},   {"a12.csv", "a?.csv", false},
-        {"anything", "", false},       {"ä.csv", "*.CSV", true},
+        {"data.csv", "*.CSV", true},
+        {"Data.CSV", "*.CSV", true},
+        {"REPORT.Csv", "*.csv", true},
+        {"data.csv.bak", "*.CSV", false},
+        {"datacsv", "*.CSV", false},
+        {"a.vxr", "*.CSV", false},
+        {"x", "*.*", true},
+        {"a1.csv", "a?.csv", true},
+        {"a12.csv", "a?.csv", false},
+        {"anything", "", false},
+        {"ä.csv", "*.CSV", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(filelisting::MatchesPattern(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;
@@ -78,27 +85,27 @@ TEST(FileListingText, FolderArithmetic) {
 }
 
 TEST(FileListingDrives, MountsGiveDisksAndRemovableMedia) {
-    const char* mounts =
-        "sysfs /sys sysfs rw,nosuid 0 0\n"
-        "proc /proc proc rw 0 0\n"
-        "/dev/sda2 / ext4 rw 0 0\n"
-        "tmpfs /run tmpfs rw 0 0\n"
-        "/dev/sda1 /boot/efi vfat rw 0 0\n"
-        "/dev/sdb1 /media/me/USB\\040Stick vfat rw 0 0\n"
-        "/dev/loop3 /snap/core/1 squashfs ro 0 0\n"
-        "/dev/loop4 /opt/image ext4 ro 0 0\n"
-        "overlay /var/lib/docker/x overlay rw 0 0\n"
-        "server:/export /net nfs rw 0 0\n"
-        "jmtpfs /run/media/me/Phone fuse.jmtpfs rw 0 0\n"
-        "/dev/sda3 /home ext4 rw 0 0\n"
-        "/dev/sda3 /home ext4 rw 0 0\n"
-        "garbage\n";
-    const Names mountsExpected = {"/", "/boot/efi/", "/media/me/USB Stick/", "/run/media/me/Phone/", "/home/"};
+    const char* mounts = "sysfs /sys sysfs rw,nosuid 0 0\n"
+                         "proc /proc proc rw 0 0\n"
+                         "/dev/sda2 / ext4 rw 0 0\n"
+                         "tmpfs /run tmpfs rw 0 0\n"
+                         "/dev/sda1 /boot/efi vfat rw 0 0\n"
+                         "/dev/sdb1 /media/me/USB\\040Stick vfat rw 0 0\n"
+                         "/dev/loop3 /snap/core/1 squashfs ro 0 0\n"
+                         "/dev/loop4 /opt/image ext4 ro 0 0\n"
+                         "overlay /var/lib/docker/x overlay rw 0 0\n"
+                         "server:/export /net nfs rw 0 0\n"
+                         "jmtpfs /run/media/me/Phone fuse.jmtpfs rw 0 0\n"
+                         "/dev/sda3 /home ext4 rw 0 0\n"
+                         "/dev/sda3 /home ext4 rw 0 0\n"
+                         "garbage\n";
+    const Names mountsExpected = {"/", "/boot/efi/", "/media/me/USB Stick/", "/run/media/me/Phone/",
+                                  "/home/"};
     EXPECT_EQ(filelisting::ParseMountPoints(mounts), mountsExpected);
 
     const Names roots = filelisting::DriveRoots(mounts, "/home/me");
-    const Names rootsExpected = {"/", "/home/me/", "/boot/efi/", "/media/me/USB Stick/", "/run/media/me/Phone/",
-                                 "/home/"};
+    const Names rootsExpected = {
+        "/", "/home/me/", "/boot/efi/", "/media/me/USB Stick/", "/run/media/me/Phone/", "/home/"};
     EXPECT_EQ(roots, rootsExpected);
     EXPECT_EQ(filelisting::MatchDrive(roots, "/home/me/data/"), 1) << "the longest root that holds it";
     EXPECT_EQ(filelisting::MatchDrive(roots, "/home/other/"), 5);

@@ -23,7 +23,9 @@ const QRgb kHalf = qRgb(50, 75, 100);
 const QRgb kDark = qRgb(70, 105, 140);
 const QRgb kFaceRgb = qRgb(100, 150, 200);
 
-QRgb Rgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
+QRgb Rgb(COLORREF c) {
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
 
 QImage Render(QWidget& w) {
     QImage img(w.size(), QImage::Format_ARGB32_Premultiplied);
@@ -211,9 +213,11 @@ TEST(FxButtonSetup, ImageAlignmentCodes) {
         int code;
         QPoint at;
     } cases[] = {
-        {B::FXB_ALIGN_TOPLEFT, {3, 3}},     {B::FXB_ALIGN_TOP, {25, 3}},     {B::FXB_ALIGN_TOPRIGHT, {47, 3}},
-        {B::FXB_ALIGN_LEFT, {3, 12}},       {B::FXB_ALIGN_CENTER, {25, 12}}, {B::FXB_ALIGN_RIGHT, {47, 12}},
-        {B::FXB_ALIGN_BOTTOMLEFT, {3, 21}}, {B::FXB_ALIGN_BOTTOM, {25, 21}}, {B::FXB_ALIGN_BOTTOMRIGHT, {47, 21}},
+        {B::FXB_ALIGN_TOPLEFT, {3, 3}},       {B::FXB_ALIGN_TOP, {25, 3}},
+        {B::FXB_ALIGN_TOPRIGHT, {47, 3}},     {B::FXB_ALIGN_LEFT, {3, 12}},
+        {B::FXB_ALIGN_CENTER, {25, 12}},      {B::FXB_ALIGN_RIGHT, {47, 12}},
+        {B::FXB_ALIGN_BOTTOMLEFT, {3, 21}},   {B::FXB_ALIGN_BOTTOM, {25, 21}},
+        {B::FXB_ALIGN_BOTTOMRIGHT, {47, 21}},
     };
     QImage picture(10, 6, QImage::Format_ARGB32);
     picture.fill(Qt::red);

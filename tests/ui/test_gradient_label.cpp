@@ -142,7 +142,8 @@ TEST(GradientLabelPaint, LabelFontAndNarrowLabelsStillPaint) {
 
     // Narrower than any character, and with more lines than fit: the
     // splitting ends and painting returns.
-    for (DWORD style : {CGradientLabel::SS_LEFT, CGradientLabel::SS_CENTERIMAGE | CGradientLabel::SS_CENTER}) {
+    for (DWORD style :
+         {CGradientLabel::SS_LEFT, CGradientLabel::SS_CENTERIMAGE | CGradientLabel::SS_CENTER}) {
         CGradientLabel narrow(nullptr, style);
         narrow.resize(1, 30);
         narrow.SetWindowText("Searching for the meter on COM3 ...\r\nPlease wait");
@@ -207,7 +208,8 @@ TEST(GradientLabelDrop, DropEventOfALocalFile) {
         QApplication::sendEvent(&label, &drop);
     };
     QMimeData two;
-    two.setUrls({QUrl::fromLocalFile(QString::fromStdString(path)), QUrl::fromLocalFile(QString::fromStdString(path))});
+    two.setUrls({QUrl::fromLocalFile(QString::fromStdString(path)),
+                 QUrl::fromLocalFile(QString::fromStdString(path))});
     dropOn(two);
     EXPECT_FALSE(label.HasBackgroundBitmap());
 

@@ -47,7 +47,9 @@ Ints Iota(int n) {
     return v;
 }
 
-std::string StateKey(int id) { return std::string(LIST_STATE_REGISTRY_KEY) + "\\" + std::to_string(id); }
+std::string StateKey(int id) {
+    return std::string(LIST_STATE_REGISTRY_KEY) + "\\" + std::to_string(id);
+}
 
 std::string LittleEndian(const Ints& values) {
     std::string bytes;
@@ -62,8 +64,12 @@ struct RawValue {
     std::string bytes;
 };
 
-RawValue Dword(int v) { return {platform::REG_DWORD, LittleEndian({v})}; }
-RawValue Binary(const Ints& v) { return {platform::REG_BINARY, LittleEndian(v)}; }
+RawValue Dword(int v) {
+    return {platform::REG_DWORD, LittleEndian({v})};
+}
+RawValue Binary(const Ints& v) {
+    return {platform::REG_BINARY, LittleEndian(v)};
+}
 
 void WriteState(int id, const std::map<std::string, RawValue>& values) {
     platform::HKEY key = nullptr;
@@ -80,12 +86,13 @@ void WriteState(int id, const std::map<std::string, RawValue>& values) {
 
 bool ReadRaw(int id, const char* name, RawValue& out) {
     platform::HKEY key = nullptr;
-    if (platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, StateKey(id).c_str(), 0, platform::KEY_READ, &key) !=
-        platform::ERROR_SUCCESS)
+    if (platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, StateKey(id).c_str(), 0, platform::KEY_READ,
+                               &key) != platform::ERROR_SUCCESS)
         return false;
     BYTE buffer[256];
     DWORD size = sizeof buffer;
-    const bool ok = platform::RegQueryValueEx(key, name, nullptr, &out.type, buffer, &size) == platform::ERROR_SUCCESS;
+    const bool ok =
+        platform::RegQueryValueEx(key, name, nullptr, &out.type, buffer, &size) == platform::ERROR_SUCCESS;
     if (ok)
         out.bytes.assign(reinterpret_cast<const char*>(buffer), size);
     platform::RegCloseKey(key);
@@ -228,7 +235,8 @@ TEST(HeaderCtrlExtState, SaveAndLoadRoundTrip) {
         EXPECT_EQ(raw.bytes, LittleEndian({1}));
     }
     RawValue raw;
-    EXPECT_FALSE(ReadRaw(1084, "ColumnCount", raw)); // nothing is written for another list, nor on destruction
+    EXPECT_FALSE(
+        ReadRaw(1084, "ColumnCount", raw)); // nothing is written for another list, nor on destruction
 
     auto list = MakeList({60, 70, 80, 90, 100});
     for (int r = 0; r < 3; ++r) {
@@ -255,9 +263,12 @@ TEST(HeaderCtrlExtState, MalformedSavedValuesGiveTheirOutcomes) {
     // The good state of a 4-column list: order 2 0 1 3 with column 3 hidden,
     // sorted by column 1 ascending.
     const std::map<std::string, RawValue> good = {
-        {"ColumnCount", Dword(4)},          {"ColumnOrder", Binary({2, 0, 1, 3})},
-        {"ColumnWidth", Binary({61, 72, 83, 0})}, {"ColumnVisible", Binary({1, 1, 1, 0})},
-        {"ColSortNum", Dword(1)},           {"ColSortDir", Dword(1)},
+        {"ColumnCount", Dword(4)},
+        {"ColumnOrder", Binary({2, 0, 1, 3})},
+        {"ColumnWidth", Binary({61, 72, 83, 0})},
+        {"ColumnVisible", Binary({1, 1, 1, 0})},
+        {"ColSortNum", Dword(1)},
+        {"ColSortDir", Dword(1)},
     };
     const Ints asInserted = {0, 1, 2, 3};
     const Ints insertedWidths = {50, 50, 50, 50};
@@ -272,49 +283,172 @@ TEST(HeaderCtrlExtState, MalformedSavedValuesGiveTheirOutcomes) {
     };
     const Case cases[] = {
         {"good", [](auto&) {}, TRUE, {2, 0, 1, 3}, {61, 72, 83, 0}, {1, 1, 1, 0}, 1},
-        {"count of another version", [](auto& v) { v["ColumnCount"] = Dword(5); }, FALSE, asInserted,
-         insertedWidths, {1, 1, 1, 1}, -1},
-        {"count as text", [](auto& v) { v["ColumnCount"] = {platform::REG_SZ, "4"}; }, FALSE, asInserted,
-         insertedWidths, {1, 1, 1, 1}, -1},
-        {"order missing", [](auto& v) { v.erase("ColumnOrder"); }, FALSE, asInserted, insertedWidths,
-         {1, 1, 1, 1}, -1},
-        {"order short", [](auto& v) { v["ColumnOrder"] = Binary({2, 0, 1}); }, FALSE, asInserted,
-         insertedWidths, {1, 1, 1, 1}, -1},
+        {"count of another version",
+         [](auto& v) { v["ColumnCount"] = Dword(5); },
+         FALSE,
+         asInserted,
+         insertedWidths,
+         {1, 1, 1, 1},
+         -1},
+        {"count as text",
+         [](auto& v) {
+             v["ColumnCount"] = {platform::REG_SZ, "4"};
+         },
+         FALSE,
+         asInserted,
+         insertedWidths,
+         {1, 1, 1, 1},
+         -1},
+        {"order missing",
+         [](auto& v) { v.erase("ColumnOrder"); },
+         FALSE,
+         asInserted,
+         insertedWidths,
+         {1, 1, 1, 1},
+         -1},
+        {"order short",
+         [](auto& v) {
+             v["ColumnOrder"] = Binary({2, 0, 1});
+         },
+         FALSE,
+         asInserted,
+         insertedWidths,
+         {1, 1, 1, 1},
+         -1},
         {"order with a byte too many",
-         [](auto& v) { v["ColumnOrder"] = {platform::REG_BINARY, LittleEndian({2, 0, 1, 3}) + "x"}; }, FALSE,
-         asInserted, insertedWidths, {1, 1, 1, 1}, -1},
-        {"order repeats a column", [](auto& v) { v["ColumnOrder"] = Binary({2, 0, 2, 3}); }, FALSE, asInserted,
-         insertedWidths, {1, 1, 1, 1}, -1},
-        {"order out of range", [](auto& v) { v["ColumnOrder"] = Binary({2, 0, 1, 4}); }, FALSE, asInserted,
-         insertedWidths, {1, 1, 1, 1}, -1},
-        {"order negative", [](auto& v) { v["ColumnOrder"] = Binary({2, 0, -1, 3}); }, FALSE, asInserted,
-         insertedWidths, {1, 1, 1, 1}, -1},
-        {"order as a number", [](auto& v) { v["ColumnOrder"] = Dword(0x03010002); }, FALSE, asInserted,
-         insertedWidths, {1, 1, 1, 1}, -1},
-        {"widths missing", [](auto& v) { v.erase("ColumnWidth"); }, FALSE, {2, 0, 1, 3}, insertedWidths,
-         {1, 1, 1, 1}, -1},
-        {"widths short", [](auto& v) { v["ColumnWidth"] = Binary({61, 72}); }, FALSE, {2, 0, 1, 3},
-         insertedWidths, {1, 1, 1, 1}, -1},
-        {"a negative width", [](auto& v) { v["ColumnWidth"] = Binary({61, -5, 83, 0}); }, FALSE, {2, 0, 1, 3},
-         insertedWidths, {1, 1, 1, 1}, -1},
-        {"a huge width", [](auto& v) { v["ColumnWidth"] = Binary({61, 0x7FFFFFFF, 83, 0}); }, FALSE,
-         {2, 0, 1, 3}, insertedWidths, {1, 1, 1, 1}, -1},
+         [](auto& v) {
+             v["ColumnOrder"] = {platform::REG_BINARY, LittleEndian({2, 0, 1, 3}) + "x"};
+         },
+         FALSE,
+         asInserted,
+         insertedWidths,
+         {1, 1, 1, 1},
+         -1},
+        {"order repeats a column",
+         [](auto& v) {
+             v["ColumnOrder"] = Binary({2, 0, 2, 3});
+         },
+         FALSE,
+         asInserted,
+         insertedWidths,
+         {1, 1, 1, 1},
+         -1},
+        {"order out of range",
+         [](auto& v) {
+             v["ColumnOrder"] = Binary({2, 0, 1, 4});
+         },
+         FALSE,
+         asInserted,
+         insertedWidths,
+         {1, 1, 1, 1},
+         -1},
+        {"order negative",
+         [](auto& v) {
+             v["ColumnOrder"] = Binary({2, 0, -1, 3});
+         },
+         FALSE,
+         asInserted,
+         insertedWidths,
+         {1, 1, 1, 1},
+         -1},
+        {"order as a number",
+         [](auto& v) { v["ColumnOrder"] = Dword(0x03010002); },
+         FALSE,
+         asInserted,
+         insertedWidths,
+         {1, 1, 1, 1},
+         -1},
+        {"widths missing",
+         [](auto& v) { v.erase("ColumnWidth"); },
+         FALSE,
+         {2, 0, 1, 3},
+         insertedWidths,
+         {1, 1, 1, 1},
+         -1},
+        {"widths short",
+         [](auto& v) {
+             v["ColumnWidth"] = Binary({61, 72});
+         },
+         FALSE,
+         {2, 0, 1, 3},
+         insertedWidths,
+         {1, 1, 1, 1},
+         -1},
+        {"a negative width",
+         [](auto& v) {
+             v["ColumnWidth"] = Binary({61, -5, 83, 0});
+         },
+         FALSE,
+         {2, 0, 1, 3},
+         insertedWidths,
+         {1, 1, 1, 1},
+         -1},
+        {"a huge width",
+         [](auto& v) {
+             v["ColumnWidth"] = Binary({61, 0x7FFFFFFF, 83, 0});
+         },
+         FALSE,
+         {2, 0, 1, 3},
+         insertedWidths,
+         {1, 1, 1, 1},
+         -1},
         // A bad visibility value leaves every column visible (the saved width 0
         // stays), and the sort still runs.
-        {"visibility short", [](auto& v) { v["ColumnVisible"] = Binary({1, 1}); }, FALSE, {2, 0, 1, 3},
-         {61, 72, 83, 0}, {1, 1, 1, 1}, 1},
-        {"visibility missing", [](auto& v) { v.erase("ColumnVisible"); }, FALSE, {2, 0, 1, 3}, {61, 72, 83, 0},
-         {1, 1, 1, 1}, 1},
-        {"visibility hides the fixed column", [](auto& v) { v["ColumnVisible"] = Binary({0, 1, 1, 0}); }, FALSE,
-         {2, 0, 1, 3}, {61, 72, 83, 0}, {1, 1, 1, 0}, 1},
-        {"any nonzero flag shows", [](auto& v) { v["ColumnVisible"] = Binary({7, -1, 1, 0}); }, TRUE,
-         {2, 0, 1, 3}, {61, 72, 83, 0}, {1, 1, 1, 0}, 1},
-        {"sort column out of range", [](auto& v) { v["ColSortNum"] = Dword(99); }, TRUE, {2, 0, 1, 3},
-         {61, 72, 83, 0}, {1, 1, 1, 0}, -1},
-        {"never sorted", [](auto& v) { v["ColSortNum"] = Dword(-1); }, TRUE, {2, 0, 1, 3}, {61, 72, 83, 0},
-         {1, 1, 1, 0}, -1},
-        {"sort column missing: column 0", [](auto& v) { v.erase("ColSortNum"); }, TRUE, {2, 0, 1, 3},
-         {61, 72, 83, 0}, {1, 1, 1, 0}, 0},
+        {"visibility short",
+         [](auto& v) {
+             v["ColumnVisible"] = Binary({1, 1});
+         },
+         FALSE,
+         {2, 0, 1, 3},
+         {61, 72, 83, 0},
+         {1, 1, 1, 1},
+         1},
+        {"visibility missing",
+         [](auto& v) { v.erase("ColumnVisible"); },
+         FALSE,
+         {2, 0, 1, 3},
+         {61, 72, 83, 0},
+         {1, 1, 1, 1},
+         1},
+        {"visibility hides the fixed column",
+         [](auto& v) {
+             v["ColumnVisible"] = Binary({0, 1, 1, 0});
+         },
+         FALSE,
+         {2, 0, 1, 3},
+         {61, 72, 83, 0},
+         {1, 1, 1, 0},
+         1},
+        {"any nonzero flag shows",
+         [](auto& v) {
+             v["ColumnVisible"] = Binary({7, -1, 1, 0});
+         },
+         TRUE,
+         {2, 0, 1, 3},
+         {61, 72, 83, 0},
+         {1, 1, 1, 0},
+         1},
+        {"sort column out of range",
+         [](auto& v) { v["ColSortNum"] = Dword(99); },
+         TRUE,
+         {2, 0, 1, 3},
+         {61, 72, 83, 0},
+         {1, 1, 1, 0},
+         -1},
+        {"never sorted",
+         [](auto& v) { v["ColSortNum"] = Dword(-1); },
+         TRUE,
+         {2, 0, 1, 3},
+         {61, 72, 83, 0},
+         {1, 1, 1, 0},
+         -1},
+        {"sort column missing: column 0",
+         [](auto& v) { v.erase("ColSortNum"); },
+         TRUE,
+         {2, 0, 1, 3},
+         {61, 72, 83, 0},
+         {1, 1, 1, 0},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -43,7 +43,7 @@ struct CallbackLog {
 };
 CallbackLog g_log;
 int g_endResult = 1;
-std::string g_endText;           // empty: the end callback leaves the text
+std::string g_endText;              // empty: the end callback leaves the text
 QLineEdit* g_beginEditor = nullptr; // the editor the begin callback hands out
 
 int BeginCallback(QWidget** ppEditor, int nItem, int nSubItem, CString& strText, std::uintptr_t dwData,
@@ -74,7 +74,8 @@ int EndCallback(QWidget**, int nItem, int nSubItem, CString& strText, std::uintp
     return g_endResult;
 }
 
-void FillList(CListCtrlExt& list, const std::vector<int>& widths, const std::vector<std::vector<std::string>>& rows) {
+void FillList(CListCtrlExt& list, const std::vector<int>& widths,
+              const std::vector<std::vector<std::string>>& rows) {
     list.m_bReport = TRUE;
     list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_GRIDLINES);
     for (size_t c = 0; c < widths.size(); ++c)
@@ -93,7 +94,9 @@ void Activate(QWidget& window) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 }
 
-QPoint CellCentre(const CListCtrlExt& list, int row, int col) { return list.GetCellRect(row, col).center(); }
+QPoint CellCentre(const CListCtrlExt& list, int row, int col) {
+    return list.GetCellRect(row, col).center();
+}
 
 // A dialog with a default button, a list of three rows and four columns, an
 // edit box beside the list and an editor waiting to be registered.
@@ -108,7 +111,9 @@ protected:
         m_list = new EditableList(&m_host);
         m_list->setGeometry(0, 0, 400, 160);
         FillList(*m_list, {60, 90, 90, 90},
-                 {{"1", "alpha", "bravo", "charlie"}, {"2", "delta", "echo", "foxtrot"}, {"3", "golf", "hotel", "india"}});
+                 {{"1", "alpha", "bravo", "charlie"},
+                  {"2", "delta", "echo", "foxtrot"},
+                  {"3", "golf", "hotel", "india"}});
         m_list->SetItemData(1, 0x1234);
         m_other = new QLineEdit(&m_host);
         m_other->setGeometry(0, 200, 200, 24);
@@ -234,17 +239,15 @@ TEST_F(InPlaceEdit, FocusLossAndClicksElsewhereAcceptWorkInsideTheEditorDoesNot)
     };
     const Case cases[] = {
         {"focus to another widget", [this] { m_other->setFocus(); }, true},
-        {"click on another widget",
-         [this] { QTest::mouseClick(m_other, Qt::LeftButton, {}, QPoint(5, 5)); }, true},
+        {"click on another widget", [this] { QTest::mouseClick(m_other, Qt::LeftButton, {}, QPoint(5, 5)); },
+         true},
         {"click on another row",
-         [this] {
-             QTest::mouseClick(m_list->viewport(), Qt::LeftButton, {}, CellCentre(*m_list, 2, 0));
-         },
+         [this] { QTest::mouseClick(m_list->viewport(), Qt::LeftButton, {}, CellCentre(*m_list, 2, 0)); },
          true},
         {"right click below the rows",
          [this] { QTest::mouseClick(m_list->viewport(), Qt::RightButton, {}, QPoint(20, 120)); }, true},
-        {"click inside the editor",
-         [this] { QTest::mouseClick(m_editor, Qt::LeftButton, {}, QPoint(3, 3)); }, false},
+        {"click inside the editor", [this] { QTest::mouseClick(m_editor, Qt::LeftButton, {}, QPoint(3, 3)); },
+         false},
         {"typing in the editor", [this] { QTest::keyClicks(m_editor, "xy"); }, false},
     };
     m_list->SetColumnEditor(3, m_editor);
@@ -358,7 +361,7 @@ TEST_F(InPlaceEdit, EndCallbackDecidesWhatIsWritten) {
         const char* name;
         Qt::Key key;
         int result;
-        const char* newText; // what the callback puts into the text
+        const char* newText;              // what the callback puts into the text
         std::vector<std::string> column1; // afterwards
     };
     const Case cases[] = {
@@ -522,7 +525,8 @@ TEST(InPlaceEditScroll, DoubleClickScrollsThePartlyHiddenCellInWithoutAnEditor) 
     ASSERT_GT(list.GetCellRect(1, 1).right(), w);
 
     // Column 1 (120..270) sticks out on the right: its right edge comes in.
-    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, QPoint(w - 5, list.GetCellRect(1, 1).center().y()));
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {},
+                       QPoint(w - 5, list.GetCellRect(1, 1).center().y()));
     EXPECT_FALSE(list.IsEditing());
     EXPECT_EQ(list.GetCellRect(1, 1).left() + list.GetCellRect(1, 1).width(), w);
 

@@ -18,18 +18,66 @@ struct CompareCase {
     int expected; // sign
 };
 
-int Sign(int v) { return (v > 0) - (v < 0); }
+int Sign(int v) {
+    return (v > 0) - (v < 0);
+}
 
 // Texts chosen to break comparisons: mixed numbers and words, signs and blanks,
 // leading zeros, values beyond the integer range, not-a-number and infinite
 // reals, dates valid and not, bytes above 0x7F, case pairs, empty text.
 const std::vector<std::string>& AdversarialTexts() {
-    static const std::vector<std::string> texts = {
-        "", " ", "0", "-0", "00", "7", "007", "+7", " 7", "9", "10", "1a", "2", "-5", "-10", "abc", "ABC",
-        "Abc", "_x", "[", "5.2", "5.9", "6.1", "-0.5", "0.4", "nan", "NaN", "-nan", "nan(123)", "inf", "-inf",
-        "infinity", "1e400", "-1e400", "1e-400", "0.000", "9223372036854775807", "9223372036854775808",
-        "-9223372036854775809", "99999999999999999999", "2024-01-05", "2024-01-05 10:00", "2023-12-31",
-        "2024-13-01", "12:30", "\xC3\xA9", "z", "Z", "--5", "+-5", "1,5", "0x10"};
+    static const std::vector<std::string> texts = {"",
+                                                   " ",
+                                                   "0",
+                                                   "-0",
+                                                   "00",
+                                                   "7",
+                                                   "007",
+                                                   "+7",
+                                                   " 7",
+                                                   "9",
+                                                   "10",
+                                                   "1a",
+                                                   "2",
+                                                   "-5",
+                                                   "-10",
+                                                   "abc",
+                                                   "ABC",
+                                                   "Abc",
+                                                   "_x",
+                                                   "[",
+                                                   "5.2",
+                                                   "5.9",
+                                                   "6.1",
+                                                   "-0.5",
+                                                   "0.4",
+                                                   "nan",
+                                                   "NaN",
+                                                   "-nan",
+                                                   "nan(123)",
+                                                   "inf",
+                                                   "-inf",
+                                                   "infinity",
+                                                   "1e400",
+                                                   "-1e400",
+                                                   "1e-400",
+                                                   "0.000",
+                                                   "9223372036854775807",
+                                                   "9223372036854775808",
+                                                   "-9223372036854775809",
+                                                   "99999999999999999999",
+                                                   "2024-01-05",
+                                                   "2024-01-05 10:00",
+                                                   "2023-12-31",
+                                                   "2024-13-01",
+                                                   "12:30",
+                                                   "\xC3\xA9",
+                                                   "z",
+                                                   "Z",
+                                                   "--5",
+                                                   "+-5",
+                                                   "1,5",
+                                                   "0x10"};
     return texts;
 }
 
@@ -152,10 +200,18 @@ TEST(ListCompare, StableSortOfManyMixedValuesIsOrderedAndStable) {
     std::vector<std::string> values;
     for (int i = 0; i < 400; ++i) {
         switch (random() % 4) {
-        case 0: values.push_back(pool[random() % pool.size()]); break;
-        case 1: values.push_back(std::to_string(static_cast<int>(random() % 2000) - 1000)); break;
-        case 2: values.push_back(std::to_string((random() % 10000) / 100.0)); break;
-        default: values.push_back(std::string(1, static_cast<char>('A' + random() % 58)) + "x"); break;
+        case 0:
+            values.push_back(pool[random() % pool.size()]);
+            break;
+        case 1:
+            values.push_back(std::to_string(static_cast<int>(random() % 2000) - 1000));
+            break;
+        case 2:
+            values.push_back(std::to_string((random() % 10000) / 100.0));
+            break;
+        default:
+            values.push_back(std::string(1, static_cast<char>('A' + random() % 58)) + "x");
+            break;
         }
     }
     for (int type : kAllTypes) {

@@ -24,7 +24,9 @@ inline std::string RunTool(const std::string& command) {
     return out;
 }
 
-inline bool HavePopplerTools() { return !RunTool("command -v pdfinfo pdftotext pdftoppm").empty(); }
+inline bool HavePopplerTools() {
+    return !RunTool("command -v pdfinfo pdftotext pdftoppm").empty();
+}
 
 inline int PdfPages(const std::string& pdf) {
     const std::string info = RunTool("pdfinfo '" + pdf + "' 2>/dev/null");
@@ -32,13 +34,15 @@ inline int PdfPages(const std::string& pdf) {
     return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
 }
 
-inline std::string PdfText(const std::string& pdf) { return RunTool("pdftotext -layout '" + pdf + "' - 2>/dev/null"); }
+inline std::string PdfText(const std::string& pdf) {
+    return RunTool("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+}
 
 // Page n rendered at 100 dots per inch.
 inline QImage PdfPage(const TempDir& dir, const std::string& pdf, int page) {
     const std::string base = dir.file("page" + std::to_string(page));
-    RunTool("pdftoppm -r 100 -png -f " + std::to_string(page) + " -l " + std::to_string(page) + " -singlefile '" +
-            pdf + "' '" + base + "'");
+    RunTool("pdftoppm -r 100 -png -f " + std::to_string(page) + " -l " + std::to_string(page) +
+            " -singlefile '" + pdf + "' '" + base + "'");
     return QImage(QString::fromStdString(base + ".png"));
 }
 

@@ -7,8 +7,8 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QSignalSpy>
-#include <cstring>
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -21,7 +21,9 @@ const QColor kShadow(36, 40, 44);
 const QColor kFace(100, 110, 120);
 const QColor kHighlight(228, 232, 236);
 
-COLORREF Ref(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
+COLORREF Ref(const QColor& c) {
+    return RGB(c.red(), c.green(), c.blue());
+}
 
 QRgb Entry(const CDibSection& dib, int i) {
     const CDibSection::RGBQUAD q = dib.GetPaletteEntry(i);
@@ -54,7 +56,9 @@ void SendMouse(QWidget& w, QEvent::Type type, QPointF at, Qt::MouseButtons held)
 }
 
 // Face pixel (x, y), y from the top, as the colour it shows.
-QRgb FaceColor(const CDibSection& dib, int x, int y) { return Entry(dib, static_cast<int>(dib.GetPixel(x, y))); }
+QRgb FaceColor(const CDibSection& dib, int x, int y) {
+    return Entry(dib, static_cast<int>(dib.GetPixel(x, y)));
+}
 
 } // namespace
 
@@ -63,8 +67,8 @@ TEST(DibSection, DepthRowSizeAndPalette) {
         int asked, depth, width, rowSize, paletteSize;
     };
     const std::vector<Case> cases = {
-        {1, 1, 33, 8, 2}, {2, 4, 9, 8, 16}, {4, 4, 8, 4, 16}, {5, 8, 5, 8, 256}, {8, 8, 161, 164, 256},
-        {16, 24, 3, 12, 0}, {24, 24, 1, 4, 0},
+        {1, 1, 33, 8, 2},      {2, 4, 9, 8, 16},   {4, 4, 8, 4, 16},  {5, 8, 5, 8, 256},
+        {8, 8, 161, 164, 256}, {16, 24, 3, 12, 0}, {24, 24, 1, 4, 0},
     };
     for (const Case& c : cases) {
         CDibSection dib;
@@ -165,7 +169,8 @@ TEST_F(ShadeButtonLooks, FacesFollowTheButtonSizeAndTheHotFaceIsLighter) {
     ASSERT_EQ(normal.GetHeight(), 19);
     EXPECT_EQ(std::memcmp(normal.GetBits(), hot.GetBits(), static_cast<size_t>(normal.GetRowSize()) * 19), 0);
     // 10 percent toward the highlight.
-    EXPECT_EQ(Entry(hot, 0), qRgb((36 * 90 + 228 * 10) / 100, (40 * 90 + 232 * 10) / 100, (44 * 90 + 236 * 10) / 100));
+    EXPECT_EQ(Entry(hot, 0),
+              qRgb((36 * 90 + 228 * 10) / 100, (40 * 90 + 232 * 10) / 100, (44 * 90 + 236 * 10) / 100));
 
     // Two buttons of one size look the same.
     CShadeButtonEx twin;

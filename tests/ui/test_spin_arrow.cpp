@@ -49,12 +49,10 @@ TEST(SpinArrowSteps, ClampsAndRefusesAtTheLimits) {
         int newPos, limit;
         bool armed;
     } cases[] = {
-        {5, 1, 0, 6, S::LIMIT_NONE, true},
-        {5, -1, 0, 4, S::LIMIT_NONE, true},
-        {8, 5, 0, 10, S::LIMIT_MAX, false}, // passes the maximum: stops there, not sunken
+        {5, 1, 0, 6, S::LIMIT_NONE, true},   {5, -1, 0, 4, S::LIMIT_NONE, true},
+        {8, 5, 0, 10, S::LIMIT_MAX, false},  // passes the maximum: stops there, not sunken
         {10, 1, 1, 10, S::LIMIT_MAX, false}, // refused at the maximum
-        {2, -7, 0, 0, S::LIMIT_MIN, false},
-        {0, -1, 1, 0, S::LIMIT_MIN, false},
+        {2, -7, 0, 0, S::LIMIT_MIN, false},  {0, -1, 1, 0, S::LIMIT_MIN, false},
         {5, 0, 1, 5, S::LIMIT_NONE, false}, // no step at all
     };
     for (const Case& c : cases) {
@@ -115,13 +113,12 @@ TEST(SpinArrowPaint, GreysTheArrowOfTheLimitReached) {
         BOOL vertical;
         bool firstGrey, secondGrey;
     } cases[] = {
-        {0, 10, 10, TRUE, true, false},  // maximum: up
-        {0, 10, 0, TRUE, false, true},   // minimum: down
-        {10, 0, 10, TRUE, false, true},  // reversed: swapped
-        {10, 0, 0, TRUE, true, false},
-        {0, 10, 10, FALSE, false, true}, // horizontal maximum: right
-        {0, 10, 0, FALSE, true, false},  // horizontal minimum: left
-        {3, 3, 3, TRUE, false, false},   // equal bounds: nothing greyed
+        {0, 10, 10, TRUE, true, false},                                  // maximum: up
+        {0, 10, 0, TRUE, false, true},                                   // minimum: down
+        {10, 0, 10, TRUE, false, true},                                  // reversed: swapped
+        {10, 0, 0, TRUE, true, false},  {0, 10, 10, FALSE, false, true}, // horizontal maximum: right
+        {0, 10, 0, FALSE, true, false},                                  // horizontal minimum: left
+        {3, 3, 3, TRUE, false, false},                                   // equal bounds: nothing greyed
     };
     auto hmiddle = Spin(0, 10, 5, FALSE);
     const QImage hmid = Render(*hmiddle);

@@ -9,21 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "app/main_frame.h"
 #include "controls/list_ctrl_ext.h"
 #include "controls/list_ctrl_model.h"
-#include "views/about_dlg.h"
 #include "core/data_manager.h"
 #include "core/globals.h"
 #include "core/language_tables.h"
-#include "app/main_frame.h"
-#include "views/tevrin_down_data_view.h"
-#include "views/tevrin_main_view.h"
 #include "platform/file_io.h"
 #include "platform/registry.h"
 #include "res/res_init.h"
 #include "res/resource_ids.h"
 #include "tests/test_support.h"
 #include "tests/ui/ui_test_support.h"
+#include "views/about_dlg.h"
+#include "views/tevrin_down_data_view.h"
+#include "views/tevrin_main_view.h"
 
 namespace {
 
@@ -89,8 +89,8 @@ TEST_F(PaneViews, MissingFirstRunKeyOrValueIsReported) {
     // The key without the value.
     using namespace platform;
     HKEY key = nullptr;
-    RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\VelmoraSoft\\DuzaravSW\\", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                   &key, nullptr);
+    RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\VelmoraSoft\\DuzaravSW\\", 0, nullptr, 0, KEY_ALL_ACCESS,
+                   nullptr, &key, nullptr);
     RegCloseKey(key);
     m_frame->SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, FC_SHOW_SUMMARY);
     m_frame->SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, FC_SHOW_MAIN);
@@ -177,7 +177,9 @@ TEST_F(PaneViews, ValuesColoursAndUnits) {
     view->FillList();
     QAbstractItemModel* model = list->model();
     auto text = [&](int r) { return model->data(model->index(r, 3), Qt::ForegroundRole).value<QColor>(); };
-    auto back = [&](int r, int c) { return model->data(model->index(r, c), Qt::BackgroundRole).value<QColor>(); };
+    auto back = [&](int r, int c) {
+        return model->data(model->index(r, c), Qt::BackgroundRole).value<QColor>();
+    };
     EXPECT_EQ(list->GetItemText(0, 3), "Hi");
     EXPECT_EQ(text(0), QColor(0xFF, 0x45, 0x00)); // at or above the high limit
     EXPECT_EQ(list->GetItemText(1, 3), "Lo");
@@ -228,7 +230,8 @@ TEST_F(PaneViews, ClosingTheFrameSavesTheDownloadListsLayout) {
     using namespace platform;
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER,
-                           "Software\\Velmora Glucose Management Applications\\Quorvane\\1000", 0, KEY_READ, &key),
+                           "Software\\Velmora Glucose Management Applications\\Quorvane\\1000", 0, KEY_READ,
+                           &key),
               ERROR_SUCCESS);
     DWORD size = 0;
     EXPECT_EQ(RegQueryValueEx(key, "ColumnWidth", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);

@@ -15,7 +15,8 @@ QString g_titleFamily;
 QString AddFont(const QString& path, QString* error) {
     const int id = QFontDatabase::addApplicationFont(path);
     if (id < 0) {
-        if (error) *error = QStringLiteral("cannot load font file %1").arg(path);
+        if (error)
+            *error = QStringLiteral("cannot load font file %1").arg(path);
         return QString();
     }
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
@@ -34,27 +35,34 @@ QFont MakeFont(const QString& family, int pixelSize, bool bold) {
     return f;
 }
 
-}  // namespace
+} // namespace
 
 bool LoadFonts(QString* error) {
     const QString liberation = QStringLiteral("/usr/share/fonts/truetype/liberation/");
     const QString dejavu = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
     g_labelFamily = AddFont(liberation + QStringLiteral("LiberationSans-Regular.ttf"), error);
-    if (g_labelFamily.isEmpty()) return false;
-    if (AddFont(liberation + QStringLiteral("LiberationSans-Bold.ttf"), error).isEmpty()) return false;
+    if (g_labelFamily.isEmpty())
+        return false;
+    if (AddFont(liberation + QStringLiteral("LiberationSans-Bold.ttf"), error).isEmpty())
+        return false;
     g_titleFamily = AddFont(dejavu + QStringLiteral("DejaVuSans.ttf"), error);
-    if (g_titleFamily.isEmpty()) return false;
-    if (AddFont(dejavu + QStringLiteral("DejaVuSans-Bold.ttf"), error).isEmpty()) return false;
+    if (g_titleFamily.isEmpty())
+        return false;
+    if (AddFont(dejavu + QStringLiteral("DejaVuSans-Bold.ttf"), error).isEmpty())
+        return false;
     return true;
 }
 
-QFont LabelFont(int pixelSize, bool bold) { return MakeFont(g_labelFamily, pixelSize, bold); }
+QFont LabelFont(int pixelSize, bool bold) {
+    return MakeFont(g_labelFamily, pixelSize, bold);
+}
 
-QFont TitleFont(int pixelSize, bool bold) { return MakeFont(g_titleFamily, pixelSize, bold); }
+QFont TitleFont(int pixelSize, bool bold) {
+    return MakeFont(g_titleFamily, pixelSize, bold);
+}
 
 QFont FitFont(QFont font, const QString& text, qreal maxWidth, int minPixels) {
-    while (font.pixelSize() > minPixels &&
-           QFontMetricsF(font).horizontalAdvance(text) > maxWidth) {
+    while (font.pixelSize() > minPixels && QFontMetricsF(font).horizontalAdvance(text) > maxWidth) {
         font.setPixelSize(font.pixelSize() - 1);
     }
     return font;
@@ -63,7 +71,7 @@ QFont FitFont(QFont font, const QString& text, qreal maxWidth, int minPixels) {
 QImage NewImage(int width, int height, bool alpha) {
     QImage img(width, height, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     img.fill(alpha ? Qt::transparent : Qt::white);
-    img.setDotsPerMeterX(3780);  // 96 dpi, written into every file alike
+    img.setDotsPerMeterX(3780); // 96 dpi, written into every file alike
     img.setDotsPerMeterY(3780);
     return img;
 }
@@ -106,8 +114,7 @@ QPainterPath TopRoundedRect(const QRectF& r, qreal radius) {
     return path;
 }
 
-void Panel(QPainter& p, const QRectF& r, qreal radius, QColor fillTop, QColor fillBottom,
-           QColor border) {
+void Panel(QPainter& p, const QRectF& r, qreal radius, QColor fillTop, QColor fillBottom, QColor border) {
     p.save();
     p.setPen(Qt::NoPen);
     // A shadow of a few faint layers, offset downwards.
@@ -124,8 +131,7 @@ void Panel(QPainter& p, const QRectF& r, qreal radius, QColor fillTop, QColor fi
     p.restore();
 }
 
-void DrawText(QPainter& p, const QRectF& r, const QString& text, const QFont& font, QColor color,
-              int align) {
+void DrawText(QPainter& p, const QRectF& r, const QString& text, const QFont& font, QColor color, int align) {
     p.save();
     p.setFont(font);
     p.setPen(color);
@@ -136,8 +142,8 @@ void DrawText(QPainter& p, const QRectF& r, const QString& text, const QFont& fo
 void FieldLabel(QPainter& p, const QRect& field, const QString& text, qreal minLeft, QColor color) {
     const qreal right = field.left() - 8;
     const QFont font = FitFont(LabelFont(13), text, right - minLeft, 9);
-    DrawText(p, QRectF(minLeft, field.top() - 4, right - minLeft, field.height() + 8), text, font,
-             color, Qt::AlignRight | Qt::AlignVCenter);
+    DrawText(p, QRectF(minLeft, field.top() - 4, right - minLeft, field.height() + 8), text, font, color,
+             Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void FieldWell(QPainter& p, const QRect& field) {
@@ -164,4 +170,4 @@ void Tilde(QPainter& p, QPointF centre, qreal width, QColor color) {
     p.restore();
 }
 
-}  // namespace art
+} // namespace art

@@ -12,8 +12,7 @@ namespace {
 
 // Every button keeps its right column and bottom row clear: the pressed look
 // moves the picture one pixel right and down, and the shadow lives there.
-void ButtonBody(QPainter& p, const QRectF& body, qreal radius, QColor top, QColor bottom,
-                QColor border) {
+void ButtonBody(QPainter& p, const QRectF& body, qreal radius, QColor top, QColor bottom, QColor border) {
     p.save();
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(15, 60, 80, 45));
@@ -31,13 +30,14 @@ void ButtonBody(QPainter& p, const QRectF& body, qreal radius, QColor top, QColo
     p.restore();
 }
 
-}  // namespace
+} // namespace
 
 constexpr qreal kNavCaptionWidth = 78;
 
 QFont NavCaptionFont(const QStringList& captions) {
     QFont font = LabelFont(14, true);
-    for (const QString& c : captions) font = FitFont(font, c, kNavCaptionWidth, 9);
+    for (const QString& c : captions)
+        font = FitFont(font, c, kNavCaptionWidth, 9);
     return font;
 }
 
@@ -98,8 +98,8 @@ QImage ToolButton(Glyph glyph, int width, int height) {
     const QRectF body(0.5, 0.5, width - 2, height - 2.5);
     ButtonBody(p, body, 6, QColor(kPanel), QColor(0xFFDDEEF4), QColor(0xFF93C1D2));
     const qreal s = qMin(body.width(), body.height()) - 6;
-    DrawGlyph(p, glyph, QRectF(body.center().x() - s / 2, body.center().y() - s / 2, s, s),
-              QColor(kTealDark), QColor(0xFFEEF6F9));
+    DrawGlyph(p, glyph, QRectF(body.center().x() - s / 2, body.center().y() - s / 2, s, s), QColor(kTealDark),
+              QColor(0xFFEEF6F9));
     return img;
 }
 
@@ -127,8 +127,8 @@ QImage DialogButton(const QString& caption, Glyph glyph, int width, int height, 
     const qreal left = body.center().x() - (glyphSize + gap + textWidth) / 2;
     DrawGlyph(p, glyph, QRectF(left, body.center().y() - glyphSize / 2, glyphSize, glyphSize), glyphInk,
               paper);
-    DrawText(p, QRectF(left + glyphSize + gap, body.top(), textWidth + 2, body.height()), caption, font,
-             text, Qt::AlignLeft | Qt::AlignVCenter);
+    DrawText(p, QRectF(left + glyphSize + gap, body.top(), textWidth + 2, body.height()), caption, font, text,
+             Qt::AlignLeft | Qt::AlignVCenter);
     return img;
 }
 
@@ -168,8 +168,8 @@ QImage CloseIcon(int size) {
 }
 
 QImage OverBackground(const QImage& background, int x, int y, const QImage& picture) {
-    QImage img = background.copy(x, y, picture.width(), picture.height())
-                     .convertToFormat(QImage::Format_RGB32);
+    QImage img =
+        background.copy(x, y, picture.width(), picture.height()).convertToFormat(QImage::Format_RGB32);
     img.setDotsPerMeterX(3780);
     img.setDotsPerMeterY(3780);
     QPainter p(&img);
@@ -202,8 +202,8 @@ QImage PeriodLabel(int width, int height) {
     QPainter p(&img);
     SetupPainter(p);
     // The combo beside it stands a few pixels lower than the label picture.
-    DrawText(p, QRectF(0, 3, width - 2, height - 3), QStringLiteral("Period"), LabelFont(13),
-             QColor(kInk), Qt::AlignRight | Qt::AlignVCenter);
+    DrawText(p, QRectF(0, 3, width - 2, height - 3), QStringLiteral("Period"), LabelFont(13), QColor(kInk),
+             Qt::AlignRight | Qt::AlignVCenter);
     return img;
 }
 
@@ -215,4 +215,4 @@ QImage RangeTilde(int width, int height) {
     return img;
 }
 
-}  // namespace art
+} // namespace art

@@ -40,4 +40,4 @@ QImage Logo(int width, int height);
 QImage PeriodLabel(int width, int height);
 QImage RangeTilde(int width, int height);
 
-}  // namespace art
+} // namespace art

@@ -40,7 +40,7 @@ void Person(QPainter& p, QColor ink) {
     p.drawPath(body);
 }
 
-}  // namespace
+} // namespace
 
 void DrawGlyph(QPainter& p, Glyph glyph, const QRectF& box, QColor ink, QColor paper) {
     p.save();
@@ -61,15 +61,15 @@ void DrawGlyph(QPainter& p, Glyph glyph, const QRectF& box, QColor ink, QColor p
         p.setPen(Qt::NoPen);
         p.setBrush(ink);
         p.drawRoundedRect(QRectF(10, 14, 4, 6.5), 0.8, 0.8);
-        p.drawRect(QRectF(15.5, 4.5, 2.2, 4.5));  // chimney
+        p.drawRect(QRectF(15.5, 4.5, 2.2, 4.5)); // chimney
         break;
     }
     case Glyph::Meter: {
         p.drawRoundedRect(QRectF(6, 4, 12, 18), 3, 3);
         p.setPen(Qt::NoPen);
         p.setBrush(ink);
-        p.drawRect(QRectF(10.5, 0.8, 3, 3.2));      // test strip
-        p.drawRoundedRect(QRectF(8.3, 6.4, 7.4, 7.2), 1.2, 1.2);  // screen
+        p.drawRect(QRectF(10.5, 0.8, 3, 3.2));                   // test strip
+        p.drawRoundedRect(QRectF(8.3, 6.4, 7.4, 7.2), 1.2, 1.2); // screen
         p.drawEllipse(QPointF(12, 17.6), 1.6, 1.6);
         p.setPen(Stroke(paper, 1.3));
         p.drawLine(QPointF(12, 7.6), QPointF(12, 12.0));
@@ -196,7 +196,8 @@ void DrawGlyph(QPainter& p, Glyph glyph, const QRectF& box, QColor ink, QColor p
         Person(p, ink);
         p.setPen(Stroke(ink, 2.4));
         p.drawLine(QPointF(16.5, 9), QPointF(22.5, 9));
-        if (glyph == Glyph::UserPlus) p.drawLine(QPointF(19.5, 6), QPointF(19.5, 12));
+        if (glyph == Glyph::UserPlus)
+            p.drawLine(QPointF(19.5, 6), QPointF(19.5, 12));
         break;
     }
     case Glyph::Download:
@@ -210,10 +211,10 @@ void DrawGlyph(QPainter& p, Glyph glyph, const QRectF& box, QColor ink, QColor p
         p.setBrush(ink);
         p.drawPath(DropPath(12, 1.5, 7.2));
         p.setBrush(paper);
-        p.drawEllipse(QRectF(8.0, 12.2, 2.6, 4.2));  // highlight
+        p.drawEllipse(QRectF(8.0, 12.2, 2.6, 4.2)); // highlight
         break;
     }
     p.restore();
 }
 
-}  // namespace art
+} // namespace art

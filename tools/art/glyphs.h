@@ -10,25 +10,25 @@ class QPainter;
 namespace art {
 
 enum class Glyph {
-    Home,      // a house
-    Meter,     // a hand-held meter with a down arrow on its screen
-    Table,     // a table of readings
-    Pencil,    // a pencil on a sheet
-    Gear,      // settings
-    Search,    // a magnifier
+    Home,   // a house
+    Meter,  // a hand-held meter with a down arrow on its screen
+    Table,  // a table of readings
+    Pencil, // a pencil on a sheet
+    Gear,   // settings
+    Search, // a magnifier
     Printer,
-    Mail,      // an envelope
-    Csv,       // a sheet labelled CSV
+    Mail, // an envelope
+    Csv,  // a sheet labelled CSV
     Check,
     Cross,
     Plus,
     UserPlus,
     UserMinus,
-    Download,  // an arrow into a tray
-    Drop,      // a drop of blood
+    Download, // an arrow into a tray
+    Drop,     // a drop of blood
 };
 
 // ink: the strokes and fills; paper: the colour behind, for cut-outs.
 void DrawGlyph(QPainter& p, Glyph glyph, const QRectF& box, QColor ink, QColor paper);
 
-}  // namespace art
+} // namespace art

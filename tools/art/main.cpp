@@ -23,7 +23,7 @@
 namespace {
 
 struct Picture {
-    const char* type;  // "PNG", "BITMAP" or "ICON"
+    const char* type; // "PNG", "BITMAP" or "ICON"
     unsigned id;
     QImage image;
 };
@@ -40,7 +40,7 @@ bool WritePicture(const QString& artDir, const Picture& pic, QString* error) {
     const QImage out = pic.image.convertToFormat(opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
     const QString path = folder + QStringLiteral("/%1.png").arg(pic.id);
     QImageWriter writer(path, "png");
-    writer.setQuality(0);  // smallest file; PNG stays lossless
+    writer.setQuality(0); // smallest file; PNG stays lossless
     if (!writer.write(out)) {
         *error = QStringLiteral("cannot write %1: %2").arg(path, writer.errorString());
         return false;
@@ -72,7 +72,9 @@ bool WriteQrc(const QString& qrcPath, const QString& artDir, const std::vector<P
 std::vector<Picture> DrawEverything() {
     using namespace art;
     std::vector<Picture> v;
-    auto add = [&v](const char* type, unsigned id, QImage image) { v.push_back({type, id, std::move(image)}); };
+    auto add = [&v](const char* type, unsigned id, QImage image) {
+        v.push_back({type, id, std::move(image)});
+    };
 
     // Full-window backgrounds; several small opaque pictures are cut from them.
     const QImage start = StartPageBackground();
@@ -111,7 +113,8 @@ std::vector<Picture> DrawEverything() {
         {IDP_NAV_SET_UP, IDP_NAV_SET_UP_HIGHLIGHTED, Glyph::Gear, "Set Up"},
     };
     QStringList navCaptions;
-    for (const Nav& n : navs) navCaptions << QString::fromLatin1(n.caption);
+    for (const Nav& n : navs)
+        navCaptions << QString::fromLatin1(n.caption);
     const QFont navFont = NavCaptionFont(navCaptions);
     for (const Nav& n : navs) {
         add("PNG", n.normal, NavPicture(n.glyph, QString::fromLatin1(n.caption), navFont, false));
@@ -160,16 +163,26 @@ std::vector<Picture> DrawEverything() {
     add("PNG", IDP_BTN_SEARCH, ToolButton(Glyph::Search, 40, 30));
 
     // Dialog buttons.
-    add("PNG", IDP_BTN_GET_DATA, DialogButton(QStringLiteral("Get Data"), Glyph::Download, 130, 30, ButtonKind::Primary));
-    add("PNG", IDP_BTN_PORT_SEARCH, DialogButton(QStringLiteral("Find Port"), Glyph::Search, 105, 30, ButtonKind::Secondary));
-    add("PNG", IDP_BTN_CANCEL, DialogButton(QStringLiteral("Cancel"), Glyph::Cross, 105, 30, ButtonKind::Secondary));
-    add("PNG", IDP_BTN_DATA_SAVE_OK, DialogButton(QStringLiteral("OK"), Glyph::Check, 105, 30, ButtonKind::Primary));
-    add("PNG", IDP_BTN_ADD_READING, DialogButton(QStringLiteral("Add"), Glyph::Plus, 105, 30, ButtonKind::Primary));
-    add("PNG", IDP_BTN_ADD_USER_CONFIRM, DialogButton(QStringLiteral("Add User"), Glyph::UserPlus, 130, 30, ButtonKind::Primary));
-    add("PNG", IDP_BTN_ADD_USER, DialogButton(QStringLiteral("Add User"), Glyph::UserPlus, 130, 30, ButtonKind::Secondary));
-    add("PNG", IDP_BTN_DELETE_USER, DialogButton(QStringLiteral("Delete User"), Glyph::UserMinus, 130, 30, ButtonKind::Warning));
-    add("PNG", IDP_BTN_SAVE, DialogButton(QStringLiteral("Save"), Glyph::Check, 105, 30, ButtonKind::Primary));
-    add("PNG", IDP_BTN_CLOSE, DialogButton(QStringLiteral("Close"), Glyph::Cross, 105, 30, ButtonKind::Secondary));
+    add("PNG", IDP_BTN_GET_DATA,
+        DialogButton(QStringLiteral("Get Data"), Glyph::Download, 130, 30, ButtonKind::Primary));
+    add("PNG", IDP_BTN_PORT_SEARCH,
+        DialogButton(QStringLiteral("Find Port"), Glyph::Search, 105, 30, ButtonKind::Secondary));
+    add("PNG", IDP_BTN_CANCEL,
+        DialogButton(QStringLiteral("Cancel"), Glyph::Cross, 105, 30, ButtonKind::Secondary));
+    add("PNG", IDP_BTN_DATA_SAVE_OK,
+        DialogButton(QStringLiteral("OK"), Glyph::Check, 105, 30, ButtonKind::Primary));
+    add("PNG", IDP_BTN_ADD_READING,
+        DialogButton(QStringLiteral("Add"), Glyph::Plus, 105, 30, ButtonKind::Primary));
+    add("PNG", IDP_BTN_ADD_USER_CONFIRM,
+        DialogButton(QStringLiteral("Add User"), Glyph::UserPlus, 130, 30, ButtonKind::Primary));
+    add("PNG", IDP_BTN_ADD_USER,
+        DialogButton(QStringLiteral("Add User"), Glyph::UserPlus, 130, 30, ButtonKind::Secondary));
+    add("PNG", IDP_BTN_DELETE_USER,
+        DialogButton(QStringLiteral("Delete User"), Glyph::UserMinus, 130, 30, ButtonKind::Warning));
+    add("PNG", IDP_BTN_SAVE,
+        DialogButton(QStringLiteral("Save"), Glyph::Check, 105, 30, ButtonKind::Primary));
+    add("PNG", IDP_BTN_CLOSE,
+        DialogButton(QStringLiteral("Close"), Glyph::Cross, 105, 30, ButtonKind::Secondary));
 
     // Icons.
     add("ICON", IDI_APP_ICON, AppIcon(64));
@@ -182,10 +195,11 @@ std::vector<Picture> DrawEverything() {
     return v;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2 || args.size() > 3) {

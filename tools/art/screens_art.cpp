@@ -55,7 +55,9 @@ void ContentPanel(QPainter& p) {
     Panel(p, QRectF(44.5, 176.5, 787, 506), 9, QColor(kPanel), QColor(kPanel));
 }
 
-QImage NewView() { return NewImage(kViewWidth, kViewHeight, false); }
+QImage NewView() {
+    return NewImage(kViewWidth, kViewHeight, false);
+}
 
 // ---- pieces shared by the dialogs -----------------------------------------
 
@@ -86,7 +88,7 @@ void Heading(QPainter& p, const QRectF& r, const QString& text) {
 
 void MeterIllustration(QPainter& p) {
     p.save();
-    p.translate(0, 14);  // keeps the drop clear of the panel's top edge
+    p.translate(0, 14); // keeps the drop clear of the panel's top edge
     // Test strip with a drop at its tip.
     p.save();
     p.setPen(QPen(QColor(kLine), 1.5));
@@ -168,7 +170,7 @@ void MiniChart(QPainter& p, const QRectF& area) {
     p.restore();
 }
 
-}  // namespace
+} // namespace
 
 QImage StartPageBackground() {
     QImage img = NewView();
@@ -178,8 +180,8 @@ QImage StartPageBackground() {
     Panel(p, QRectF(44.5, 112.5, 787, 570), 14, QColor(kPanel), QColor(0xFFEAF4F8));
 
     // The logo picture stands at 128, 136 (100 x 40); the title starts below it.
-    DrawText(p, QRectF(124, 190, 440, 60), QStringLiteral("Dayvella"), TitleFont(46, true),
-             QColor(kTealDark), Qt::AlignLeft | Qt::AlignVCenter);
+    DrawText(p, QRectF(124, 190, 440, 60), QStringLiteral("Dayvella"), TitleFont(46, true), QColor(kTealDark),
+             Qt::AlignLeft | Qt::AlignVCenter);
     DrawText(p, QRectF(128, 248, 440, 30), QStringLiteral("Blood glucose management for every day"),
              LabelFont(19), QColor(kInkSoft), Qt::AlignLeft | Qt::AlignVCenter);
     p.fillRect(QRectF(128, 292, 64, 3), QColor(kTealLight));
@@ -262,7 +264,8 @@ QImage SummaryViewBackground() {
     Panel(p, QRectF(44.5, 176.5, 787, 100), 9, QColor(kPanel), QColor(kPanelTint));
     const QRect total(249, 190, 90, 24), perDay(249, 239, 90, 24);
     const QRect highest(620, 190, 90, 24), lowest(620, 239, 90, 24);
-    for (const QRect& r : {total, perDay, highest, lowest}) FieldWell(p, r);
+    for (const QRect& r : {total, perDay, highest, lowest})
+        FieldWell(p, r);
     FieldLabel(p, total, QStringLiteral("Total number of tests"), 52);
     FieldLabel(p, perDay, QStringLiteral("Average daily tests"), 52);
     FieldLabel(p, highest, QStringLiteral("Highest blood glucose"), 380);
@@ -276,8 +279,8 @@ QImage SummaryViewBackground() {
              Qt::AlignCenter);
     DrawText(p, QRectF(305, 297, 160, 26), QStringLiteral("Number of tests"), head, QColor(kTealDark),
              Qt::AlignCenter);
-    DrawText(p, QRectF(565, 297, 160, 26), QStringLiteral("Percentage distribution"), head,
-             QColor(kTealDark), Qt::AlignCenter);
+    DrawText(p, QRectF(565, 297, 160, 26), QStringLiteral("Percentage distribution"), head, QColor(kTealDark),
+             Qt::AlignCenter);
     p.fillRect(QRectF(52, 326, 772, 1), QColor(kLine));
     p.fillRect(QRectF(52, 330, 772, 25), QColor(0xFFEEF6F9));
     p.fillRect(QRectF(52, 382, 772, 25), QColor(0xFFEEF6F9));
@@ -446,4 +449,4 @@ QImage KestrixPicture() {
     return img;
 }
 
-}  // namespace art
+} // namespace art

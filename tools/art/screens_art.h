@@ -25,4 +25,4 @@ QImage PrintExportDialogBackground();
 // The picture of the registration program's window, above its "HIDE" button.
 QImage KestrixPicture();
 
-}  // namespace art
+} // namespace art

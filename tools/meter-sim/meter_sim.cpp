@@ -79,8 +79,8 @@ bool ParseMode(const std::string& s, Mode& mode) {
     static const struct {
         const char* name;
         Mode mode;
-    } modes[] = {{"normal", Mode::Normal}, {"empty", Mode::Empty},         {"echo", Mode::Echo},
-                 {"lost-s", Mode::LostS},  {"bad-check", Mode::BadCheck}, {"stall", Mode::Stall},
+    } modes[] = {{"normal", Mode::Normal}, {"empty", Mode::Empty},           {"echo", Mode::Echo},
+                 {"lost-s", Mode::LostS},  {"bad-check", Mode::BadCheck},    {"stall", Mode::Stall},
                  {"noise", Mode::Noise},   {"lost-s-once", Mode::LostSOnce}, {"endless", Mode::Endless}};
     for (const auto& m : modes)
         if (s == m.name) {
@@ -183,8 +183,8 @@ std::string GeneratedBody(int n) {
     CivilFromDays(t / (24 * 60), y, m, d);
     int minutes = static_cast<int>(t % (24 * 60));
     int value = 60 + (n * 53) % 240;
-    return platform::Format("001%d%02d%02d%02d%02d%02d%03d100", n % 5, y % 100, m, d, minutes / 60, minutes % 60,
-                            value);
+    return platform::Format("001%d%02d%02d%02d%02d%02d%03d100", n % 5, y % 100, m, d, minutes / 60,
+                            minutes % 60, value);
 }
 
 // A readings-file record (code 3, meal 1, YYYYMMDD, hhmm, value 3, trailer 3) as
@@ -218,7 +218,8 @@ bool BuildRecords(const Options& o, std::vector<std::string>& records) {
         bool checkable = true;
         records.push_back(WithCheckBytes(b, checkable));
         if (!checkable && !warned) {
-            std::fputs("meter-sim: a reading's digits add up to 128 or more; its check bytes cannot pass\n", stderr);
+            std::fputs("meter-sim: a reading's digits add up to 128 or more; its check bytes cannot pass\n",
+                       stderr);
             warned = true;
         }
     }
@@ -226,7 +227,8 @@ bool BuildRecords(const Options& o, std::vector<std::string>& records) {
 }
 
 std::string BuildReply(const Options& o, const std::vector<std::string>& records) {
-    std::string reply = platform::Format("S%03d\r\n", o.mode == Mode::Empty ? 0 : static_cast<int>(records.size()));
+    std::string reply =
+        platform::Format("S%03d\r\n", o.mode == Mode::Empty ? 0 : static_cast<int>(records.size()));
     if (o.mode != Mode::Empty)
         for (std::size_t i = 0; i < records.size(); ++i) {
             std::string r = records[i];
@@ -235,18 +237,25 @@ std::string BuildReply(const Options& o, const std::vector<std::string>& records
             reply += r;
         }
     switch (o.mode) {
-    case Mode::Echo: reply = "S\r\n" + reply; break;
+    case Mode::Echo:
+        reply = "S\r\n" + reply;
+        break;
     case Mode::LostS:
-    case Mode::LostSOnce: reply.erase(0, 1); break;
-    case Mode::Noise: reply = std::string("\xFF\x00\x7E", 3) + reply; break;
+    case Mode::LostSOnce:
+        reply.erase(0, 1);
+        break;
+    case Mode::Noise:
+        reply = std::string("\xFF\x00\x7E", 3) + reply;
+        break;
     case Mode::Stall: {
-        std::size_t keep = o.stallAfter >= 0 ? static_cast<std::size_t>(o.stallAfter)
-                                             : 6 + 22 * records.size() / 2;
+        std::size_t keep =
+            o.stallAfter >= 0 ? static_cast<std::size_t>(o.stallAfter) : 6 + 22 * records.size() / 2;
         if (keep < reply.size())
             reply.resize(keep);
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return reply;
 }
@@ -291,7 +300,9 @@ struct timespec Now() {
     return ts;
 }
 
-long long ToNs(const struct timespec& ts) { return ts.tv_sec * 1000000000LL + ts.tv_nsec; }
+long long ToNs(const struct timespec& ts) {
+    return ts.tv_sec * 1000000000LL + ts.tv_nsec;
+}
 
 // Reads and forgets what the program sends while the meter is busy.
 void DiscardInput(const Line& line) {
