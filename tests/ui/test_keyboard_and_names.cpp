@@ -108,22 +108,8 @@ Names NamelessButtons(QWidget* top) {
 class KeyboardFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        qvtest::UseTestFolders(m_env);
-        qvtest::WriteFirstRunMark("0");
-        g_dataManager.LoadLanguageList();
-        qvtest::LoadAllTexts(1);
-        g_strCurrentUser = "bob";
-        g_dataManager.m_profile.SetMissingFileDefaults();
-        ASSERT_TRUE(g_dataManager.SaveUserInfo());
-        g_strCurrentUser = "anna";
-        ASSERT_TRUE(g_dataManager.SaveUserInfo());
-        const char* none[] = {"0101201103310600080000"};
-        qvtest::WriteBobAndAnna(m_env, none);
-        g_dataManager.m_vecUserIds = {"bob", "anna"};
-        g_dataManager.LoadReadings();
+        ASSERT_NO_FATAL_FAILURE(qvtest::TwoUsersOneReading(m_env));
         // The list of data opens on the period's last day, which has the reading.
-        StoreNewestReadingDate();
-        g_dataManager.CalcStatistics();
         g_nSelectedDayRow = PeriodState::m_nDayCount - 1;
     }
     void TearDown() override {

@@ -70,21 +70,8 @@ protected:
         m_large = NamedScreen("large");
         if (m_small == nullptr || m_large == nullptr)
             GTEST_SKIP() << "the test screens need the offscreen platform of the test program";
-        qvtest::UseTestFolders(m_env);
-        qvtest::WriteFirstRunMark("0");
-        g_dataManager.LoadLanguageList();
-        qvtest::LoadAllTexts(1);
-        g_strCurrentUser = "bob";
-        g_dataManager.m_profile.SetMissingFileDefaults();
-        ASSERT_TRUE(g_dataManager.SaveUserInfo());
-        g_strCurrentUser = "anna";
-        ASSERT_TRUE(g_dataManager.SaveUserInfo());
-        const char* one[] = {"0101201103310600080000"};
-        qvtest::WriteBobAndAnna(m_env, one);
-        g_dataManager.m_vecUserIds = {"bob", "anna"};
-        g_dataManager.LoadReadings();
-        StoreNewestReadingDate();
-        g_dataManager.CalcStatistics();
+        ASSERT_NO_FATAL_FAILURE(qvtest::TwoUsersOneReading(m_env));
+        // The list of data opens on the period's last day, which has the reading.
         g_nSelectedDayRow = PeriodState::m_nDayCount - 1;
     }
     void TearDown() override {

@@ -28,6 +28,7 @@
 #include "core/data_manager.h"
 #include "core/globals.h"
 #include "core/language_tables.h"
+#include "core/newest_reading.h"
 #include "core/statistics_tables.h"
 #include "platform/file_io.h"
 #include "platform/qt/platform_qt.h"
@@ -286,6 +287,27 @@ inline void LoadAllTexts(int lang) {
     g_dataManager.LoadSummarySetTexts(lang);
     g_dataManager.LoadGraphTexts(lang);
     g_dataManager.LoadMessageTexts(lang);
+}
+
+// English texts, bob and anna with their profiles saved, anna current with one
+// reading (31 March 2011, 06:00, 80 mg/dL) and the statistics of her default
+// period: what a screen needs to open with every control.
+inline void TwoUsersOneReading(const IsolatedEnvironment& env) {
+    UseTestFolders(env);
+    WriteFirstRunMark("0");
+    g_dataManager.LoadLanguageList();
+    LoadAllTexts(1);
+    g_strCurrentUser = "bob";
+    g_dataManager.m_profile.SetMissingFileDefaults();
+    ASSERT_TRUE(g_dataManager.SaveUserInfo());
+    g_strCurrentUser = "anna";
+    ASSERT_TRUE(g_dataManager.SaveUserInfo());
+    const char* one[] = {"0101201103310600080000"};
+    WriteBobAndAnna(env, one);
+    g_dataManager.m_vecUserIds = {"bob", "anna"};
+    g_dataManager.LoadReadings();
+    StoreNewestReadingDate();
+    g_dataManager.CalcStatistics();
 }
 
 // Keeps the language tables, the language of Qt's texts, the user and their
