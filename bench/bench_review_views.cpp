@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/ten_years.h"
 #include "core/data_manager.h"
 #include "core/globals.h"
 #include "core/statistics_tables.h"
@@ -27,18 +28,9 @@ void TenYearsOfReadings() {
     auto& readings = g_dataManager.m_vecReadings;
     if (!readings.empty())
         return;
-    const COleDateTime first(2005, 1, 1, 0, 0, 0);
-    for (int d = 0; d < 3650; ++d) {
-        const std::string date = (first + COleDateTimeSpan(static_cast<double>(d))).Format("%Y%m%d");
-        for (int k = 0; k < 10; ++k) {
-            ReadingRecord r;
-            r.m_strCode = "010";
-            r.m_nMealCode = 1 + k % 4;
-            r.m_strDateTime = date + platform::Format("%02d%02d", 2 * k + 3, (11 * k + d) % 60);
-            r.m_strValue = platform::Format("%03d", 50 + (d * 31 + k * 47) % 350);
-            readings.push_back(r);
-        }
-    }
+    for (int d = 0; d < qvbench::kTenYearsDays; ++d)
+        for (int k = 0; k < qvbench::kReadingsADay; ++k)
+            readings.push_back(qvbench::TenYearsReading(d, k));
     std::sort(readings.begin(), readings.end(), ReadingGreater);
     g_dataManager.m_profile.SetMissingFileDefaults();
     g_dataManager.m_vecUserIds = {"anna", "bob"};

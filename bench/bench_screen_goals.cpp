@@ -35,6 +35,7 @@
 #include "app/main_frame.h"
 #include "app/quorvane_app.h"
 #include "bench/ratio_goal.h"
+#include "bench/ten_years.h"
 #include "core/data_manager.h"
 #include "core/frame_messages.h"
 #include "core/globals.h"
@@ -192,31 +193,13 @@ std::string UserFolder(Readings held) {
     g_strCurrentUser = "anna";
     g_dataManager.CreateUserInfo("anna");
     g_dataManager.m_vecReadings.clear();
-    const COleDateTime first(2005, 1, 1, 0, 0, 0);
-    for (int d = 0; tenYears && d < 3650; ++d) {
-        const std::string date = (first + COleDateTimeSpan(static_cast<double>(d))).Format("%Y%m%d");
-        for (int k = 0; k < 10; ++k) {
-            ReadingRecord r;
-            r.m_strCode = "010";
-            r.m_nMealCode = 1 + k % 4;
-            r.m_strDateTime = date + platform::Format("%02d%02d", 2 * k + 3, (11 * k + d) % 60);
-            r.m_strValue = platform::Format("%03d", 50 + (d * 31 + k * 47) % 350);
-            r.m_nTrailer = 100;
-            g_dataManager.m_vecReadings.push_back(r);
-        }
-    }
-    if (held == Readings::NewestOnly) {
-        // The reading the ten years end with: the last day's last reading.
-        constexpr int d = 3649, k = 9;
-        ReadingRecord r;
-        r.m_strCode = "010";
-        r.m_nMealCode = 1 + k % 4;
-        r.m_strDateTime = (first + COleDateTimeSpan(static_cast<double>(d))).Format("%Y%m%d") +
-                          platform::Format("%02d%02d", 2 * k + 3, (11 * k + d) % 60);
-        r.m_strValue = platform::Format("%03d", 50 + (d * 31 + k * 47) % 350);
-        r.m_nTrailer = 100;
-        g_dataManager.m_vecReadings.push_back(r);
-    }
+    for (int d = 0; tenYears && d < qvbench::kTenYearsDays; ++d)
+        for (int k = 0; k < qvbench::kReadingsADay; ++k)
+            g_dataManager.m_vecReadings.push_back(qvbench::TenYearsReading(d, k));
+    // The reading the ten years end with: the last day's last reading.
+    if (held == Readings::NewestOnly)
+        g_dataManager.m_vecReadings.push_back(
+            qvbench::TenYearsReading(qvbench::kTenYearsDays - 1, qvbench::kReadingsADay - 1));
     std::sort(g_dataManager.m_vecReadings.begin(), g_dataManager.m_vecReadings.end(), ReadingGreater);
     if (!g_dataManager.SaveReadings())
         std::abort();
