@@ -39,6 +39,7 @@
 #include "core/data_manager.h"
 #include "core/frame_messages.h"
 #include "core/globals.h"
+#include "platform/memory_advice.h"
 #include "platform/ole_date_time.h"
 #include "platform/qt/platform_qt.h"
 #include "platform/registry.h"
@@ -100,14 +101,16 @@ long ResidentKb() {
 }
 
 // The program's start in the order of its main and its application object: the
-// application's look, the frame made, the folders, the language texts (the
-// application object's own), the frame shown, then its start-up message. Only
+// heap's room in large pages, the application's look, the frame made, the
+// folders, the language texts (the application object's own), the frame shown,
+// then its start-up message. Only
 // the single-instance lock and the installation values are left out. As in
 // the program, the start page's pictures decode in a thread of their own
 // meanwhile. Prints the figures of the mode.
 int RunChild(int argc, char** argv, const std::string& mode) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const double t0 = ThreadCpuMs();
+    platform::ReserveHeapInLargePages(kQuorvaneHeapReserve);
     QApplication qapp(argc, argv);
     SetUpApplicationLook();
     QvInitResources();
