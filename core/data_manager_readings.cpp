@@ -1,9 +1,15 @@
 // The current user's readings file <ID>.vxr: a run of 22-character records.
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
@@ -30,7 +36,109 @@ CString readingsPath() {
     return UserFilePath(g_strCurrentUser, ".vxr");
 }
 
+// What one read of a readings file found.
+struct FileRead {
+    platform::ReadResult result = platform::ReadResult::Missing;
+    bool onlyRecordCharacters = true;
+    bool wholeRecords = true;
+};
+
+// The readings file at path, its records parsed into readings (empty before).
+FileRead readReadingsFile(const CString& path, std::vector<ReadingRecord>& readings) {
+    FileRead read;
+    std::string bytes;
+    read.result = platform::ReadFileBounded(path, kMaxReadingsFileBytes, bytes);
+    if (read.result != platform::ReadResult::Ok)
+        return read;
+    read.onlyRecordCharacters = HoldsOnlyRecordCharacters(bytes);
+    read.wholeRecords = bytes.size() % READING_RECORD_LENGTH == 0;
+    // Ten years of readings fill some 7 MB: in large pages that is a handful of
+    // page faults instead of nearly two thousand.
+    readings.reserve(bytes.size() / READING_RECORD_LENGTH);
+    platform::PrepareToFill(readings.data(), readings.capacity() * sizeof(ReadingRecord));
+    ParseReadingRecords(bytes, readings);
+    return read;
+}
+
+// What tells one state of a file from another: a rewrite in place changes the
+// change time, a replacement the inode.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const FileStamp& o) const {
+        return device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+bool stampOf(const CString& path, FileStamp& stamp) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    stamp = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    return true;
+}
+
+// The readings file read ahead, and the thread that reads it.
+struct ReadAhead {
+    CString path;
+    FileStamp stamp;
+    bool usable = false; // read whole, and unchanged while it was read
+    FileRead read;
+    std::vector<ReadingRecord> readings;
+    std::thread reader;
+
+    ~ReadAhead() {
+        if (reader.joinable())
+            reader.join();
+    }
+};
+
+// Ended with the program when no load took it.
+std::unique_ptr<ReadAhead> g_readAhead;
+
+// Takes the readings read ahead of path into readings when the file is still the
+// one read. Whatever was read ahead is given up then: only the first load of a
+// start may take it.
+bool takeReadAhead(const CString& path, FileRead& read, std::vector<ReadingRecord>& readings) {
+    const std::unique_ptr<ReadAhead> ahead = std::move(g_readAhead);
+    if (!ahead)
+        return false;
+    ahead->reader.join();
+    FileStamp now;
+    if (!ahead->usable || ahead->path != path || !stampOf(path, now) || !(now == ahead->stamp))
+        return false;
+    read = ahead->read;
+    readings.swap(ahead->readings);
+    return true;
+}
+
 } // namespace
+
+void CDataManager::ReadCurrentReadingsAhead(const CString& folder) {
+    if (g_readAhead)
+        return;
+    g_readAhead = std::make_unique<ReadAhead>();
+    ReadAhead* const ahead = g_readAhead.get();
+    // The thread touches nothing but its own ReadAhead.
+    ahead->reader = std::thread([ahead, folder] {
+        if (folder.empty())
+            return;
+        ahead->path = UserFilePathIn(folder, ListedCurrentUser(folder), ".vxr");
+        FileStamp before, after;
+        if (ahead->path.empty() || !stampOf(ahead->path, before))
+            return;
+        ahead->read = readReadingsFile(ahead->path, ahead->readings);
+        ahead->stamp = before;
+        ahead->usable =
+            ahead->read.result == platform::ReadResult::Ok && stampOf(ahead->path, after) && after == before;
+    });
+}
 
 void CDataManager::LoadReadings() {
     ReadingsChanged();
@@ -39,8 +147,10 @@ void CDataManager::LoadReadings() {
     if (!path.empty()) {
         // A missing file gives no readings and nothing is created. One that cannot
         // be taken whole gives none either; it is reported and kept from every writer.
-        std::string bytes;
-        switch (platform::ReadFileBounded(path, kMaxReadingsFileBytes, bytes)) {
+        FileRead read;
+        if (!takeReadAhead(path, read, m_vecReadings))
+            read = readReadingsFile(path, m_vecReadings);
+        switch (read.result) {
         case platform::ReadResult::Missing:
             NoteLoad(path, LoadProblem::None);
             break;
@@ -54,14 +164,9 @@ void CDataManager::LoadReadings() {
             // A file with bytes no record holds (CR LF line ends, say) is shown as
             // it reads, but a save would scramble it for good.
             // So would a save of a file whose last record is cut short: it drops the tail.
-            NoteLoad(path, !HoldsOnlyRecordCharacters(bytes)           ? LoadProblem::Damaged
-                           : bytes.size() % READING_RECORD_LENGTH != 0 ? LoadProblem::PartialRecord
-                                                                       : LoadProblem::None);
-            // Ten years of readings fill some 7 MB: in large pages that is a
-            // handful of page faults instead of nearly two thousand.
-            m_vecReadings.reserve(bytes.size() / READING_RECORD_LENGTH);
-            platform::PrepareToFill(m_vecReadings.data(), m_vecReadings.capacity() * sizeof(ReadingRecord));
-            ParseReadingRecords(bytes, m_vecReadings);
+            NoteLoad(path, !read.onlyRecordCharacters ? LoadProblem::Damaged
+                           : !read.wholeRecords       ? LoadProblem::PartialRecord
+                                                      : LoadProblem::None);
             break;
         }
     }

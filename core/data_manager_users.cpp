@@ -24,6 +24,8 @@ constexpr std::size_t kMaxValueChars = 99;
 // A damaged "cnt" must not make the start-up read keys for ever.
 constexpr int kMaxUsers = 9999;
 
+const char kListName[] = "user_info.ini";
+
 CString userListPath(const char* name) {
     if (g_strUserDataDir.empty())
         return CString();
@@ -31,7 +33,7 @@ CString userListPath(const char* name) {
 }
 
 CString listPath() {
-    return userListPath("user_info.ini");
+    return userListPath(kListName);
 }
 CString listCopyPath() {
     return userListPath("user_info_d.ini");
@@ -92,6 +94,26 @@ bool holdsUserFiles(const CString& folder) {
     return false;
 }
 
+// The IDs a user list holds, into ids, and the user it makes current.
+CString listedUsers(const platform::CProfileDocument& doc, std::vector<CString>& ids) {
+    const int n = std::min(storedCount(doc, "0"), kMaxUsers);
+    for (int i = 1; i <= n; ++i) {
+        // A missing key is a hole in the list, not a user called "-1".
+        bool found = false;
+        CString id = valueOf(doc, kUserSet, userKey(static_cast<std::size_t>(i)), "-1", &found);
+        if (found)
+            ids.push_back(id);
+    }
+    // Without a current user in the file the first listed one is current, not a
+    // user "-1" whose files would be made; nobody when the list is empty. So is
+    // he in place of one the list does not hold ("-1", as closing once wrote it).
+    CString current = valueOf(doc, kUserCount, "current_user", "");
+    const bool listed = std::find(ids.begin(), ids.end(), current) != ids.end();
+    if (current.empty() || (!listed && !ids.empty()))
+        current = ids.empty() ? CString() : ids.front();
+    return current;
+}
+
 void pause200ms() {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 }
@@ -130,22 +152,19 @@ void CDataManager::LoadUserList() {
         doc.Save(path);
     }
 
-    const int n = std::min(storedCount(doc, "0"), kMaxUsers);
-    for (int i = 1; i <= n; ++i) {
-        // A missing key is a hole in the list, not a user called "-1".
-        bool found = false;
-        CString id = valueOf(doc, kUserSet, userKey(static_cast<std::size_t>(i)), "-1", &found);
-        if (found)
-            m_vecUserIds.push_back(id);
-    }
-    // Without a current user in the file the first listed one is current, not a
-    // user "-1" whose files would be made; nobody when the list is empty. So is
-    // he in place of one the list does not hold ("-1", as closing once wrote it).
-    g_strCurrentUser = valueOf(doc, kUserCount, "current_user", "");
-    const bool listed =
-        std::find(m_vecUserIds.begin(), m_vecUserIds.end(), g_strCurrentUser) != m_vecUserIds.end();
-    if (g_strCurrentUser.empty() || (!listed && !m_vecUserIds.empty()))
-        g_strCurrentUser = m_vecUserIds.empty() ? CString() : m_vecUserIds.front();
+    g_strCurrentUser = listedUsers(doc, m_vecUserIds);
+}
+
+CString CDataManager::ListedCurrentUser(const CString& folder) {
+    const CString path = folder + "/" + kListName;
+    std::error_code ec;
+    if (folder.empty() || std::filesystem::file_size(path, ec) == 0 || ec)
+        return CString(); // no list, or one LoadUserList finds no user in
+    platform::CProfileDocument doc;
+    if (!doc.Load(path))
+        return CString();
+    std::vector<CString> ids;
+    return listedUsers(doc, ids);
 }
 
 bool CDataManager::AddUserToList(const CString& id) {

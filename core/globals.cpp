@@ -58,7 +58,11 @@ std::atomic<int> g_bAppAlive{0};
 std::atomic<int> g_bWorkerRun{0};
 
 CString UserFilePath(const CString& id, const char* extension) {
+    return UserFilePathIn(g_strUserDataDir, id, extension);
+}
+
+CString UserFilePathIn(const CString& folder, const CString& id, const char* extension) {
     if (!platform::IsSafeFileComponent(id))
         return CString();
-    return g_strUserDataDir + "/" + id + extension;
+    return folder + "/" + id + extension;
 }
