@@ -193,7 +193,14 @@ int CListCtrlExt::InsertColumn(int nCol, const CString& heading, int nFormat, in
     HeaderColumnInfo info;
     info.m_nWidth = nWidth >= 0 ? nWidth : m_pHeader->defaultSectionSize();
     m_pHeader->InsertColumnInfo(index, info);
+    // The table answers a resized column with a repaint after its next paint; a
+    // column just inserted is laid out and painted whole anyway, once its width
+    // is in.
+    disconnect(m_pHeader, SIGNAL(sectionResized(int, int, int)), this, SLOT(columnResized(int, int, int)));
     m_pHeader->resizeSection(index, info.m_nWidth);
+    connect(m_pHeader, SIGNAL(sectionResized(int, int, int)), this, SLOT(columnResized(int, int, int)));
+    updateGeometries();
+    viewport()->update();
     m_pHeader->OnApplyOrder(); // a new column goes before the hidden ones
     return index;
 }
@@ -252,6 +259,10 @@ BOOL CListCtrlExt::DeleteAllItems() {
     if (IsEditing())
         EndCellEdit(FALSE);
     return m_pModel->DeleteAllItems();
+}
+
+void CListCtrlExt::LayOutItems() {
+    executeDelayedItemsLayout();
 }
 
 int CListCtrlExt::GetItemCount() const {

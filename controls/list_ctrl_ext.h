@@ -88,6 +88,9 @@ public:
     // Several items at once (see CListCtrlModel::InsertItems): one insertion for the view.
     int InsertItems(int nItem, const std::vector<CString>& texts);
     BOOL DeleteAllItems();
+    // Lays out the rows inserted or deleted now instead of at the list's next
+    // paint, where the layout would make that paint be followed by a second one.
+    void LayOutItems();
     int GetItemCount() const;
     CString GetItemText(int nItem, int nSubItem) const;
     BOOL SetItemText(int nItem, int nSubItem, const CString& text);

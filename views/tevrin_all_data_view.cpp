@@ -183,6 +183,7 @@ BOOL CTevrinAllDataView::FillDailyTable() {
             m_pList->SetSubItemColor(i, 10, even ? kEvenRowBack : LCE_NO_COLOR, text);
         }
     }
+    m_pList->LayOutItems();
     m_pList->viewport()->update();
     return TRUE;
 }

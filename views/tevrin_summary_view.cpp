@@ -257,6 +257,7 @@ BOOL CTevrinSummaryView::FillSummaryRows(CListCtrlExt* pList) {
     }
     for (int c : {0, 2, 3, 6, 7})
         pList->SetColumnColor(c, kStripeBack, LCE_NO_COLOR);
+    pList->LayOutItems();
     return TRUE;
 }
 
