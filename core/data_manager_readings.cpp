@@ -170,8 +170,13 @@ void CDataManager::LoadReadings() {
             break;
         }
     }
-    // A file as SaveReadings leaves it is in order already; checking costs one pass.
-    if (!std::is_sorted(m_vecReadings.begin(), m_vecReadings.end(), ReadingGreater))
+    // A file as SaveReadings leaves it is in order already; checking costs one
+    // pass. It runs from the list's end to its start, where the newest readings
+    // stand: the ones the default period takes first are left in the cache.
+    const auto newerFirst = [](const ReadingRecord& a, const ReadingRecord& b) {
+        return ReadingGreater(b, a);
+    };
+    if (!std::is_sorted(m_vecReadings.rbegin(), m_vecReadings.rend(), newerFirst))
         std::sort(m_vecReadings.begin(), m_vecReadings.end(), ReadingGreater);
     // In order now, and every record of a file has a three-character code.
     Known().searchable = 1;
