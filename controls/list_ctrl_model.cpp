@@ -189,6 +189,10 @@ BOOL CListCtrlModel::SetItemText(int nItem, int nSubItem, const CString& text) {
     if (nSubItem >= static_cast<int>(row.texts.size()))
         row.texts.resize(static_cast<size_t>(nSubItem) + 1);
     row.texts[static_cast<size_t>(nSubItem)] = text;
+    // A fill that blocks the signals writes thousands of cells: no index and
+    // role list is made for a signal that goes nowhere.
+    if (signalsBlocked())
+        return TRUE;
     const QModelIndex i = index(nItem, nSubItem);
     emit dataChanged(i, i, {Qt::DisplayRole});
     return TRUE;
@@ -283,13 +287,13 @@ void CListCtrlModel::GetCellColors(int nItem, int nSubItem, COLORREF& clrBk, COL
 }
 
 void CListCtrlModel::NotifyItemChanged(int nItem) {
-    if (validItem(nItem) && !m_columns.empty())
+    if (!signalsBlocked() && validItem(nItem) && !m_columns.empty())
         emit dataChanged(index(nItem, 0), index(nItem, GetColumnCount() - 1),
                          {Qt::BackgroundRole, Qt::ForegroundRole});
 }
 
 void CListCtrlModel::NotifyCellChanged(int nItem, int nSubItem) {
-    if (validItem(nItem) && validColumn(nSubItem)) {
+    if (!signalsBlocked() && validItem(nItem) && validColumn(nSubItem)) {
         const QModelIndex i = index(nItem, nSubItem);
         emit dataChanged(i, i, {Qt::BackgroundRole, Qt::ForegroundRole});
     }
