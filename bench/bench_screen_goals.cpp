@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QEvent>
 #include <QLocale>
 
 #include <algorithm>
@@ -45,6 +44,7 @@
 #include "platform/registry.h"
 #include "platform/text_format.h"
 #include "res/res_init.h"
+#include "testsupport/paint_counter.h"
 #include "views/meter_download_dlg.h"
 #include "views/pane_view.h"
 #include "views/tevrin_main_view.h"
@@ -53,6 +53,7 @@ namespace {
 
 using qvbench::Round;
 using qvbench::ThreadCpuMs;
+using qvpaint::PaintCounter;
 
 const int kReviewSlots[] = {FC_SHOW_ALL_DATA, FC_SHOW_GRAPH_BY_DATE, FC_SHOW_GRAPH_BY_TIME,
                             FC_SHOW_GRAPH_BY_MEALTIME, FC_SHOW_SUMMARY};
@@ -60,34 +61,11 @@ constexpr int kThreeYearsIndex = 6;
 
 // ---- the child: one start of the program -------------------------------------
 
-// Counts the paints delivered to any widget.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 // Handles events until no paint follows for a few rounds; the time after the
 // round that delivered the last paint.
-double LastRepaint(PaintCounter& counter) {
+double LastRepaint(const PaintCounter& counter) {
     double last = ThreadCpuMs();
-    for (int quiet = 0; quiet < 5;) {
-        const int before = counter.paints;
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        if (counter.paints != before) {
-            last = ThreadCpuMs();
-            quiet = 0;
-        } else {
-            ++quiet;
-        }
-    }
+    qvpaint::HandleEventsUntilNoPaint(counter, [&last] { last = ThreadCpuMs(); });
     return last;
 }
 

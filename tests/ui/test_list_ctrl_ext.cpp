@@ -17,6 +17,7 @@
 #include "controls/header_ctrl_ext.h"
 #include "controls/list_ctrl_ext.h"
 #include "tests/ui/ui_test_support.h"
+#include "testsupport/paint_counter.h"
 
 namespace {
 
@@ -475,35 +476,6 @@ TEST(ListCtrlExtItems, InsertItemsMatchesInsertingOneByOne) {
     EXPECT_EQ(inserted.count(), 2);
 }
 
-namespace {
-
-// Counts the paints a widget receives.
-class PaintCount : public QObject {
-public:
-    explicit PaintCount(QWidget* watched) { watched->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-// Handles events, timers included, until a few rounds pass without a paint.
-void PaintUntilQuiet(const PaintCount& count) {
-    for (int quiet = 0; quiet < 5;) {
-        const int before = count.paints;
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        QTest::qWait(5);
-        quiet = count.paints == before ? quiet + 1 : 0;
-    }
-}
-
-} // namespace
-
 // A screen's list is set up (columns of their own widths, rows) while hidden and
 // shown with its screen, then refilled when its period changes: each is one
 // paint of its cells, not a paint followed by a second one for the same layout.
@@ -515,11 +487,12 @@ TEST(ListCtrlExtLayout, AListShownOrRefilledIsPaintedOnce) {
     auto* list = new CListCtrlExt(&screen);
     list->hide();
     list->setGeometry(10, 10, 300, 200);
-    PaintCount count(list->viewport());
+    qvpaint::PaintCounter count;
+    list->viewport()->installEventFilter(&count);
     FillList(*list, {70, 150, 95}, {{"1", "a", "b"}, {"2", "c", "d"}});
     list->LayOutItems();
     list->show();
-    PaintUntilQuiet(count);
+    qvpaint::HandleEventsUntilNoPaint(count, [] {});
     EXPECT_EQ(count.paints, 1) << "shown";
 
     count.paints = 0;
@@ -527,7 +500,7 @@ TEST(ListCtrlExtLayout, AListShownOrRefilledIsPaintedOnce) {
     list->InsertItems(0, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"});
     list->LayOutItems();
     list->viewport()->update();
-    PaintUntilQuiet(count);
+    qvpaint::HandleEventsUntilNoPaint(count, [] {});
     EXPECT_EQ(count.paints, 1) << "refilled";
 
     // The columns' widths still reach the scroll range: 70 + 150 + 95 = 315
@@ -535,6 +508,6 @@ TEST(ListCtrlExtLayout, AListShownOrRefilledIsPaintedOnce) {
     EXPECT_GT(list->horizontalScrollBar()->maximum(), 0);
     const int before = list->horizontalScrollBar()->maximum();
     list->InsertColumn(3, "Column 3", LVCFMT_CENTER, 200);
-    PaintUntilQuiet(count);
+    qvpaint::HandleEventsUntilNoPaint(count, [] {});
     EXPECT_GT(list->horizontalScrollBar()->maximum(), before);
 }
