@@ -196,9 +196,11 @@ int CListCtrlExt::InsertColumn(int nCol, const CString& heading, int nFormat, in
     // The table answers a resized column with a repaint after its next paint; a
     // column just inserted is laid out and painted whole anyway, once its width
     // is in.
-    disconnect(m_pHeader, SIGNAL(sectionResized(int, int, int)), this, SLOT(columnResized(int, int, int)));
+    const bool quiet = disconnect(m_pHeader, SIGNAL(sectionResized(int, int, int)), this,
+                                  SLOT(columnResized(int, int, int)));
     m_pHeader->resizeSection(index, info.m_nWidth);
-    connect(m_pHeader, SIGNAL(sectionResized(int, int, int)), this, SLOT(columnResized(int, int, int)));
+    if (quiet)
+        connect(m_pHeader, SIGNAL(sectionResized(int, int, int)), this, SLOT(columnResized(int, int, int)));
     updateGeometries();
     viewport()->update();
     m_pHeader->OnApplyOrder(); // a new column goes before the hidden ones
