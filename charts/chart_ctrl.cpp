@@ -1,13 +1,83 @@
 #include "charts/chart_ctrl.h"
 
+#include <QBackingStore>
 #include <QPainter>
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// The screen keeps its fixed pixel layout whatever the desktop's resolution.
+constexpr double kScreenDpi = 96.0;
+
+} // namespace
 
 CChartCtrl::CChartCtrl(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+// A drawing still running has its own copy of the model; it is waited for here.
+CChartCtrl::~CChartCtrl() = default;
+
+CChartModel& CChartCtrl::Model() {
+    m_bPictureCurrent = false;
+    return m_model;
+}
+
+// The format the window's pixels are kept in, so that the picture is copied onto
+// them as it was drawn.
+QImage::Format CChartCtrl::PictureFormat() const {
+    if (QBackingStore* store = backingStore())
+        if (const auto* pixels = dynamic_cast<const QImage*>(store->paintDevice()))
+            if (pixels->format() == QImage::Format_RGB32)
+                return QImage::Format_RGB32;
+    return QImage::Format_ARGB32_Premultiplied;
+}
+
+bool CChartCtrl::PictureFits(const Picture& picture) const {
+    return picture.size == size() && picture.ratio == devicePixelRatioF();
+}
+
+void CChartCtrl::Redraw() {
+    update();
+    if (m_picture.drawing.valid())
+        m_picture.drawing.wait(); // an earlier picture, no longer wanted
+    m_picture = Picture();
+    m_bPictureCurrent = false;
+    if (width() < 1 || height() < 1)
+        return;
+    m_picture.size = size();
+    m_picture.ratio = devicePixelRatioF();
+    const QSize pixels(static_cast<int>(std::ceil(width() * m_picture.ratio)),
+                       static_cast<int>(std::ceil(height() * m_picture.ratio)));
+    const QImage::Format format = PictureFormat();
+    const int dpmX = static_cast<int>(std::lround(logicalDpiX() / 0.0254));
+    const int dpmY = static_cast<int>(std::lround(logicalDpiY() / 0.0254));
+    const qreal ratio = m_picture.ratio;
+    const QRectF target(QPointF(0, 0), QSizeF(size()));
+    m_picture.drawing =
+        std::async(std::launch::async, [model = m_model, pixels, format, dpmX, dpmY, ratio, target] {
+            QImage image(pixels, format);
+            image.setDevicePixelRatio(ratio);
+            image.setDotsPerMeterX(dpmX);
+            image.setDotsPerMeterY(dpmY);
+            // Render leaves alone what lies outside its target (a chart too small to draw).
+            image.fill(Qt::white);
+            QPainter p(&image);
+            model.Render(p, target, kScreenDpi);
+            return image;
+        });
+    m_bPictureCurrent = true;
+}
+
 void CChartCtrl::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    // The screen keeps its fixed pixel layout whatever the desktop's resolution.
-    m_model.Render(p, QRectF(rect()), 96.0);
+    if (m_bPictureCurrent && PictureFits(m_picture)) {
+        if (m_picture.drawing.valid())
+            m_picture.image = m_picture.drawing.get();
+        p.drawImage(QPointF(0, 0), m_picture.image);
+        return;
+    }
+    m_model.Render(p, QRectF(rect()), kScreenDpi);
 }

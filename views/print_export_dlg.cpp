@@ -242,17 +242,17 @@ void CPrintExportDlg::Refill() {
 
 void CPrintExportDlg::FillDateChart() {
     BuildPrintDateChart(m_pCharts[CHART_BY_DATE]->Model());
-    m_pCharts[CHART_BY_DATE]->update();
+    m_pCharts[CHART_BY_DATE]->Redraw();
 }
 
 void CPrintExportDlg::FillTimeSlotChart() {
     BuildPrintTimeSlotChart(m_pCharts[CHART_BY_TIME]->Model());
-    m_pCharts[CHART_BY_TIME]->update();
+    m_pCharts[CHART_BY_TIME]->Redraw();
 }
 
 void CPrintExportDlg::FillMealtimeChart() {
     BuildPrintMealtimeChart(m_pCharts[CHART_BY_MEAL]->Model());
-    m_pCharts[CHART_BY_MEAL]->update();
+    m_pCharts[CHART_BY_MEAL]->Redraw();
 }
 
 void CPrintExportDlg::OnPeriodChanged() {

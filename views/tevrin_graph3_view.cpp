@@ -94,5 +94,5 @@ void CTevrinGraph3View::OnMealtimeFilterChanged() {
     if (group < GROUP_TOTAL || group > GROUP_BEDTIME)
         return;
     DrawChart();
-    Chart()->update();
+    Chart()->Redraw();
 }

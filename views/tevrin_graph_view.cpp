@@ -203,7 +203,7 @@ void CTevrinGraphView::RefillUserCombo() {
 
 void CTevrinGraphView::ShowChart() {
     DrawChart();
-    m_pChart->update();
+    m_pChart->Redraw();
 }
 
 void CTevrinGraphView::OnPrint() {

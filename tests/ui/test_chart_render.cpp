@@ -200,3 +200,74 @@ TEST(ChartRender, WrappedLabelFontFitsTheLongestWord) {
         EXPECT_LE(QFontMetricsF(f, &img).horizontalAdvance(QStringLiteral("Mittagessen")), c.room) << c.room;
     }
 }
+
+// A chart with every kind of drawing: titles, legend, band, border, axis titles,
+// ticks, labels and antialiased lines with markers and a gap.
+CChartModel FullChart(double lastValue) {
+    CChartModel m;
+    m.SetTitle(0, QStringLiteral("Blood glucose by time of day"));
+    m.SetTitleFont(0, QStringLiteral("Arial"), 12, 700);
+    m.OpenData(3);
+    const double values[3][8] = {{70, 80, 0, 75, 90, 60, 72, 81},
+                                 {110, 120, 130, 0, 125, 118, 121, 115},
+                                 {190, 210, 230, 250, 0, 205, 199, lastValue}};
+    for (int s = 0; s < 3; ++s)
+        for (int i = 0; i < 8; ++i)
+            m.SetValue(s, i, values[s][i]);
+    for (int i = 0; i < 8; ++i)
+        m.SetLabel(i, QStringLiteral("Slot %1").arg(i + 1));
+    m.CloseData();
+    m.SetLegend(0, QStringLiteral("Minimum"));
+    m.SetLegend(1, QStringLiteral("Average"));
+    m.SetLegend(2, QStringLiteral("Maximum"));
+    m.SetAxisTitle(CChartModel::AXIS_X, QStringLiteral("Time of day"));
+    m.SetAxisTitle(CChartModel::AXIS_Y, QStringLiteral("mg/dL"));
+    m.SetAxisMin(CChartModel::AXIS_Y, 0);
+    m.SetAxisMax(CChartModel::AXIS_Y, 300);
+    m.SetAxisStep(CChartModel::AXIS_Y, 50);
+    m.SetBand(70, 180);
+    m.SetBandColors(0x00E0FFE0, 0x0000A000);
+    m.SetBorder(1, 0xFF404040, 0xFFC0C0C0);
+    return m;
+}
+
+// What the widget shows, as the window's pixels hold it.
+QImage Shown(CChartCtrl& ctrl) {
+    return ctrl.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The picture drawn ahead in its own thread is the one a paint would draw; a change
+// of the model or of the size after it is drawn afresh, never shown stale.
+TEST(ChartCtrl, DrawnAheadShowsWhatAPaintWouldDraw) {
+    CChartCtrl ctrl;
+    ctrl.resize(776, 495);
+    ctrl.Model() = FullChart(240);
+    ctrl.Redraw();
+    const QImage ahead = Shown(ctrl);
+    EXPECT_EQ(ahead, Draw(FullChart(240), 776, 495));
+    // Painted again (an expose), the kept picture is shown again.
+    EXPECT_EQ(Shown(ctrl), ahead);
+
+    // Changed through the model without a new drawing: the change is shown.
+    ctrl.Model() = FullChart(120);
+    EXPECT_EQ(Shown(ctrl), Draw(FullChart(120), 776, 495));
+
+    ctrl.Redraw();
+    ctrl.resize(500, 300);
+    EXPECT_EQ(Shown(ctrl), Draw(FullChart(120), 500, 300));
+}
+
+// Drawings asked for one after another, the last while the widget goes away: each
+// earlier one is waited for, and the widget shows the last model.
+TEST(ChartCtrl, RedrawnBeforeTheLastPictureIsShown) {
+    auto ctrl = std::make_unique<CChartCtrl>();
+    ctrl->resize(400, 300);
+    for (double v : {100.0, 150.0, 200.0}) {
+        ctrl->Model() = FullChart(v);
+        ctrl->Redraw();
+    }
+    EXPECT_EQ(Shown(*ctrl), Draw(FullChart(200)));
+    ctrl->Model() = FullChart(260);
+    ctrl->Redraw();
+    ctrl.reset();
+}
