@@ -4,7 +4,6 @@
 #include <QPainter>
 
 #include <cmath>
-#include <utility>
 
 namespace {
 
@@ -21,7 +20,7 @@ CChartCtrl::CChartCtrl(QWidget* parent) : QWidget(parent) {
 CChartCtrl::~CChartCtrl() = default;
 
 CChartModel& CChartCtrl::Model() {
-    m_bPictureCurrent = false;
+    m_bAheadCurrent = false;
     return m_model;
 }
 
@@ -35,49 +34,49 @@ QImage::Format CChartCtrl::PictureFormat() const {
     return QImage::Format_ARGB32_Premultiplied;
 }
 
-bool CChartCtrl::PictureFits(const Picture& picture) const {
-    return picture.size == size() && picture.ratio == devicePixelRatioF();
-}
-
 void CChartCtrl::Redraw() {
     update();
-    if (m_picture.drawing.valid())
-        m_picture.drawing.wait(); // an earlier picture, no longer wanted
-    m_picture = Picture();
-    m_bPictureCurrent = false;
+    if (m_ahead.valid())
+        m_ahead.wait(); // an earlier picture, no longer wanted
+    m_ahead = {};
+    m_bAheadCurrent = false;
     if (width() < 1 || height() < 1)
         return;
-    m_picture.size = size();
-    m_picture.ratio = devicePixelRatioF();
-    const QSize pixels(static_cast<int>(std::ceil(width() * m_picture.ratio)),
-                       static_cast<int>(std::ceil(height() * m_picture.ratio)));
+    m_aheadSize = size();
+    m_aheadRatio = devicePixelRatioF();
+    const QSize pixels(static_cast<int>(std::ceil(width() * m_aheadRatio)),
+                       static_cast<int>(std::ceil(height() * m_aheadRatio)));
     const QImage::Format format = PictureFormat();
     const int dpmX = static_cast<int>(std::lround(logicalDpiX() / 0.0254));
     const int dpmY = static_cast<int>(std::lround(logicalDpiY() / 0.0254));
-    const qreal ratio = m_picture.ratio;
+    const qreal ratio = m_aheadRatio;
     const QRectF target(QPointF(0, 0), QSizeF(size()));
-    m_picture.drawing =
-        std::async(std::launch::async, [model = m_model, pixels, format, dpmX, dpmY, ratio, target] {
-            QImage image(pixels, format);
-            image.setDevicePixelRatio(ratio);
-            image.setDotsPerMeterX(dpmX);
-            image.setDotsPerMeterY(dpmY);
-            // Render leaves alone what lies outside its target (a chart too small to draw).
-            image.fill(Qt::white);
-            QPainter p(&image);
-            model.Render(p, target, kScreenDpi);
-            return image;
-        });
-    m_bPictureCurrent = true;
+    m_ahead = std::async(std::launch::async, [model = m_model, pixels, format, dpmX, dpmY, ratio, target] {
+        QImage image(pixels, format);
+        image.setDevicePixelRatio(ratio);
+        image.setDotsPerMeterX(dpmX);
+        image.setDotsPerMeterY(dpmY);
+        // Render leaves alone what lies outside its target (a chart too small to draw).
+        image.fill(Qt::white);
+        QPainter p(&image);
+        model.Render(p, target, kScreenDpi);
+        return image;
+    });
+    m_bAheadCurrent = true;
 }
 
 void CChartCtrl::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    if (m_bPictureCurrent && PictureFits(m_picture)) {
-        if (m_picture.drawing.valid())
-            m_picture.image = m_picture.drawing.get();
-        p.drawImage(QPointF(0, 0), m_picture.image);
-        return;
+    if (m_ahead.valid()) {
+        // Only the first paint shows it: keeping it would hold a screen's worth
+        // of pixels per chart for the rare repaint.
+        const bool fits = m_bAheadCurrent && m_aheadSize == size() && m_aheadRatio == devicePixelRatioF();
+        const QImage picture = m_ahead.get();
+        m_bAheadCurrent = false;
+        if (fits) {
+            p.drawImage(QPointF(0, 0), picture);
+            return;
+        }
     }
     m_model.Render(p, QRectF(rect()), kScreenDpi);
 }

@@ -245,7 +245,7 @@ TEST(ChartCtrl, DrawnAheadShowsWhatAPaintWouldDraw) {
     ctrl.Redraw();
     const QImage ahead = Shown(ctrl);
     EXPECT_EQ(ahead, Draw(FullChart(240), 776, 495));
-    // Painted again (an expose), the kept picture is shown again.
+    // Painted again (an expose), it is drawn the same.
     EXPECT_EQ(Shown(ctrl), ahead);
 
     // Changed through the model without a new drawing: the change is shown.
