@@ -67,8 +67,17 @@ void ReserveHeapInLargePages(std::size_t bytes) {
     void* start = nullptr;
     std::size_t length = 0;
     // A heap that could not grow in place grew elsewhere, or not at all: no advice.
-    if (block && after > before && innerRange(before, after - before, std::uintptr_t(2) << 20, start, length))
+    if (block && after > before &&
+        innerRange(before, after - before, std::uintptr_t(2) << 20, start, length)) {
         ::madvise(start, length, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+        // Faulted in now, a large page per call of the kernel's: left to the
+        // first writes, each 2 MB costs the screen being painted then its fault,
+        // and where no large page is free at that moment 512 small faults of
+        // some microseconds each in a virtual machine. No content changes.
+        ::madvise(start, length, MADV_POPULATE_WRITE);
+#endif
+    }
     std::free(block);
     ::mallopt(M_MMAP_THRESHOLD, kLibraryMmapThreshold);
 #else

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/memory_advice.h"
 
@@ -64,6 +66,34 @@ TEST(HeapReserve, KeepsTheRoomAtTheHeapTopAndAsksForLargePages) {
             const bool inHeap = at >= brk && at < reinterpret_cast<std::uintptr_t>(sbrk(0));
             std::free(large);
             std::exit(inHeap ? 3 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// Resident pages of [from, from + bytes), as mincore counts them.
+std::size_t ResidentPages(std::uintptr_t from, std::size_t bytes) {
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    from &= ~(page - 1);
+    std::vector<unsigned char> in((bytes + page - 1) / page);
+    if (mincore(reinterpret_cast<void*>(from), bytes, in.data()) != 0)
+        return 0;
+    std::size_t n = 0;
+    for (unsigned char c : in)
+        n += c & 1;
+    return n;
+}
+
+// The room is faulted in at once, without anything written to it.
+TEST(HeapReserve, TheRoomBecomesResidentWithoutBeingWritten) {
+    EXPECT_EXIT(
+        {
+            const auto brk = reinterpret_cast<std::uintptr_t>(sbrk(0));
+            platform::ReserveHeapInLargePages(16 * kMB);
+            // Well inside the room, clear of the heap's own bookkeeping.
+            const std::uintptr_t from = brk + 4 * kMB;
+            const std::size_t bytes = 8 * kMB;
+            const std::size_t pages = bytes / static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+            std::exit(ResidentPages(from, bytes) == pages ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
