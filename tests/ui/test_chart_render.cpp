@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 
 #include "charts/chart_ctrl.h"
 #include "charts/chart_model.h"
@@ -241,6 +242,9 @@ QImage Shown(CChartCtrl& ctrl) {
 TEST(ChartCtrl, DrawnAheadShowsWhatAPaintWouldDraw) {
     CChartCtrl ctrl;
     ctrl.resize(776, 495);
+    // Shown, the picture takes the format of the window's pixels.
+    ctrl.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ctrl));
     ctrl.Model() = FullChart(240);
     ctrl.Redraw();
     const QImage ahead = Shown(ctrl);
