@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <system_error>
 
 namespace {
 
@@ -51,17 +52,24 @@ void CChartCtrl::Redraw() {
     const int dpmY = static_cast<int>(std::lround(logicalDpiY() / 0.0254));
     const qreal ratio = m_aheadRatio;
     const QRectF target(QPointF(0, 0), QSizeF(size()));
-    m_ahead = std::async(std::launch::async, [model = m_model, pixels, format, dpmX, dpmY, ratio, target] {
-        QImage image(pixels, format);
-        image.setDevicePixelRatio(ratio);
-        image.setDotsPerMeterX(dpmX);
-        image.setDotsPerMeterY(dpmY);
-        // Render leaves alone what lies outside its target (a chart too small to draw).
-        image.fill(Qt::white);
-        QPainter p(&image);
-        model.Render(p, target, kScreenDpi);
-        return image;
-    });
+    try {
+        m_ahead =
+            std::async(std::launch::async, [model = m_model, pixels, format, dpmX, dpmY, ratio, target] {
+                QImage image(pixels, format);
+                if (image.isNull())
+                    return image; // no memory for it: the paint draws the chart itself
+                image.setDevicePixelRatio(ratio);
+                image.setDotsPerMeterX(dpmX);
+                image.setDotsPerMeterY(dpmY);
+                // Render leaves alone what lies outside its target (a chart too small to draw).
+                image.fill(Qt::white);
+                QPainter p(&image);
+                model.Render(p, target, kScreenDpi);
+                return image;
+            });
+    } catch (const std::system_error&) {
+        return; // no thread to be had: the paint draws the chart itself
+    }
     m_bAheadCurrent = true;
 }
 
@@ -73,7 +81,7 @@ void CChartCtrl::paintEvent(QPaintEvent*) {
         const bool fits = m_bAheadCurrent && m_aheadSize == size() && m_aheadRatio == devicePixelRatioF();
         const QImage picture = m_ahead.get();
         m_bAheadCurrent = false;
-        if (fits) {
+        if (fits && !picture.isNull()) {
             p.drawImage(QPointF(0, 0), picture);
             return;
         }
