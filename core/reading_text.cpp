@@ -26,7 +26,20 @@ CString Piece(const CString& s, std::size_t pos, std::size_t len) {
 // period's table makes thousands of these.
 CString ConvertedText(int mgdl) {
     const int tenths = CDataManager::MgdlToMmolTenths(mgdl);
-    return std::to_string(tenths / 10) + '.' + static_cast<char>('0' + tenths % 10);
+    if (tenths < 0)
+        return platform::Format("%2.1f", tenths / 10.0);
+    // Written from the last digit back into one buffer: one string made, not four.
+    char text[16];
+    char* const end = text + sizeof text;
+    char* at = end;
+    *--at = static_cast<char>('0' + tenths % 10);
+    *--at = '.';
+    int whole = tenths / 10;
+    do {
+        *--at = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
+    return CString(at, end);
 }
 
 int StoredNumber(const CString& text) {
