@@ -71,10 +71,10 @@ void ReserveHeapInLargePages(std::size_t bytes) {
         innerRange(before, after - before, std::uintptr_t(2) << 20, start, length)) {
         ::madvise(start, length, MADV_HUGEPAGE);
 #ifdef MADV_POPULATE_WRITE
-        // Faulted in now, a large page per call of the kernel's: left to the
-        // first writes, each 2 MB costs the screen being painted then its fault,
-        // and where no large page is free at that moment 512 small faults of
-        // some microseconds each in a virtual machine. No content changes.
+        // Faulted in now, before anything is shown: left to the first writes,
+        // each 2 MB would cost the screen being painted at that moment its fault
+        // or, where no large page is free then, 512 small faults of some
+        // microseconds each in a virtual machine. No content changes.
         ::madvise(start, length, MADV_POPULATE_WRITE);
 #endif
     }

@@ -14,11 +14,11 @@ void PrepareToFill(void* block, std::size_t bytes);
 // Grows the C library's heap once by bytes (at most 32 MB), kept at its top for
 // the allocations to come, and asks for that room in large pages: the many small
 // blocks of a start and of each first screen then cost a page fault per 2 MB
-// instead of one per 4 KB, and a thread of its own faults that room in at once,
-// beside the UI thread. Called first thing in main; the program's end waits for
-// that thread. The room is resident from the start (no more than a start and
-// the screens come to use). Where the C library or the kernel offers neither,
-// nothing changes.
+// instead of one per 4 KB. That room is faulted in at once, before anything is
+// shown (about 2 ms), so that no screen pays for it later; it is resident from
+// the start, no more than a start and the screens come to use. Called first
+// thing in main. Where the C library or the kernel offers neither, nothing
+// changes.
 void ReserveHeapInLargePages(std::size_t bytes);
 
 } // namespace platform
