@@ -25,9 +25,7 @@ CString Piece(const CString& s, std::size_t pos, std::size_t len) {
 // A mg/dL value in mmol/L as "%2.1f" writes it, built from its digits: a long
 // period's table makes thousands of these.
 CString ConvertedText(int mgdl) {
-    const int tenths = CDataManager::MgdlToMmolTenths(mgdl);
-    if (tenths < 0)
-        return platform::Format("%2.1f", tenths / 10.0);
+    const int tenths = CDataManager::MgdlToMmolTenths(mgdl); // never below 0
     // Written from the last digit back into one buffer: one string made, not four.
     char text[16];
     char* const end = text + sizeof text;
