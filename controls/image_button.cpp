@@ -35,7 +35,7 @@ int HotChannel(int c) {
 
 CImageButton::CImageButton(QWidget* parent)
     : QAbstractButton(parent), m_bHasAlternate(FALSE), m_bRendered(FALSE), m_bDisabled(FALSE), m_bHot(FALSE),
-      m_bTracking(FALSE), m_bHaveBackground(FALSE), m_pCurrent(nullptr), m_nRenderCount(0) {
+      m_bTracking(FALSE), m_bHaveBackground(FALSE), m_pCurrent(nullptr), m_nRenderCount(0), m_composed(0) {
     setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -130,34 +130,41 @@ void CImageButton::RenderStates() {
         m_background = bg;
     }
 
-    const QPoint origin(0, 0);
-    const QPoint pressed(1, 1);
-    m_states[IMG_NORMAL] = Compose(m_normalImage, origin, nullptr);
-    m_states[IMG_PRESSED] = Compose(m_normalImage, pressed, nullptr);
-    m_states[IMG_HOT] = Compose(m_normalImage, origin, &CImageButton::HotPixel);
-    m_states[IMG_GREY] = Compose(m_normalImage, origin, &CImageButton::GreyPixel);
-    if (m_bHasAlternate) {
-        m_states[IMG_ALT_NORMAL] = Compose(m_alternateImage, origin, nullptr);
-        m_states[IMG_ALT_PRESSED] = Compose(m_alternateImage, pressed, nullptr);
-        m_states[IMG_ALT_HOT] = Compose(m_alternateImage, origin, &CImageButton::HotPixel);
-    }
-    if (m_pCurrent == nullptr)
-        m_pCurrent = &m_states[IMG_NORMAL];
+    // Each look is composed when first shown: most buttons only ever show one or two.
+    for (QImage& look : m_states)
+        look = QImage();
+    m_composed = 0;
     m_bRendered = TRUE;
     ++m_nRenderCount;
+}
+
+const QImage& CImageButton::Look(StateImage which) {
+    QImage& look = m_states[which];
+    if (m_composed & (1u << which))
+        return look;
+    // The second set has normal, pressed and hot looks, in that order.
+    const bool second = which >= IMG_ALT_NORMAL;
+    const int kind = second ? which - IMG_ALT_NORMAL : which;
+    look =
+        Compose(second ? m_alternateImage : m_normalImage, kind == IMG_PRESSED ? QPoint(1, 1) : QPoint(0, 0),
+                kind == IMG_HOT    ? &CImageButton::HotPixel
+                : kind == IMG_GREY ? &CImageButton::GreyPixel
+                                   : nullptr);
+    m_composed |= 1u << which;
+    return look;
 }
 
 void CImageButton::paintEvent(QPaintEvent*) {
     if (!m_bRendered)
         RenderStates();
     if (m_bDisabled)
-        m_pCurrent = &m_states[IMG_GREY];
+        m_pCurrent = &Look(IMG_GREY);
     else if (isDown())
-        m_pCurrent = &m_states[IMG_PRESSED];
+        m_pCurrent = &Look(IMG_PRESSED);
     else if (m_bHot)
-        m_pCurrent = &m_states[IMG_HOT];
+        m_pCurrent = &Look(IMG_HOT);
     else
-        m_pCurrent = &m_states[IMG_NORMAL];
+        m_pCurrent = &Look(IMG_NORMAL);
     QPainter p(this);
     p.drawImage(0, 0, *m_pCurrent);
     // The prepared looks carry no focus: the frame is drawn over whichever is shown.

@@ -1,8 +1,9 @@
 #pragma once
 // The push button of every screen: a PNG picture over a copy of the host's
-// background under the button. Its looks (normal, pressed, hot, grey and an
-// optional second set) are composed once and then only copied; they are made
-// again only when the background handed in or the button's size changes.
+// background under the button. Each of its looks (normal, pressed, hot, grey and
+// an optional second set) is composed when first shown and then only copied;
+// they are made again only when the background handed in or the button's size
+// changes.
 
 #include <QAbstractButton>
 #include <QImage>
@@ -47,7 +48,7 @@ public:
     // Read access for hosts and tests.
     const QImage& GetBackground() const { return m_background; }
     BOOL IsHot() const { return m_bHot; }
-    // How many times the looks were composed.
+    // How many times the looks were made anew (each composed when first shown).
     int GetRenderCount() const { return m_nRenderCount; }
 
     QSize sizeHint() const override;
@@ -80,6 +81,8 @@ protected:
 
 private:
     void RenderStates();
+    // The look, composed now when it is not yet.
+    const QImage& Look(StateImage which);
     QImage Compose(const QImage& picture, const QPoint& at, QRgb (*filter)(QRgb)) const;
     void Invalidate();
 
@@ -95,4 +98,5 @@ private:
     QImage m_states[IMG_COUNT];
     const QImage* m_pCurrent;
     int m_nRenderCount;
+    unsigned m_composed; // one bit per look in m_states
 };

@@ -162,6 +162,34 @@ TEST_F(ImageButtonLooks, PressedIsThePictureMovedOnePixelOverTheUnmovedBackgroun
             }
 }
 
+// Every look already shown is made anew with a new background: none keeps the old one.
+TEST_F(ImageButtonLooks, LooksShownBeforeABackgroundChangeShowTheNewOne) {
+    Render(*button);
+    Hover(*button);
+    Render(*button);
+    button->setDown(true);
+    Render(*button);
+    button->setDown(false);
+    Leave(*button);
+    button->SetDisabled(TRUE);
+    Render(*button);
+    button->SetDisabled(FALSE);
+
+    QImage other = HostBackground();
+    other.fill(qRgb(1, 2, 3));
+    button->SetBackground(other);
+    EXPECT_EQ(Render(*button).pixel(kClearPixel), qRgb(1, 2, 3)) << "normal";
+    Hover(*button);
+    EXPECT_EQ(Render(*button).pixel(kClearPixel), qRgb(1, 2, 3)) << "hot";
+    button->setDown(true);
+    // The pressed look is the picture moved by one pixel: its clear pixel moved too.
+    EXPECT_EQ(Render(*button).pixel(kClearPixel + QPoint(1, 1)), qRgb(1, 2, 3)) << "pressed";
+    button->setDown(false);
+    Leave(*button);
+    button->SetDisabled(TRUE);
+    EXPECT_EQ(Render(*button).pixel(kClearPixel), qRgb(1, 2, 3)) << "grey";
+}
+
 TEST_F(ImageButtonLooks, LooksAreComposedOnlyWhenBackgroundOrSizeChanges) {
     Render(*button);
     EXPECT_EQ(button->GetRenderCount(), 1);
