@@ -34,8 +34,8 @@ int HotChannel(int c) {
 } // namespace
 
 CImageButton::CImageButton(QWidget* parent)
-    : QAbstractButton(parent), m_bHasAlternate(FALSE), m_bRendered(FALSE), m_bDisabled(FALSE), m_bHot(FALSE),
-      m_bTracking(FALSE), m_bHaveBackground(FALSE), m_pCurrent(nullptr), m_nRenderCount(0), m_composed(0) {
+    : QAbstractButton(parent), m_bRendered(FALSE), m_bDisabled(FALSE), m_bHot(FALSE), m_bTracking(FALSE),
+      m_bHaveBackground(FALSE), m_pCurrent(nullptr), m_nRenderCount(0), m_composed(0) {
     setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -64,7 +64,6 @@ BOOL CImageButton::LoadNormalImage(const QImage& picture) {
 }
 
 BOOL CImageButton::LoadAlternateImage(const QImage& picture) {
-    m_bHasAlternate = TRUE;
     m_alternateImage = Straight(picture);
     return m_alternateImage.isNull() ? FALSE : TRUE;
 }

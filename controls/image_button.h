@@ -86,7 +86,6 @@ private:
     QImage Compose(const QImage& picture, const QPoint& at, QRgb (*filter)(QRgb)) const;
     void Invalidate();
 
-    BOOL m_bHasAlternate;
     BOOL m_bRendered;
     BOOL m_bDisabled;
     BOOL m_bHot;
