@@ -80,6 +80,19 @@ protected:
         button->SetBackground(background);
     }
     QRgb Under(QPoint p) const { return background.pixel(kButtonPos + p); }
+    // Shows the normal, hot, pressed and grey looks in turn, and ends normal.
+    void ShowEveryLook() {
+        Render(*button);
+        Hover(*button);
+        Render(*button);
+        button->setDown(true);
+        Render(*button);
+        button->setDown(false);
+        Leave(*button);
+        button->SetDisabled(TRUE);
+        Render(*button);
+        button->SetDisabled(FALSE);
+    }
 
     QWidget host;
     CImageButton* button = nullptr;
@@ -164,16 +177,7 @@ TEST_F(ImageButtonLooks, PressedIsThePictureMovedOnePixelOverTheUnmovedBackgroun
 
 // Every look already shown is made anew with a new background: none keeps the old one.
 TEST_F(ImageButtonLooks, LooksShownBeforeABackgroundChangeShowTheNewOne) {
-    Render(*button);
-    Hover(*button);
-    Render(*button);
-    button->setDown(true);
-    Render(*button);
-    button->setDown(false);
-    Leave(*button);
-    button->SetDisabled(TRUE);
-    Render(*button);
-    button->SetDisabled(FALSE);
+    ShowEveryLook();
 
     QImage other = HostBackground();
     other.fill(qRgb(1, 2, 3));
@@ -193,13 +197,8 @@ TEST_F(ImageButtonLooks, LooksShownBeforeABackgroundChangeShowTheNewOne) {
 TEST_F(ImageButtonLooks, LooksAreComposedOnlyWhenBackgroundOrSizeChanges) {
     Render(*button);
     EXPECT_EQ(button->GetRenderCount(), 1);
-    // Hover, press and repaint only copy.
-    Hover(*button);
-    Render(*button);
-    button->setDown(true);
-    Render(*button);
-    button->setDown(false);
-    Leave(*button);
+    // Hover, press, grey and repaint only copy.
+    ShowEveryLook();
     // The host hands the same pixels on every erase.
     button->SetBackground(HostBackground());
     Render(*button);
