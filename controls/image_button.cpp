@@ -35,7 +35,7 @@ int HotChannel(int c) {
 
 CImageButton::CImageButton(QWidget* parent)
     : QAbstractButton(parent), m_bRendered(FALSE), m_bDisabled(FALSE), m_bHot(FALSE), m_bTracking(FALSE),
-      m_bHaveBackground(FALSE), m_pCurrent(nullptr), m_nRenderCount(0), m_composed(0) {
+      m_bHaveBackground(FALSE), m_nRenderCount(0), m_composed(0) {
     setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -156,16 +156,9 @@ const QImage& CImageButton::Look(StateImage which) {
 void CImageButton::paintEvent(QPaintEvent*) {
     if (!m_bRendered)
         RenderStates();
-    if (m_bDisabled)
-        m_pCurrent = &Look(IMG_GREY);
-    else if (isDown())
-        m_pCurrent = &Look(IMG_PRESSED);
-    else if (m_bHot)
-        m_pCurrent = &Look(IMG_HOT);
-    else
-        m_pCurrent = &Look(IMG_NORMAL);
+    const StateImage shown = m_bDisabled ? IMG_GREY : isDown() ? IMG_PRESSED : m_bHot ? IMG_HOT : IMG_NORMAL;
     QPainter p(this);
-    p.drawImage(0, 0, *m_pCurrent);
+    p.drawImage(0, 0, Look(shown));
     // The prepared looks carry no focus: the frame is drawn over whichever is shown.
     if (hasFocus()) {
         p.setPen(QPen(palette().color(QPalette::Highlight), kFocusFrameWidth, Qt::SolidLine, Qt::SquareCap,

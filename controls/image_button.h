@@ -95,7 +95,6 @@ private:
     QImage m_normalImage;    // null when missing
     QImage m_background;     // the piece under the button; transparent until handed in
     QImage m_states[IMG_COUNT];
-    const QImage* m_pCurrent;
     int m_nRenderCount;
     unsigned m_composed; // one bit per look in m_states
 };
