@@ -9,6 +9,7 @@
 
 #include "core/frame_messages.h"
 #include "core/language_tables.h"
+#include "platform/ole_date_time.h"
 #include "platform/text_format.h"
 
 CDataManager g_dataManager;
@@ -88,22 +89,38 @@ bool ReadingGreater(const ReadingRecord& a, const ReadingRecord& b) {
 
 namespace {
 
-bool isTwelveDigits(const CString& s) {
-    if (s.size() != 12)
-        return false;
-    for (char c : s)
-        if (c < '0' || c > '9')
+bool allDigits(const char* p, int n) {
+    for (int i = 0; i < n; ++i)
+        if (p[i] < '0' || p[i] > '9')
             return false;
     return true;
 }
 
+int twoDigits(const char* p) {
+    return (p[0] - '0') * 10 + (p[1] - '0');
+}
+
+bool isTwelveDigits(const CString& s) {
+    return s.size() == 12 && allDigits(s.data(), 12);
+}
+
 } // namespace
+
+bool IsCalendarDate(const char* p) {
+    return allDigits(p, 8) &&
+           IsValidCalendarDate(twoDigits(p) * 100 + twoDigits(p + 2), twoDigits(p + 4), twoDigits(p + 6));
+}
+
+bool IsTimeOfDay(const char* p) {
+    return allDigits(p, 4) && twoDigits(p) < 24 && twoDigits(p + 2) < 60;
+}
 
 const ReadingRecord* FindNewestReading(const std::vector<ReadingRecord>& readings) {
     const ReadingRecord* newest = nullptr;
     for (const ReadingRecord& r : readings) {
         // Twelve digits in a row compare as text in date order.
-        if (isTwelveDigits(r.m_strDateTime) && (!newest || r.m_strDateTime > newest->m_strDateTime))
+        if (isTwelveDigits(r.m_strDateTime) && IsCalendarDate(r.m_strDateTime.data()) &&
+            (!newest || r.m_strDateTime > newest->m_strDateTime))
             newest = &r;
     }
     return newest;

@@ -39,8 +39,15 @@ struct ReadingRecord {
 // code + date-time + value, compared byte-wise.
 bool ReadingGreater(const ReadingRecord& a, const ReadingRecord& b);
 
+// True when the eight characters at p are digits naming a calendar date, YYYYMMDD.
+bool IsCalendarDate(const char* p);
+// True when the four characters at p are digits naming a time of day, hhmm.
+bool IsTimeOfDay(const char* p);
+
 // The reading with the latest date-time (the first of them in the list's order when
 // several share that minute), or nullptr when no reading has a date-time of twelve
-// digits. The first entry in ReadingGreater order is not the newest: that order
-// groups by record code first, so a typed-in "121" reading leads whatever its date.
+// digits that begins with a calendar date: a month 13 would otherwise end the
+// default period on a day that does not exist. The first entry in ReadingGreater
+// order is not the newest: that order groups by record code first, so a typed-in
+// "121" reading leads whatever its date.
 const ReadingRecord* FindNewestReading(const std::vector<ReadingRecord>& readings);

@@ -11,7 +11,9 @@
 
 #include "core/data_manager.h"
 #include "core/globals.h"
+#include "core/newest_reading.h"
 #include "core/reading_file_format.h"
+#include "core/statistics_tables.h"
 #include "platform/file_io.h"
 #include "platform/text_format.h"
 #include "tests/core/user_files_fixture.h"
@@ -385,6 +387,38 @@ TEST_F(ReadAhead, TheCurrentUserAsTheStartFindsHim) {
             EXPECT_EQ(g_strCurrentUser, c.current) << c.list;
         }
     }
+}
+
+// A file written before meter records were checked for calendar dates may hold
+// one dated 2026-13-01 or 2026-02-30. The default period still ends on the
+// newest real day, every other reading is counted, and the file keeps them all.
+TEST_F(CoreReadingsFile, RecordsWithImpossibleDatesMoveNoPeriodAndAreKept) {
+    const std::string file = record("001", 1, "202613010900", "120", 100) + // month 13
+                             record("001", 1, "202602300800", "130", 100) + // 30 February
+                             record("001", 1, "202602280700", "150", 100) + // newest real day
+                             record("001", 2, "202602271200", "160", 100) +
+                             record("001", 1, "202601310700", "170", 100) + // first day of the period
+                             record("001", 1, "202601300700", "180", 100);  // the day before it
+    qvtest::WriteWholeFile(path(), file);
+    LoadCurrentUserData();
+    EXPECT_EQ(g_dataManager.m_vecReadings.size(), 6u);
+    EXPECT_EQ(PeriodState::m_nNewestYear, 2026);
+    EXPECT_EQ(PeriodState::m_nNewestMonth, 2);
+    EXPECT_EQ(PeriodState::m_nNewestDay, 28);
+    // The 30 days ending with 28 February: from 30 January (excluded) on.
+    EXPECT_EQ(PeriodState::m_dtEnd.Format("%Y-%m-%d"), "2026-02-28");
+    EXPECT_EQ(PeriodState::m_dtStart.Format("%Y-%m-%d"), "2026-01-30");
+    EXPECT_EQ(PeriodTotals::m_all.m_nCount, 3);
+    EXPECT_EQ(PeriodTotals::m_all.m_nSum, 150 + 160 + 170);
+    // Loading and computing write nothing.
+    EXPECT_EQ(qvtest::ReadWholeFile(path()), file);
+
+    // A reading typed in afterwards is saved beside every record of the file.
+    ReadingRecord typed = reading("121", 1, "202603010800", "110", 100);
+    g_dataManager.m_vecReadings.insert(g_dataManager.m_vecReadings.begin(), typed);
+    ASSERT_TRUE(g_dataManager.SaveReadings());
+    EXPECT_EQ(qvtest::ReadWholeFile(path()), record("121", 1, "202603010800", "110", 100) + file);
+    g_dataManager.m_vecReadings.clear();
 }
 
 } // namespace
