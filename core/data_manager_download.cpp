@@ -32,18 +32,28 @@ bool writeTransferFile(const char* name, const std::string& bytes) {
 
 } // namespace
 
-bool MeterRecordPasses(const char* record) {
-    // Date, time and value must be digits: a blank, a letter or a NUL there would
-    // pass the check bytes (they only add digit values) and become a reading no
-    // screen can read.
-    for (int i = 4; i < 17; ++i)
-        if (record[i] < '0' || record[i] > '9')
-            return false;
+bool MeterCheckBytesMatch(const char* record) {
     unsigned char s = 0;
     for (int i = 0; i < 20; ++i)
         s = static_cast<unsigned char>(s + static_cast<unsigned char>(record[i] - 48));
     // The second byte is compared with the whole number 2 x s, not modulo 256.
     return static_cast<unsigned char>(record[20]) == s && static_cast<unsigned char>(record[21]) == 2 * s;
+}
+
+bool MeterRecordReadable(const char* record) {
+    // The check bytes only add digit values: a blank, a letter or a NUL in the
+    // fields, or a month 13, passes them and would become a reading no screen can
+    // place on a day.
+    for (int i = 14; i < 17; ++i)
+        if (record[i] < '0' || record[i] > '9')
+            return false;
+    char date[8] = {'2', '0'};
+    std::memcpy(date + 2, record + 4, 6);
+    return IsCalendarDate(date) && IsTimeOfDay(record + 10);
+}
+
+bool MeterRecordPasses(const char* record) {
+    return MeterRecordReadable(record) && MeterCheckBytesMatch(record);
 }
 
 std::string ConvertMeterRecord(const char* record) {
@@ -90,14 +100,28 @@ int CDataManager::CheckReceivedData() {
 
     std::string converted;
     converted.reserve(static_cast<std::size_t>(count) * kRecord);
+    int leftOut = 0;
     for (int i = 0; i < count; ++i) {
         const char* rec = work->m_pSource + static_cast<std::size_t>(i) * kRecord;
-        if (!MeterRecordPasses(rec)) {
+        // Wrong check bytes mean a garbled line: nothing of the reply is trusted.
+        if (!MeterCheckBytesMatch(rec)) {
             ShowFrameMessage(QuestionText(35), QuestionText(34));
             return -1;
         }
+        // A record that came whole but holds no reading is the meter's own: it
+        // comes again with every download, so refusing the others for it would
+        // keep them from the user for good.
+        if (!MeterRecordReadable(rec)) {
+            ++leftOut;
+            continue;
+        }
         converted += ConvertMeterRecord(rec);
     }
+    if (leftOut > 0)
+        ShowFrameMessage(FillText(g_langMessages.m_strRecordsLeftOut, platform::Format("%d", leftOut)),
+                         QuestionText(34));
+    if (leftOut > 0 && converted.empty())
+        return -1; // nothing left to save
     std::memcpy(work->m_pConverted, converted.data(), converted.size());
     if (!writeTransferFile("gr_data.dat", converted))
         unwritten.push_back("gr_data.dat");

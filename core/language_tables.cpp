@@ -241,6 +241,7 @@ const KeyField<MS> kMessagesKeys[] = {
     {"Readings not saved", &MS::m_strReadingsNotSaved},
     {"Deletion not saved", &MS::m_strDeletionNotSaved},
     {"Download not written", &MS::m_strDownloadNotWritten},
+    {"Records left out", &MS::m_strRecordsLeftOut},
     {"File too large", &MS::m_strFileTooLarge},
     {"File damaged", &MS::m_strFileDamaged},
     {"File unreadable", &MS::m_strFileUnreadable},

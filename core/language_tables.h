@@ -296,7 +296,7 @@ public:
 // longer than 99 bytes. "%1" stands for a value filled in by FillText.
 class CLangMessages {
 public:
-    static constexpr int kEntries = 45;
+    static constexpr int kEntries = 46;
     CString m_strMakeUserInfo = "Please, make the user information.";
     CString m_strRegisterOpenError = "Register Open Error = %1";
     CString m_strRegisterReadError = "Register Read Error";
@@ -315,6 +315,8 @@ public:
     CString m_strDeletionNotSaved = "The blood glucose data could not be saved.";
     CString m_strDownloadNotWritten =
         "The downloaded data could not be written to %1.\r\nPlease check the user data folder.";
+    CString m_strRecordsLeftOut =
+        "Records from the meter left out: %1.\r\nTheir date, time or value could not be read.";
     CString m_strFileTooLarge = "The file %1 is too large to be read.\r\nIt is kept as it is: nothing is "
                                 "saved to it until it can be read.";
     CString m_strFileDamaged =

@@ -6,9 +6,13 @@
 
 inline constexpr int METER_RECORD_LENGTH = 22;
 
-// A record passes when its date, time and value (bytes 4..16) are digits and its
-// check bytes match: s is the sum of (byte - 48) over bytes 0..19 modulo 256;
+// The check bytes match: s is the sum of (byte - 48) over bytes 0..19 modulo 256;
 // byte 20 must equal s and byte 21 the whole number 2 x s.
+bool MeterCheckBytesMatch(const char* record);
+// The record can become a reading: its value is three digits, its date (year
+// 2000 + YY) a calendar date and its time a time of day.
+bool MeterRecordReadable(const char* record);
+// Both of the above.
 bool MeterRecordPasses(const char* record);
 
 // The readings-file record of a meter record: "20" before the date, the value

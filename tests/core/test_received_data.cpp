@@ -182,34 +182,119 @@ TEST_F(ReceivedData, UnwritableTransferFilesAreReportedAndTheReadingsStillMerged
     }
 }
 
-TEST_F(ReceivedData, RecordsWithoutDigitsInDateTimeOrValueFailTheCheck) {
-    // The check bytes are worked out for each record as it stands, so only the
-    // field test can refuse them.
+TEST(MeterRecordCheck, DateAndTimeMustBeACalendarDateAndATimeOfDay) {
+    // Code 001, meal 1, value 120, trailer 100 around the date (YYMMDD) and time
+    // (hhmm); the check bytes are right for each, so only the fields decide.
+    const struct {
+        const char* date;
+        const char* time;
+        bool passes;
+    } cases[] = {
+        {"261301", "0900", false}, // month 13
+        {"260001", "0900", false}, // month 0
+        {"261232", "0900", false}, // 32 December
+        {"261200", "0900", false}, // day 0
+        {"261231", "0900", true},  // 31 December
+        {"260229", "0900", false}, // 29 February 2026, no leap year
+        {"280229", "0900", true},  // 29 February 2028
+        {"000229", "0900", true},  // 29 February 2000: divisible by 400
+        {"280230", "0900", false}, // 30 February
+        {"260431", "0900", false}, // 31 April
+        {"260430", "0900", true},  // 30 April
+        {"260131", "2400", false}, // hour 24
+        {"260131", "1060", false}, // minute 60
+        {"260131", "2359", true},  {"260131", "0000", true}, {"26 131", "0900", false}, // a blank in the date
+        {"260131", "09O0", false}, // a letter in the time
+        {"2601-1", "0900", false}, // a sign in the date
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.date) + " " + c.time);
+        std::string rec = meterRecord(std::string("0011") + c.date + c.time + "120100");
+        ASSERT_EQ(rec.size(), 22u);
+        EXPECT_EQ(MeterRecordPasses(rec.c_str()), c.passes);
+    }
+}
+
+const char* const kGood1 = "00111103050730098100"; // 2011-03-05 07:30
+const char* const kGood2 = "00121103060900140100"; // 2011-03-06 09:00
+const char* const kGood1Stored = "0011201103050730098100";
+const char* const kGood2Stored = "0012201103060900140100";
+
+// A record that came whole (its check bytes are right) but holds no reading is
+// left out; the rest of the download goes on to the Data Save dialog and the
+// merge, and the user is told how many were left out.
+TEST_F(ReceivedData, UnreadableRecordsAreLeftOutAndTheRestIsSaved) {
     const struct {
         const char* what;
-        std::string payload20;
+        std::vector<std::string> payloads;
+        const char* leftOut;
     } cases[] = {
-        {"blank before the value", "00111103050730 85100"},
-        {"letter after the value", "0011110305073059x100"},
-        {"NUL in the date", std::string("00111\0"
-                                        "03050730998100",
-                                        20)},
-        {"blank in the time", "00111103050 30098100"},
-        {"letter in the month", "001111O3050730098100"},
+        {"month 13 first", {"00112613010900120100", kGood1, kGood2}, "1"},
+        {"32 December and 29 February 2026 between",
+         {kGood1, "00112612320900120100", "00112602290900120100", kGood2},
+         "2"},
+        {"hour 24 and minute 60 last", {kGood1, kGood2, "00112601312400120100", "00112601311060120100"}, "2"},
+        {"blank before the value", {kGood1, "00111103050730 85100", kGood2}, "1"},
+        {"letter after the value", {kGood1, "0011110305073059x100", kGood2}, "1"},
+        {"blank in the time", {kGood1, kGood2, "00111103050 30098100"}, "1"},
+        {"NUL in the date",
+         {kGood1,
+          std::string("00111\0"
+                      "03050730998100",
+                      20),
+          kGood2},
+         "1"},
+        {"letter in the month", {"001111O3050730098100", kGood1, kGood2}, "1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(c.payload20.size(), 20u);
-        checked({meterRecord("00111103050730098100")});
-        receive({meterRecord("00111103060900140100"), meterRecord(c.payload20)});
-        EXPECT_EQ(g_dataManager.CheckReceivedData(), -1);
+        std::vector<std::string> records;
+        for (const std::string& p : c.payloads) {
+            ASSERT_EQ(p.size(), 20u);
+            records.push_back(meterRecord(p));
+        }
+        receive(records);
+        EXPECT_EQ(g_dataManager.CheckReceivedData(), 1);
         ASSERT_EQ(m_frame.messages.size(), 1u);
-        EXPECT_EQ(m_frame.messages[0], "Error Message: Error. Test results data is incorrect data.");
-        EXPECT_TRUE(m_frame.steps.empty());
-        EXPECT_EQ(g_dataManager.MergeDownloadedReadings(), -1);
-        EXPECT_FALSE(platform::FileExists(userFile()));
-        m_frame.messages.clear();
+        EXPECT_EQ(m_frame.messages[0], std::string("Error Message: Records from the meter left out: ") +
+                                           c.leftOut + ".\r\nTheir date, time or value could not be read.");
+        EXPECT_EQ(m_frame.steps, std::vector<int>{XS_DATA_SAVE});
+        EXPECT_EQ(m_frame.texts.back(), QuestionText(30));
+        EXPECT_EQ(qvtest::ReadWholeFile(g_strUserDataDir + "/gr_lowdata.dat"), g_strPayload);
+        EXPECT_EQ(qvtest::ReadWholeFile(g_strUserDataDir + "/gr_data.dat"),
+                  std::string(kGood1Stored) + kGood2Stored);
+
+        EXPECT_EQ(g_dataManager.MergeDownloadedReadings(), 1);
+        EXPECT_EQ(qvtest::ReadWholeFile(userFile()), std::string(kGood2Stored) + kGood1Stored);
+        EXPECT_EQ(g_dataManager.m_vecDownloaded.size(), 2u);
+        m_frame.Clear();
+        platform::RemoveFile(userFile());
+        g_dataManager.m_vecReadings.clear();
     }
+}
+
+TEST_F(ReceivedData, ADownloadOfUnreadableRecordsOnlySavesNothing) {
+    qvtest::WriteWholeFile(g_strUserDataDir + "/gr_data.dat", "previous");
+    receive({meterRecord("00112613010900120100"), meterRecord("00112602300900120100")});
+    EXPECT_EQ(g_dataManager.CheckReceivedData(), -1);
+    ASSERT_EQ(m_frame.messages.size(), 1u);
+    EXPECT_EQ(m_frame.messages[0], "Error Message: Records from the meter left out: 2.\r\n"
+                                   "Their date, time or value could not be read.");
+    EXPECT_TRUE(m_frame.steps.empty());
+    EXPECT_EQ(qvtest::ReadWholeFile(g_strUserDataDir + "/gr_data.dat"), "previous");
+    EXPECT_EQ(g_dataManager.MergeDownloadedReadings(), -1);
+    EXPECT_FALSE(platform::FileExists(userFile()));
+}
+
+TEST_F(ReceivedData, AWrongCheckByteRefusesTheDownloadEvenAfterARecordLeftOut) {
+    receive({meterRecord(kGood1), meterRecord("00112613010900120100"), meterRecord(kGood2, 1, 2)});
+    EXPECT_EQ(g_dataManager.CheckReceivedData(), -1);
+    ASSERT_EQ(m_frame.messages.size(), 1u);
+    EXPECT_EQ(m_frame.messages[0], "Error Message: Error. Test results data is incorrect data.");
+    EXPECT_TRUE(m_frame.steps.empty());
+    EXPECT_FALSE(platform::FileExists(g_strUserDataDir + "/gr_data.dat"));
+    EXPECT_EQ(g_dataManager.MergeDownloadedReadings(), -1);
+    EXPECT_FALSE(platform::FileExists(userFile()));
 }
 
 TEST_F(ReceivedData, UnwritableReadingsFileIsReportedNotCompleted) {
