@@ -8,8 +8,11 @@ struct CSyncEvent::Shared {
 };
 
 CSyncEvent::Shared& CSyncEvent::shared() {
-    static Shared s;
-    return s;
+    // Never destroyed: exit() from any thread (Qt's on a lost display) runs the
+    // static destructors while the worker may still wait here, and destroying a
+    // condition with a waiter blocks for good.
+    static Shared* const s = new Shared;
+    return *s;
 }
 
 CSyncEvent::CSyncEvent(bool manualReset, bool initiallySet) : m_manual(manualReset), m_set(initiallySet) {}

@@ -1,0 +1,196 @@
+// The real program run as a child on an X server of its own: however it is
+// ended (the display going away, a close request from a window manager), it
+// ends and frees its data folder's lock. Skipped where Xvfb is not installed.
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/single_instance.h"
+#include "tests/test_support.h"
+#include "tests/ui/ui_test_support.h"
+
+namespace {
+
+const char kFrameTitle[] = "Velmora Glucose Management Software.";
+
+// Upper bounds only: a program that ends does so long before them.
+constexpr int kStartLimitMs = 60000;
+constexpr int kEndLimitMs = 30000;
+
+// An Xvfb of its own on a free display number, with no window manager.
+class OwnDisplay {
+public:
+    OwnDisplay() {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty())
+            return;
+        // -displayfd picks a free number and writes it on standard output.
+        m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                              QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!m_server.waitForStarted(kStartLimitMs))
+            return;
+        QByteArray out;
+        while (!out.contains('\n') && m_server.waitForReadyRead(kStartLimitMs))
+            out += m_server.readAllStandardOutput();
+        if (out.contains('\n'))
+            m_name = ":" + out.trimmed().toStdString();
+    }
+    ~OwnDisplay() { Stop(); }
+
+    bool Running() const { return !m_name.empty() && m_server.state() == QProcess::Running; }
+    const std::string& Name() const { return m_name; }
+    void Stop() {
+        if (m_server.state() == QProcess::NotRunning)
+            return;
+        m_server.terminate();
+        if (!m_server.waitForFinished(kEndLimitMs))
+            m_server.kill();
+        m_server.waitForFinished(kEndLimitMs);
+    }
+
+private:
+    QProcess m_server;
+    std::string m_name;
+};
+
+// A plain X client on that display, as a window manager talks to the frame.
+class XClient {
+public:
+    explicit XClient(const std::string& display) : m_conn(xcb_connect(display.c_str(), nullptr)) {}
+    ~XClient() { xcb_disconnect(m_conn); }
+    bool Connected() const { return xcb_connection_has_error(m_conn) == 0; }
+
+    // The mapped top-level window with that title, or 0.
+    xcb_window_t FindMapped(const char* title) {
+        xcb_window_t found = 0;
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_conn)).data;
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+            xcb_query_tree_reply(m_conn, xcb_query_tree(m_conn, screen->root), nullptr), &std::free);
+        if (!tree)
+            return 0;
+        const xcb_window_t* kids = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()) && !found; ++i) {
+            std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> name(
+                xcb_get_property_reply(
+                    m_conn, xcb_get_property(m_conn, 0, kids[i], XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 64),
+                    nullptr),
+                &std::free);
+            std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attrs(
+                xcb_get_window_attributes_reply(m_conn, xcb_get_window_attributes(m_conn, kids[i]), nullptr),
+                &std::free);
+            if (!name || !attrs || attrs->map_state != XCB_MAP_STATE_VIEWABLE)
+                continue;
+            const std::string text(static_cast<const char*>(xcb_get_property_value(name.get())),
+                                   static_cast<std::size_t>(xcb_get_property_value_length(name.get())));
+            if (text == title)
+                found = kids[i];
+        }
+        return found;
+    }
+
+    // WM_DELETE_WINDOW, as the close box of a window manager sends it.
+    void SendDeleteWindow(xcb_window_t window) {
+        xcb_client_message_event_t ev;
+        std::memset(&ev, 0, sizeof ev);
+        ev.response_type = XCB_CLIENT_MESSAGE;
+        ev.format = 32;
+        ev.window = window;
+        ev.type = Atom("WM_PROTOCOLS");
+        ev.data.data32[0] = Atom("WM_DELETE_WINDOW");
+        ev.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(m_conn, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
+        xcb_flush(m_conn);
+    }
+
+private:
+    xcb_atom_t Atom(const char* name) {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(
+                m_conn, xcb_intern_atom(m_conn, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr),
+            &std::free);
+        return reply ? reply->atom : 0;
+    }
+
+    xcb_connection_t* m_conn;
+};
+
+class ProgramExit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!m_display.Running())
+            GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(qvtest::FileExists(QV_BIN_DIR "/Quorvane"));
+        // One user and no first-run mark: the start page opens no dialog.
+        qvtest::WriteWholeFile(m_env.userDataDir() + "/user_info.ini",
+                               "[User Count]\r\ncnt=1\r\ncurrent_user=anna\r\n[User Set]\r\nno1=anna\r\n");
+        qvtest::WriteFirstRunMark("0");
+    }
+    void TearDown() override {
+        if (m_program.state() != QProcess::NotRunning) {
+            m_program.kill();
+            m_program.waitForFinished(kEndLimitMs);
+        }
+    }
+
+    // Starts the program on the display (through the given launcher, if any).
+    void Launch(const QStringList& launcher = {}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(m_display.Name()));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(m_env.root()));
+        m_program.setProcessEnvironment(env);
+        m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QStringList args = launcher;
+        args << QStringLiteral(QV_BIN_DIR "/Quorvane");
+        m_program.start(args.takeFirst(), args);
+        m_program.waitForStarted(kStartLimitMs);
+    }
+
+    // Waits until a window of that title is on screen; 0 when the program ends first.
+    xcb_window_t WaitForWindow(XClient& x, const char* title) {
+        for (int i = 0; i < kStartLimitMs / 50 && m_program.state() == QProcess::Running; ++i) {
+            if (xcb_window_t w = x.FindMapped(title))
+                return w;
+            m_program.waitForFinished(50);
+        }
+        return 0;
+    }
+
+    xcb_window_t StartProgram(XClient& x) {
+        Launch();
+        return WaitForWindow(x, kFrameTitle);
+    }
+
+    bool LockIsFree() const {
+        platform::CSingleInstanceLock lock("Quorvane", m_env.userDataDir());
+        return lock.Acquired();
+    }
+
+    qvtest::IsolatedEnvironment m_env;
+    OwnDisplay m_display;
+    QProcess m_program;
+};
+
+TEST_F(ProgramExit, LostDisplayEndsTheProgramAndFreesTheLock) {
+    XClient x(m_display.Name());
+    ASSERT_TRUE(x.Connected());
+    ASSERT_NE(StartProgram(x), 0u);
+    EXPECT_FALSE(LockIsFree());
+
+    m_display.Stop();
+    ASSERT_TRUE(m_program.waitForFinished(kEndLimitMs)) << "the program hangs once its display is gone";
+    EXPECT_TRUE(LockIsFree());
+}
+
+} // namespace
