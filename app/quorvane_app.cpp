@@ -8,6 +8,7 @@
 #include "core/data_manager.h"
 #include "core/frame_messages.h"
 #include "core/globals.h"
+#include "core/language_tables.h"
 #include "core/registry_key.h"
 #include "core/windows_version.h"
 #include "platform/file_io.h"
@@ -60,7 +61,10 @@ BOOL CQuorvaneApp::InitInstance() {
     m_instanceLock = std::make_unique<platform::CSingleInstanceLock>("Quorvane");
     if (m_instanceLock->FolderUnusable()) {
         // Without the lock another copy may be saving there: nothing is swept or written.
-        AfxMessageBox(m_instanceLock->UnusableFolderText(), MB_OK | MB_ICONSTOP);
+        LoadMessageLanguage();
+        AfxMessageBox(FillText(g_langMessages.m_strFolderUnusable, m_instanceLock->Folder(),
+                               m_instanceLock->ReasonText()),
+                      MB_OK | MB_ICONSTOP);
         return FALSE;
     }
     m_bAlreadyRunning = m_instanceLock->Acquired() ? FALSE : TRUE;
@@ -114,6 +118,15 @@ void CQuorvaneApp::LoadLanguage() {
     // take its locale.
     if (m_pFrame)
         m_pFrame->setLocale(QLocale());
+}
+
+void CQuorvaneApp::LoadMessageLanguage() {
+    // The program data folder needs no lock: it holds no user's files.
+    if (g_strProgramDataDir.empty())
+        g_strProgramDataDir = platform::ProgramDataFolder();
+    g_dataManager.LoadLanguageList();
+    g_dataManager.LoadMessageTexts(g_nCurrentLang);
+    UseLanguageForQt(g_nCurrentLang);
 }
 
 int CQuorvaneApp::ExitInstance() {

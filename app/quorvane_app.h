@@ -28,6 +28,9 @@ public:
     // From the program data folder: lang_info.ini, the chosen language's texts,
     // then Qt's own texts and the locale for the same language.
     void LoadLanguage();
+    // Before the language is otherwise loaded (a start that ends at once): the
+    // chosen language's "Messages" and Qt's own texts, for the message told.
+    static void LoadMessageLanguage();
 
     CMainFrame* Frame() const { return m_pFrame.get(); }
     BOOL m_bAlreadyRunning = FALSE;

@@ -259,6 +259,8 @@ const KeyField<MS> kMessagesKeys[] = {
     {"Printing failed", &MS::m_strPrintingFailed},
     {"Unregistration done", &MS::m_strUnregistrationDone},
     {"Installation not written", &MS::m_strInstallationNotWritten},
+    {"Folder unusable", &MS::m_strFolderUnusable},
+    {"No thread", &MS::m_strNoThread},
     {"Name Home", &MS::m_strNameHome},
     {"Name Start date", &MS::m_strNameStartDate},
     {"Name End date", &MS::m_strNameEndDate},
@@ -332,6 +334,20 @@ CString FillText(const CString& text, const CString& value) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text.compare(i, 2, "%1") == 0) {
             out += value;
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+CString FillText(const CString& text, const CString& value1, const CString& value2) {
+    CString out;
+    out.reserve(text.size() + value1.size() + value2.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "%1") == 0 || text.compare(i, 2, "%2") == 0) {
+            out += text[i + 1] == '1' ? value1 : value2;
             ++i;
         } else {
             out += text[i];

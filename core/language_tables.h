@@ -296,7 +296,7 @@ public:
 // longer than 99 bytes. "%1" stands for a value filled in by FillText.
 class CLangMessages {
 public:
-    static constexpr int kEntries = 46;
+    static constexpr int kEntries = 48;
     CString m_strMakeUserInfo = "Please, make the user information.";
     CString m_strRegisterOpenError = "Register Open Error = %1";
     CString m_strRegisterReadError = "Register Read Error";
@@ -348,6 +348,12 @@ public:
     CString m_strUnregistrationDone = "Program unregistration has been completed.";
     CString m_strInstallationNotWritten = "The installation settings (InstDll) could not be "
                                           "written.\r\nPlease run Kestrix with administrator rights.";
+    // At start, before anything is read: %1 the folder, %2 the system's reason.
+    CString m_strFolderUnusable = "The folder %1 cannot be used: no lock file can be made or locked there "
+                                  "(%2).\n Will automatically terminate the program.";
+    // %1 the system's reason.
+    CString m_strNoThread = "The program cannot run: no thread can be started (%1).\n Will automatically "
+                            "terminate the program.";
     // Control names.
     CString m_strNameHome = "Home";
     CString m_strNameStartDate = "Start date";
@@ -388,6 +394,8 @@ extern CLangMessages g_langMessages;
 
 // The text with each "%1" replaced by the value.
 CString FillText(const CString& text, const CString& value);
+// The same with "%1" and "%2".
+CString FillText(const CString& text, const CString& value1, const CString& value2);
 
 // Walking a record entry by entry (the loaders; tests): the section's name in the
 // language file and, in entry order, each key with the field that holds its text.

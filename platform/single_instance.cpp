@@ -47,7 +47,11 @@ CSingleInstanceLock::~CSingleInstanceLock() {
 
 std::string CSingleInstanceLock::UnusableFolderText() const {
     return "The folder " + m_folder + " cannot be used: no lock file can be made or locked there (" +
-           std::strerror(m_error) + ").\n Will automatically terminate the program.";
+           ReasonText() + ").\n Will automatically terminate the program.";
+}
+
+std::string CSingleInstanceLock::ReasonText() const {
+    return m_error != 0 ? std::strerror(m_error) : std::string();
 }
 
 } // namespace platform

@@ -26,6 +26,9 @@ public:
     bool FolderUnusable() const { return m_error != 0; }
     // What to tell the user when FolderUnusable(): the folder and the reason.
     std::string UnusableFolderText() const;
+    // The two parts of that text, for a message in the user's language.
+    const std::string& Folder() const { return m_folder; }
+    std::string ReasonText() const;
 
 private:
     std::string m_folder;

@@ -10,8 +10,13 @@
 
 #include <xcb/xcb.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -190,6 +195,57 @@ TEST_F(ProgramExit, LostDisplayEndsTheProgramAndFreesTheLock) {
 
     m_display.Stop();
     ASSERT_TRUE(m_program.waitForFinished(kEndLimitMs)) << "the program hangs once its display is gone";
+    EXPECT_TRUE(LockIsFree());
+}
+
+// Processes of a user now, as RLIMIT_NPROC counts them.
+int ProcessesOf(uid_t uid) {
+    int count = 0;
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return 0;
+    while (dirent* d = readdir(proc)) {
+        struct stat st;
+        const std::string task = std::string("/proc/") + d->d_name + "/task";
+        if (d->d_name[0] < '1' || d->d_name[0] > '9' ||
+            stat((std::string("/proc/") + d->d_name).c_str(), &st) != 0 || st.st_uid != uid)
+            continue;
+        std::error_code ec;
+        for (auto it = std::filesystem::directory_iterator(task, ec);
+             !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+            ++count;
+    }
+    closedir(proc);
+    return count;
+}
+
+TEST_F(ProgramExit, NoThreadAtStartIsToldAndTheProgramEnds) {
+    // Root is not held to the process limit: the program runs as nobody there.
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    const QString prlimit = QStandardPaths::findExecutable(QStringLiteral("prlimit"));
+    if (geteuid() != 0 || setpriv.isEmpty() || prlimit.isEmpty())
+        GTEST_SKIP() << "needs root, setpriv and prlimit to run the program under a process limit";
+    const uid_t nobody = 65534;
+    std::filesystem::permissions(m_env.root(), std::filesystem::perms::all,
+                                 std::filesystem::perm_options::add);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_env.root()))
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::all,
+                                     std::filesystem::perm_options::add);
+    XClient x(m_display.Name());
+    ASSERT_TRUE(x.Connected());
+    // The program itself and the two threads Qt starts on a display, and no more.
+    const int limit = ProcessesOf(nobody) + 3;
+    Launch({setpriv, QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+            QStringLiteral("--clear-groups"), prlimit, QStringLiteral("--nproc=%1").arg(limit)});
+
+    // The message box is the program's only window; the frame is never shown.
+    const xcb_window_t box = WaitForWindow(x, "Quorvane");
+    ASSERT_NE(box, 0u) << "no message before the program ended";
+    EXPECT_EQ(x.FindMapped(kFrameTitle), 0u);
+    x.SendDeleteWindow(box);
+    ASSERT_TRUE(m_program.waitForFinished(kEndLimitMs));
+    EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_program.exitCode(), 1);
     EXPECT_TRUE(LockIsFree());
 }
 

@@ -154,6 +154,51 @@ TEST_F(ProgramLanguage, TheRefusedUserIdReadsWhollyInTheLanguage) {
     }
 }
 
+// The folder of the lock is a file: the start ends with the message, read in
+// the chosen language although nothing else of the start has been done.
+TEST_F(ProgramLanguage, TheUnusableDataFolderIsToldInTheLanguage) {
+    const std::string appData = m_data.file("not-a-folder");
+    qvtest::WriteWholeFile(appData, "");
+    const std::string folder = appData + "/Dayvella";
+    const struct {
+        int lang;
+        std::string message;
+    } cases[] = {
+        {1, "The folder " + folder +
+                " cannot be used: no lock file can be made or locked there (Not a directory).\n Will "
+                "automatically terminate the program."},
+        {2, "Slo\xC5\xBEku " + folder +
+                " nelze pou\xC5\xBE\xC3\xADt: soubor z\xC3\xA1mku v n\xC3\xAD nelze vytvo\xC5\x99it ani "
+                "uzamknout (Not a directory).\n Program bude automaticky ukon\xC4\x8D"
+                "en."},
+        {3,
+         "Der Ordner " + folder +
+             " kann nicht verwendet werden: Dort kann keine Sperrdatei angelegt oder gesperrt werden (Not a "
+             "directory).\n Das Programm wird automatisch beendet."},
+        {4, "Le dossier " + folder +
+                " ne peut pas \xC3\xAAtre utilis\xC3\xA9 : aucun fichier de verrou ne peut y \xC3\xAAtre "
+                "cr\xC3\xA9\xC3\xA9 ni verrouill\xC3\xA9 (Not a directory).\n Le programme va se fermer "
+                "automatiquement."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang);
+        // Another language's texts stand until the start reads its own.
+        choose(c.lang == 1 ? 3 : 1);
+        qvtest::WriteWholeFile(m_data.file("lang_info.ini"),
+                               "[Lang Count]\r\ntotal_cnt=4\r\ncurrent_lang=" + std::to_string(c.lang) +
+                                   "\r\n[User Set]\r\n1=English\r\n2=Cestina\r\n3=Deutsch\r\n4=Francais\r\n");
+        setenv("APPDATA", appData.c_str(), 1);
+        BoxRecorder recorder(false);
+        CQuorvaneApp app;
+        EXPECT_FALSE(app.InitInstance());
+        setenv("APPDATA", m_env.appData().c_str(), 1);
+        EXPECT_EQ(app.Frame(), nullptr);
+        ASSERT_EQ(recorder.boxes().size(), 1u);
+        EXPECT_EQ(recorder.boxes()[0].text, c.message);
+    }
+    choose(1);
+}
+
 TEST_F(ProgramLanguage, PrintDialogAndDateNamesInGerman) {
     choose(3);
     QPrinter printer;
