@@ -16,6 +16,7 @@
 #include "platform/process_spawn.h"
 #include "platform/qt/message_box.h"
 #include "platform/qt/platform_qt.h"
+#include "platform/qt/qt_print_device.h"
 #include "platform/registry.h"
 #include "views/about_dlg.h"
 
@@ -82,9 +83,10 @@ BOOL CQuorvaneApp::InitInstance() {
     platform::EnsureFolder(g_strProgramDataDir);
     g_strUserDataDir = platform::UserDataFolder();
     platform::EnsureFolder(g_strUserDataDir);
-    // This copy holds the folder's lock: a temporary file there is what a killed
-    // save left behind, never a save under way.
+    // This copy holds the folder's lock: a temporary file there (or one a PDF job
+    // named there) is what a killed save left behind, never a save under way.
     platform::RemoveLeftoverTempFiles(g_strUserDataDir);
+    CQtPrintDevice::RemoveLeftoverParts(g_strUserDataDir);
 
     DetectWindowsVersion();
     ReadInstallationValues();

@@ -8,8 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <vector>
 
 #include "platform/memory_advice.h"
 
@@ -185,6 +187,78 @@ int RemoveLeftoverTempFiles(const std::string& folder) {
         if (::unlink(it->path().c_str()) == 0)
             ++removed;
     }
+    return removed;
+}
+
+namespace {
+
+// The noted paths, in their order; none when the list is missing or unreadable.
+std::vector<std::string> ReadNoted(const std::string& list) {
+    std::vector<std::string> paths;
+    std::string bytes;
+    if (ReadFileBounded(list, 1 << 20, bytes) != ReadResult::Ok)
+        return paths;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        if (end > start)
+            paths.push_back(bytes.substr(start, end - start));
+        start = end + 1;
+    }
+    return paths;
+}
+
+bool WriteNoted(const std::string& list, const std::vector<std::string>& paths) {
+    if (paths.empty())
+        return ::unlink(list.c_str()) == 0 || errno == ENOENT;
+    std::string bytes;
+    for (const std::string& path : paths)
+        bytes += path + "\n";
+    return WriteFileAtomic(list, bytes);
+}
+
+} // namespace
+
+bool NoteTempFile(const std::string& list, const std::string& tmp) {
+    if (list.empty() || tmp.empty() || tmp.find('\n') != std::string::npos)
+        return false;
+    std::vector<std::string> paths = ReadNoted(list);
+    paths.push_back(tmp);
+    return WriteNoted(list, paths);
+}
+
+void ForgetTempFile(const std::string& list, const std::string& tmp) {
+    if (list.empty())
+        return;
+    std::vector<std::string> paths = ReadNoted(list);
+    const auto kept = std::remove(paths.begin(), paths.end(), tmp);
+    if (kept == paths.end())
+        return;
+    paths.erase(kept, paths.end());
+    WriteNoted(list, paths);
+}
+
+int RemoveNotedTempFiles(const std::string& list) {
+    if (list.empty())
+        return 0;
+    int removed = 0;
+    std::vector<std::string> failed;
+    for (const std::string& path : ReadNoted(list)) {
+        const std::string::size_type slash = path.rfind('/');
+        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        // The list is a plain file in the user's folder: whatever else it may
+        // come to name is left alone.
+        struct stat st {};
+        if (!isAtomicWriteTemp(name) || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (::unlink(path.c_str()) == 0)
+            ++removed;
+        else if (errno != ENOENT)
+            failed.push_back(path); // tried again the next time
+    }
+    WriteNoted(list, failed);
     return removed;
 }
 

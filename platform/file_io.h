@@ -35,6 +35,18 @@ bool SyncFolderOf(const std::string& path);
 // folder no other process writes to. Returns the number removed.
 int RemoveLeftoverTempFiles(const std::string& folder);
 
+// A writer whose temporary file lies in a folder nobody sweeps (a PDF file the
+// user chose) names it in a list file (one path a line) while it writes, so that
+// what a killed writer left can be found later; only a file made by
+// CreateTempBeside belongs there. NoteTempFile is false when the list cannot be
+// written.
+bool NoteTempFile(const std::string& list, const std::string& tmp);
+void ForgetTempFile(const std::string& list, const std::string& tmp);
+// Removes the files the list still names, where they are plain files of the
+// "<name>.tmp-XXXXXX" pattern, then the list. Only while no writer that notes
+// there is under way. Returns the number removed.
+int RemoveNotedTempFiles(const std::string& list);
+
 bool FileExists(const std::string& path);
 bool IsDirectory(const std::string& path);
 bool CanReadFile(const std::string& path);

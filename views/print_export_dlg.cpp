@@ -385,6 +385,9 @@ int CPrintExportDlg::PrintTo(QPrinter& printer) {
 
 int CPrintExportDlg::PrintJob(QPrinter& printer, int nKind, const bool charts[3]) {
     CQtPrintDevice device(&printer, kReportMinimumWidth);
+    // A PDF job's temporary file is named in the user data folder while it runs,
+    // so that a kill does not leave it beside the chosen file for good.
+    device.SetPartsList(CQtPrintDevice::PartsListIn(g_strUserDataDir));
     int result = 1;
     if (nKind != 0) {
         result = PrintReport(nKind, &device, false);

@@ -19,10 +19,26 @@ QColor ToQColor(COLORREF c) {
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
+// A printer for one PDF job into file, with the page, resolution and document
+// settings of printer.
+std::unique_ptr<QPrinter> PdfPrinterLike(const QPrinter& printer, const QString& file) {
+    auto pdf = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    pdf->setOutputFormat(QPrinter::PdfFormat);
+    pdf->setPdfVersion(printer.pdfVersion());
+    pdf->setResolution(printer.resolution());
+    pdf->setFullPage(printer.fullPage());
+    pdf->setPageLayout(printer.pageLayout());
+    pdf->setColorMode(printer.colorMode());
+    pdf->setDocName(printer.docName());
+    pdf->setCreator(printer.creator());
+    pdf->setOutputFileName(file);
+    return pdf;
+}
+
 } // namespace
 
 CQtPrintDevice::CQtPrintDevice(QPrinter* printer, int minimumWidth)
-    : m_printer(printer), m_minimumWidth(minimumWidth) {}
+    : m_printer(printer), m_target(printer), m_minimumWidth(minimumWidth) {}
 
 CQtPrintDevice::~CQtPrintDevice() {
     if (m_painter.isActive())
@@ -38,38 +54,54 @@ QString CQtPrintDevice::PrinterFamily(const std::string& face) {
     return QString::fromStdString(face);
 }
 
+std::string CQtPrintDevice::PartsListIn(const std::string& dataFolder) {
+    return dataFolder.empty() ? std::string() : dataFolder + "/pdf_parts.lst";
+}
+
+int CQtPrintDevice::RemoveLeftoverParts(const std::string& dataFolder) {
+    return platform::RemoveNotedTempFiles(PartsListIn(dataFolder));
+}
+
 bool CQtPrintDevice::Failed() const {
-    return m_printer == nullptr || m_printer->printerState() == QPrinter::Error ||
-           m_printer->printerState() == QPrinter::Aborted;
+    return m_target == nullptr || m_target->printerState() == QPrinter::Error ||
+           m_target->printerState() == QPrinter::Aborted;
 }
 
 bool CQtPrintDevice::StartDoc(const std::string& documentName) {
     if (m_printer == nullptr || !m_printer->isValid() || m_painter.isActive())
         return false;
     m_printer->setDocName(QStr(documentName));
+    m_target = m_printer;
     const QString chosen = m_printer->outputFileName();
     if (m_printer->outputFormat() == QPrinter::PdfFormat && !chosen.isEmpty()) {
         // A device or pipe in place of the file is written straight; a link is
         // followed, so the report replaces the file it points to, not the link.
+        QString output = chosen;
         const QFileInfo info(chosen);
         if (!info.exists() || info.isFile()) {
+            // No job runs now: whatever the list names was left by a killed one.
+            platform::RemoveNotedTempFiles(m_partsList);
             const QString target = info.exists() ? info.canonicalFilePath() : chosen;
             const std::string part = platform::CreateTempBeside(target.toStdString());
             if (part.empty())
                 return false;
-            m_pdfChosen = chosen;
+            // Without the note the job still runs; only a kill would leave its part.
+            if (platform::NoteTempFile(m_partsList, part))
+                m_pdfNoted = part;
             m_pdfTarget = target;
             m_pdfPart = QString::fromStdString(part);
-            m_printer->setOutputFileName(m_pdfPart);
+            output = m_pdfPart;
         }
+        m_pdfPrinter = PdfPrinterLike(*m_printer, output);
+        m_target = m_pdfPrinter.get();
     }
-    if (!m_painter.begin(m_printer)) {
+    if (!m_painter.begin(m_target)) {
         EndPdfFile();
         return false;
     }
-    const double deviceWidth = m_printer->width();
-    const double deviceHeight = m_printer->height();
-    m_scale = m_printer->resolution() / static_cast<double>(platform::kPrintUnitsPerInch);
+    const double deviceWidth = m_target->width();
+    const double deviceHeight = m_target->height();
+    m_scale = m_target->resolution() / static_cast<double>(platform::kPrintUnitsPerInch);
     if (deviceWidth / m_scale < m_minimumWidth)
         m_scale = deviceWidth / m_minimumWidth;
     if (m_scale <= 0.0 || deviceHeight <= 0.0) {
@@ -102,9 +134,9 @@ bool CQtPrintDevice::EndDoc() {
 bool CQtPrintDevice::PdfFileComplete() const {
     // The PDF writer does not report failed writes (a full disk): a finished file
     // ends with its end-of-file mark.
-    if (m_printer->outputFormat() != QPrinter::PdfFormat || m_printer->outputFileName().isEmpty())
+    if (m_target->outputFormat() != QPrinter::PdfFormat || m_target->outputFileName().isEmpty())
         return true;
-    QFile file(m_printer->outputFileName());
+    QFile file(m_target->outputFileName());
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const qint64 size = file.size();
@@ -114,12 +146,13 @@ bool CQtPrintDevice::PdfFileComplete() const {
 }
 
 void CQtPrintDevice::EndPdfFile() {
-    if (m_pdfTarget.isEmpty())
-        return;
     if (!m_pdfPart.isEmpty())
         QFile::remove(m_pdfPart);
-    m_printer->setOutputFileName(m_pdfChosen);
-    m_pdfChosen.clear();
+    if (!m_pdfNoted.empty())
+        platform::ForgetTempFile(m_partsList, m_pdfNoted);
+    m_pdfNoted.clear();
+    m_target = m_printer;
+    m_pdfPrinter.reset();
     m_pdfTarget.clear();
     m_pdfPart.clear();
 }
@@ -129,7 +162,7 @@ void CQtPrintDevice::AbortDoc() {
     if (m_printer == nullptr || !m_bStarted)
         return;
     m_bStarted = false;
-    m_printer->abort();
+    m_target->abort();
     if (m_painter.isActive())
         m_painter.end();
     EndPdfFile();
@@ -139,7 +172,7 @@ bool CQtPrintDevice::StartPage() {
     if (!m_painter.isActive() || Failed())
         return false;
     // The printer opens the first page itself when the painter begins.
-    if (m_pagesStarted++ > 0 && !m_printer->newPage())
+    if (m_pagesStarted++ > 0 && !m_target->newPage())
         return false;
     return !Failed();
 }

@@ -5,13 +5,17 @@
 // line, the whole page is scaled down to fit instead of being cut off.
 // A PDF job is written into "<file>.tmp-XXXXXX" beside the chosen file and
 // renamed over it only when it has ended whole: a job that is cut short (a kill,
-// a crash, a full disk) leaves the file that was there untouched.
+// a crash, a full disk) leaves the file that was there untouched. Each PDF job
+// is written by a printer of its own, set up as the chosen one: a failed write
+// leaves the chosen printer's writer unable to write again.
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRectF>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/print_device.h"
@@ -28,6 +32,15 @@ public:
 
     // The printer face that stands in for a face name the program uses.
     static QString PrinterFamily(const std::string& face);
+
+    // The list in the user data folder dataFolder that names the temporary file
+    // of a PDF job while it runs ("" without a folder).
+    static std::string PartsListIn(const std::string& dataFolder);
+    // Removes what killed jobs left beside their files, as the list names it; at
+    // the start and before each job, never while a job runs.
+    static int RemoveLeftoverParts(const std::string& dataFolder);
+    // The list this device's PDF jobs note their temporary files in; none by default.
+    void SetPartsList(const std::string& list) { m_partsList = list; }
 
     // The painter of the open page, in device units, for drawing what is not
     // text or rules (the charts); valid between StartDoc and EndDoc.
@@ -60,16 +73,20 @@ public:
 private:
     bool Failed() const;
     bool PdfFileComplete() const;
-    // Points the printer back at the chosen file; the temporary one is removed
-    // unless it was moved into place.
+    // The job's own printer goes; the temporary file is removed unless it was
+    // moved into place.
     void EndPdfFile();
 
     QPrinter* m_printer;
-    // While a PDF job runs: the file chosen, the file it names (a link followed)
-    // and the temporary file the printer writes.
-    QString m_pdfChosen;
+    // The printer the job is drawn on: the chosen one, or a PDF job's own.
+    QPrinter* m_target;
+    std::unique_ptr<QPrinter> m_pdfPrinter;
+    // While a PDF job runs: the file it replaces (a link followed) and the
+    // temporary file its printer writes.
     QString m_pdfTarget;
     QString m_pdfPart;
+    std::string m_pdfNoted; // the part as the list names it
+    std::string m_partsList;
     int m_minimumWidth;
     QPainter m_painter;
     double m_scale = 1.0;

@@ -198,6 +198,51 @@ TEST_F(FileIo, LeftoverTempFilesOfAtomicWritesAreRemoved) {
     EXPECT_EQ(platform::RemoveLeftoverTempFiles(m_dir.file("missing")), 0);
 }
 
+TEST_F(FileIo, NotedTempFilesAreRemovedAndNothingElse) {
+    const std::string list = m_dir.file("data/parts.lst");
+    const std::string reports = m_dir.file("reports");
+    ASSERT_TRUE(platform::EnsureFolder(m_dir.file("data")));
+    ASSERT_TRUE(platform::EnsureFolder(reports));
+    const auto at = [&reports](const char* name) { return reports + "/" + name; };
+    // Killed writers' files, one made by CreateTempBeside.
+    const std::string made = platform::CreateTempBeside(at("april.pdf"));
+    ASSERT_FALSE(made.empty());
+    qvtest::WriteWholeFile(at("march.pdf.tmp-a1B2c3"), "%PDF-1.4 cut short");
+    // Files a list in the user's folder may come to name that are not such files.
+    qvtest::WriteWholeFile(at("march.pdf"), "the report");
+    qvtest::WriteWholeFile(at("notes.tmp-abcde"), "mine");
+    ASSERT_EQ(::symlink(at("march.pdf").c_str(), at("link.pdf.tmp-Zz0099").c_str()), 0);
+    ASSERT_TRUE(platform::EnsureFolder(at("folder.pdf.tmp-abcdef")));
+    // A writer's file that was renamed into place, and one nobody noted.
+    qvtest::WriteWholeFile(at("may.pdf.tmp-Qw34Er"), "in place by now");
+    qvtest::WriteWholeFile(at("other.pdf.tmp-Xy56Zz"), "not noted");
+    for (const std::string& path :
+         {made, at("march.pdf.tmp-a1B2c3"), at("march.pdf"), at("notes.tmp-abcde"), at("link.pdf.tmp-Zz0099"),
+          at("folder.pdf.tmp-abcdef"), at("gone.pdf.tmp-Gg11Hh"), at("may.pdf.tmp-Qw34Er")})
+        ASSERT_TRUE(platform::NoteTempFile(list, path)) << path;
+    platform::ForgetTempFile(list, at("may.pdf.tmp-Qw34Er"));
+
+    EXPECT_EQ(platform::RemoveNotedTempFiles(list), 2);
+    EXPECT_EQ(Listing(reports),
+              (std::vector<std::string>{"folder.pdf.tmp-abcdef", "link.pdf.tmp-Zz0099", "march.pdf",
+                                        "may.pdf.tmp-Qw34Er", "notes.tmp-abcde", "other.pdf.tmp-Xy56Zz"}));
+    EXPECT_EQ(qvtest::ReadWholeFile(at("march.pdf")), "the report");
+    EXPECT_EQ(Listing(m_dir.file("data")), std::vector<std::string>{});
+    EXPECT_EQ(platform::RemoveNotedTempFiles(list), 0);
+}
+
+TEST_F(FileIo, ATempFileNotedAndForgottenLeavesNoList) {
+    const std::string list = m_dir.file("parts.lst");
+    ASSERT_TRUE(platform::NoteTempFile(list, "/a/one.pdf.tmp-abcdef"));
+    ASSERT_TRUE(platform::NoteTempFile(list, "/a/two.pdf.tmp-abcdef"));
+    platform::ForgetTempFile(list, "/a/one.pdf.tmp-abcdef");
+    EXPECT_TRUE(qvtest::FileExists(list));
+    platform::ForgetTempFile(list, "/a/two.pdf.tmp-abcdef");
+    EXPECT_EQ(Listing(m_dir.path()), std::vector<std::string>{});
+    // A list that cannot be written says so.
+    EXPECT_FALSE(platform::NoteTempFile(m_dir.file("missing/parts.lst"), "/a/one.pdf.tmp-abcdef"));
+}
+
 TEST(SingleInstance, OneCopyPerUserDataFolderWhateverTheSession) {
     qvtest::IsolatedEnvironment env;
     qvtest::TempDir sessionA, sessionB, other;

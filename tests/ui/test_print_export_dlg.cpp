@@ -11,6 +11,7 @@
 #include <QPrintDialog>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,11 @@
 #include "core/globals.h"
 #include "core/language_tables.h"
 #include "core/statistics_tables.h"
+#include "platform/file_io.h"
+#include "platform/qt/qt_print_device.h"
 #include "platform/text_format.h"
 #include "tests/test_support.h"
+#include "tests/ui/print_faults.h"
 #include "tests/ui/test_print_tools.h"
 #include "tests/ui/ui_test_support.h"
 #include "views/period_selection.h"
@@ -233,6 +237,94 @@ TEST_F(PrintExportDlgTest, APrinterThatCannotStartOrFailsDuringTheJobIsTold) {
         EXPECT_EQ(answerer.texts(), std::vector<std::string>{c.told}) << c.file;
     }
     EXPECT_FALSE(qvtest::FileExists("/nonexistent-folder/report.pdf"));
+}
+
+namespace {
+
+// Answers the standard print dialog with its Print button, as it stands.
+bool AcceptPrintDialog(QWidget* w) {
+    auto* print = qobject_cast<QPrintDialog*>(w);
+    if (!print)
+        return false;
+    print->accept();
+    return true;
+}
+
+} // namespace
+
+TEST_F(PrintExportDlgTest, AJobAfterAFailedOneInTheSameDialogPrintsWhole) {
+    if (!qvtest::HavePopplerTools())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    SetReadings(10);
+    const std::string fullFolder = m_dir.file("full");
+    qvtest::SmallDisk disk(fullFolder, "size=256k");
+    if (disk.Mounted())
+        qvtest::FillDisk(fullFolder);
+    const struct {
+        const char* what;
+        std::string file;
+        bool sizeLimit; // writes past 4 KB fail, as on a full disk
+        bool available;
+    } cases[] = {
+        {"a device that takes no bytes", "/dev/full", false, qvtest::FileExists("/dev/full")},
+        {"a file that may not grow", m_dir.file("limited.pdf"), true, true},
+        {"a full disk", fullFolder + "/report.pdf", false, disk.Mounted()},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.available)
+            continue;
+        CPrintExportDlg dlg;
+        ToPdf(dlg, c.file);
+        qvtest::ModalAnswerer answerer(AcceptPrintDialog);
+        {
+            std::unique_ptr<qvtest::FileSizeLimit> limit;
+            if (c.sizeLimit)
+                limit = std::make_unique<qvtest::FileSizeLimit>(4096);
+            QTest::mouseClick(dlg.PrintButton(), Qt::LeftButton);
+        }
+        ASSERT_EQ(answerer.texts(),
+                  std::vector<std::string>{FillText(g_langMessages.m_strPdfNotWritten, c.file)});
+
+        // The disk has room again, or the next file is on one that has.
+        const std::string next = m_dir.file("next" + std::to_string(++run) + ".pdf");
+        ToPdf(dlg, next);
+        QTest::mouseClick(dlg.PrintButton(), Qt::LeftButton);
+        EXPECT_EQ(answerer.texts().size(), 1u) << answerer.texts().back();
+        EXPECT_EQ(qvtest::PdfPages(next), 2);
+        EXPECT_NE(qvtest::PdfText(next).find("(Term : 2011-03-03 ~ 2011-03-31 )"), std::string::npos);
+    }
+    EXPECT_FALSE(qvtest::FileExists(m_dir.file("limited.pdf")));
+}
+
+TEST_F(PrintExportDlgTest, WhatAKilledJobLeftBesideItsFileGoesWithTheNextJobIntoThatFolder) {
+    if (!qvtest::HavePopplerTools())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    SetReadings(10);
+    const std::string folder = m_dir.file("reports");
+    ASSERT_TRUE(platform::EnsureFolder(folder));
+    // The user's own files, of the same look as the program's but not made by it.
+    qvtest::WriteWholeFile(folder + "/notes.pdf.tmp-Ab12Cd", "mine");
+    qvtest::WriteWholeFile(folder + "/march.pdf", "the March report");
+    const std::vector<std::string> dataFolder = qvtest::Listing(g_strUserDataDir);
+    qvtest::LeaveKilledPdfJob(folder + "/march.pdf", CQtPrintDevice::PartsListIn(g_strUserDataDir));
+    const std::vector<std::string> killed = qvtest::Listing(folder);
+    ASSERT_EQ(killed.size(), 3u);
+    EXPECT_EQ(killed[1].substr(0, 14), "march.pdf.tmp-");
+
+    CPrintExportDlg dlg;
+    ToPdf(dlg, folder + "/april.pdf");
+    qvtest::ModalAnswerer answerer(AcceptPrintDialog);
+    QTest::mouseClick(dlg.PrintButton(), Qt::LeftButton);
+    EXPECT_TRUE(answerer.texts().empty());
+    EXPECT_EQ(qvtest::Listing(folder),
+              (std::vector<std::string>{"april.pdf", "march.pdf", "notes.pdf.tmp-Ab12Cd"}));
+    EXPECT_EQ(qvtest::ReadWholeFile(folder + "/notes.pdf.tmp-Ab12Cd"), "mine");
+    EXPECT_EQ(qvtest::ReadWholeFile(folder + "/march.pdf"), "the March report");
+    EXPECT_EQ(qvtest::PdfPages(folder + "/april.pdf"), 2);
+    // The job leaves nothing of its own in the user data folder either.
+    EXPECT_EQ(qvtest::Listing(g_strUserDataDir), dataFolder);
 }
 
 TEST_F(PrintExportDlgTest, PrintGoesThroughTheStandardPrintDialogToAPdfFile) {

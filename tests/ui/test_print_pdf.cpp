@@ -10,9 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "core/data_manager.h"
 #include "core/globals.h"
 #include "core/language_tables.h"
@@ -21,6 +18,7 @@
 #include "printing/print_layout.h"
 #include "report/printed_report.h"
 #include "tests/test_support.h"
+#include "tests/ui/print_faults.h"
 #include "tests/ui/test_print_tools.h"
 
 namespace {
@@ -29,16 +27,6 @@ using qvtest::PdfPage;
 using qvtest::PdfPages;
 
 using qvtest::Listing;
-
-// Writes to a new file until the disk holding folder takes no more.
-void FillDisk(const std::string& folder) {
-    int fd = ::open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_GE(fd, 0);
-    const std::string block(4096, 'x');
-    while (::write(fd, block.data(), block.size()) > 0) {
-    }
-    ::close(fd);
-}
 
 void SetUpPrinter(QPrinter& printer, const std::string& file) {
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -286,7 +274,7 @@ TEST(PrintPdf, OnAFullDiskTheJobFailsAndTheEarlierReportStays) {
     PeriodState::m_nDayCount = 5;
     ASSERT_EQ(PrintTotalReport(pdf), 1);
     const std::string before = qvtest::ReadWholeFile(pdf);
-    FillDisk(folder);
+    qvtest::FillDisk(folder);
 
     // A longer report than the one it would replace.
     PeriodState::m_nDayCount = 90;

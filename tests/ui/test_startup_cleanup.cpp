@@ -11,7 +11,9 @@
 #include "app/quorvane_app.h"
 #include "core/frame_messages.h"
 #include "platform/file_io.h"
+#include "platform/qt/qt_print_device.h"
 #include "tests/test_support.h"
+#include "tests/ui/print_faults.h"
 #include "tests/ui/ui_test_support.h"
 #include "views/user_settings_dlg.h"
 
@@ -41,6 +43,23 @@ TEST_F(StartupOnUsedFolder, TemporaryFilesOfKilledSavesAreRemovedAndNothingElse)
     EXPECT_FALSE(platform::FileExists(file("user_info.ini.tmp-xyz123")));
     EXPECT_EQ(qvtest::ReadWholeFile(file("anna.vxr")), "1211201103050730098100");
     EXPECT_EQ(qvtest::ReadWholeFile(file("notes.tmp")), "kept");
+    app.ExitInstance();
+}
+
+TEST_F(StartupOnUsedFolder, WhatAKilledPrintJobLeftBesideItsPdfFileIsRemoved) {
+    qvtest::TempDir reports;
+    // The user's own file, of the same look but not made by the program.
+    qvtest::WriteWholeFile(reports.file("notes.pdf.tmp-Ab12Cd"), "mine");
+    qvtest::LeaveKilledPdfJob(reports.file("march.pdf"), CQtPrintDevice::PartsListIn(m_env.userDataDir()));
+    const std::vector<std::string> killed = qvtest::Listing(reports.path());
+    ASSERT_EQ(killed.size(), 2u);
+    EXPECT_EQ(killed[0].substr(0, 14), "march.pdf.tmp-");
+
+    qvtest::ModalAnswerer none{qvtest::NoModalExpected{}};
+    CQuorvaneApp app;
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(qvtest::Listing(reports.path()), std::vector<std::string>{"notes.pdf.tmp-Ab12Cd"});
+    EXPECT_EQ(qvtest::ReadWholeFile(reports.file("notes.pdf.tmp-Ab12Cd")), "mine");
     app.ExitInstance();
 }
 
