@@ -1,13 +1,19 @@
 #include "controls/date_time_ctrl.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTime>
 
+#include "controls/date_part_typing.h"
 #include "platform/qt/platform_qt.h"
 
 CDateTimeCtrl::CDateTimeCtrl(QWidget* parent) : QDateEdit(parent) {
@@ -17,7 +23,7 @@ CDateTimeCtrl::CDateTimeCtrl(QWidget* parent) : QDateEdit(parent) {
     setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     SetDateFormat(0);
-    lineEdit()->installEventFilter(this);
+    CDatePartTyping::Attach(this);
 }
 
 QString CDateTimeCtrl::DisplayFormat(int nDateFormat) {
@@ -111,18 +117,37 @@ QDateTime CDateTimeCtrl::dateTimeFromText(const QString& text) const {
 void CDateTimeCtrl::focusOutEvent(QFocusEvent* event) {
     const QString typed = lineEdit()->text();
     QDateEdit::focusOutEvent(event);
-    if (IsImpossibleDate(typed) && lineEdit()->text() != typed)
+    if (IsImpossibleDate(typed) && lineEdit()->text() != typed) {
+        // Unheard by the date edit, which would make it a day of the month.
+        const QSignalBlocker blocker(lineEdit());
         lineEdit()->setText(typed);
+    }
 }
 
-bool CDateTimeCtrl::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != lineEdit() || event->type() != QEvent::MouseButtonRelease ||
-        static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
-        return QDateEdit::eventFilter(watched, event);
-    // The edit finishes the click first (it may clear a selection that the
-    // press fell into); a part that the user dragged over stays selected.
-    static_cast<QObject*>(lineEdit())->event(event);
-    if (!lineEdit()->hasSelectedText())
-        setSelectedSection(currentSection());
-    return true;
+void CDateTimeCtrl::keyPressEvent(QKeyEvent* event) {
+    const bool bAltDown = event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier);
+    const bool bF4 = event->key() == Qt::Key_F4 && !(event->modifiers() & Qt::AltModifier);
+    if ((bAltDown || bF4) && calendarPopup() && !isReadOnly()) {
+        ShowCalendar();
+        event->accept();
+        return;
+    }
+    QDateEdit::keyPressEvent(event);
+}
+
+void CDateTimeCtrl::ShowCalendar() {
+    // The date edit opens its calendar only from a press on its arrow: the
+    // keys press it there.
+    QStyleOptionComboBox opt;
+    opt.initFrom(this);
+    opt.editable = true;
+    opt.frame = hasFrame();
+    opt.subControls = QStyle::SC_All;
+    const QRect arrow = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, this);
+    if (!arrow.isValid())
+        return;
+    const QPointF at = QRectF(arrow).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(this, &press);
 }

@@ -2,7 +2,8 @@
 // The standard date picker of the dialogs: a date edit with a calendar drop-down,
 // showing and taking its date in one of the profile's three date formats. A text
 // that names no real day (30 February) reads back as no date, so the host can
-// give its own date message.
+// give its own date message. Digits typed after a click fill the date one part
+// at a time (CDatePartTyping).
 
 #include <QDateEdit>
 
@@ -36,13 +37,13 @@ protected:
     QDateTime dateTimeFromText(const QString& text) const override;
     // Leaving the field with such a text keeps it on screen, not the last date.
     void focusOutEvent(QFocusEvent* event) override;
-    // A click into the text selects the part of the date under the pointer, so
-    // that digits typed next replace it and move on to the next part.
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // F4 and Alt+Down open the calendar, as the screens' date fields do.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The text names a year, a month and a day, but no real day.
     bool IsImpossibleDate(const QString& text) const;
     // The date of a whole text in the display format; invalid otherwise.
     QDate WholeDate(const QString& text) const;
+    void ShowCalendar();
 };

@@ -1,0 +1,211 @@
+#include "controls/date_part_typing.h"
+
+#include <QDateTimeEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+
+CDatePartTyping* CDatePartTyping::Attach(QDateTimeEdit* field) {
+    if (CDatePartTyping* existing = field->findChild<CDatePartTyping*>(QString(), Qt::FindDirectChildrenOnly))
+        return existing;
+    return new CDatePartTyping(field);
+}
+
+CDatePartTyping::CDatePartTyping(QDateTimeEdit* field)
+    : QObject(field), m_pField(field), m_pEdit(field->findChild<QLineEdit*>()) {
+    field->installEventFilter(this);
+    if (m_pEdit)
+        m_pEdit->installEventFilter(this);
+}
+
+QVector<CDatePartTyping::Part> CDatePartTyping::PartsOf(const QString& strFormat) {
+    QVector<Part> parts;
+    for (int i = 0; i < strFormat.size();) {
+        const QChar c = strFormat[i];
+        int n = 1;
+        while (i + n < strFormat.size() && strFormat[i + n] == c)
+            ++n;
+        Part part{i, n, 0, 0, true};
+        switch (c.unicode()) {
+        case 'd':
+            part.nMin = 1, part.nMax = 31;
+            break;
+        case 'M':
+            part.nMin = 1, part.nMax = 12;
+            break;
+        case 'y':
+            part.nMin = 0, part.nMax = n >= 4 ? 9999 : 99;
+            break;
+        case 'H':
+            part.nMin = 0, part.nMax = 23;
+            break;
+        case 'h':
+            part.nMin = 1, part.nMax = 12;
+            break;
+        case 'm':
+        case 's':
+            part.nMin = 0, part.nMax = 59;
+            break;
+        case 'A':
+        case 'a':
+            // "AP" is one part, not two.
+            if (i + 1 < strFormat.size() && (strFormat[i + 1] == 'P' || strFormat[i + 1] == 'p'))
+                n = 2;
+            part.nWidth = n;
+            part.bDigits = false;
+            break;
+        default:
+            i += n;
+            continue; // a separator
+        }
+        parts.push_back(part);
+        i += n;
+    }
+    return parts;
+}
+
+bool CDatePartTyping::eventFilter(QObject* watched, QEvent* event) {
+    QLineEdit* edit = m_pEdit;
+    if (!edit)
+        return false;
+    if (watched == m_pField && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        const bool bPlain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (bPlain && text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9'))
+            return TypeDigit(text[0].unicode() - '0');
+        return false;
+    }
+    if (watched == edit && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // The edit finishes the click first (it may clear a selection that the
+        // press fell into); a part that the user dragged over stays selected.
+        static_cast<QObject*>(edit)->event(event);
+        m_nPart = -1;
+        if (!edit->hasSelectedText())
+            SelectPartUnderCaret();
+        return true;
+    }
+    return false;
+}
+
+int CDatePartTyping::PartForCaret(const QVector<Part>& parts) const {
+    QLineEdit* edit = m_pEdit;
+    int nFrom = edit->cursorPosition(), nTo = nFrom;
+    if (edit->hasSelectedText()) {
+        nFrom = edit->selectionStart();
+        nTo = nFrom + static_cast<int>(edit->selectedText().size());
+    }
+    int nFirstDigits = -1;
+    for (int i = 0; i < parts.size(); ++i) {
+        if (!parts[i].bDigits)
+            continue;
+        if (nFirstDigits < 0)
+            nFirstDigits = i;
+        const Part& p = parts[i];
+        if (nFrom >= p.nPos && nTo <= p.nPos + p.nWidth)
+            return i;
+    }
+    return nFirstDigits;
+}
+
+void CDatePartTyping::TakeWholeText(const QString& text) {
+    const QString strFormat = m_pField->displayFormat();
+    if (m_pField->displayedSections() & QDateTimeEdit::DateSections_Mask) {
+        const QDate date = QDate::fromString(text, strFormat);
+        if (date.isValid() && date >= m_pField->minimumDate() && date <= m_pField->maximumDate())
+            m_pField->setDate(date);
+    } else {
+        const QTime time = QTime::fromString(text, strFormat);
+        if (time.isValid())
+            m_pField->setTime(time);
+    }
+}
+
+void CDatePartTyping::SelectPart(const Part& part) {
+    QLineEdit* edit = m_pEdit;
+    {
+        const QSignalBlocker blocker(edit);
+        edit->setSelection(part.nPos, part.nWidth);
+    }
+    m_strLeftText = edit->text();
+    m_nLeftSelStart = part.nPos;
+    m_nLeftSelLength = part.nWidth;
+}
+
+void CDatePartTyping::SelectPartUnderCaret() {
+    const QVector<Part> parts = PartsOf(m_pField->displayFormat());
+    QLineEdit* edit = m_pEdit;
+    const int nPos = edit->cursorPosition();
+    for (const Part& p : parts) {
+        if (nPos >= p.nPos && nPos <= p.nPos + p.nWidth) {
+            edit->setSelection(p.nPos, p.nWidth);
+            return;
+        }
+    }
+}
+
+bool CDatePartTyping::TypeDigit(int nDigit) {
+    QLineEdit* edit = m_pEdit;
+    if (!edit || m_pField->isReadOnly())
+        return false;
+    const QString strFormat = m_pField->displayFormat();
+    const QVector<Part> parts = PartsOf(strFormat);
+    QString text = edit->text();
+    // Only where every part is as long as its letters can parts be found by place.
+    if (text.size() != strFormat.size())
+        return false;
+
+    const bool bGoingOn = m_nPart >= 0 && text == m_strLeftText && edit->hasSelectedText() &&
+                          edit->selectionStart() == m_nLeftSelStart &&
+                          edit->selectedText().size() == m_nLeftSelLength;
+    if (!bGoingOn) {
+        m_nPart = PartForCaret(parts);
+        m_strDigits.clear();
+    }
+    if (m_nPart < 0)
+        return false;
+    const Part part = parts[m_nPart];
+    if (!part.bDigits)
+        return false;
+
+    const QString strDigits = m_strDigits + QChar(QLatin1Char(static_cast<char>('0' + nDigit)));
+    const int nValue = strDigits.toInt();
+    if (strDigits.size() == part.nWidth && (nValue < part.nMin || nValue > part.nMax)) {
+        // No such month, day, hour or minute: the digit is not taken.
+        SelectPart(part);
+        return true;
+    }
+    // Full, or no further digit could keep it in range ("4" for a day is the 4th).
+    const bool bFull = strDigits.size() == part.nWidth || nValue * 10 > part.nMax;
+
+    text.replace(part.nPos, part.nWidth, strDigits.rightJustified(part.nWidth, QLatin1Char('0')));
+    {
+        // Unheard by the field, which would put a day of its own in place of
+        // one that its month does not have.
+        const QSignalBlocker blocker(edit);
+        edit->setText(text);
+    }
+    TakeWholeText(text);
+
+    if (!bFull) {
+        m_strDigits = strDigits;
+        SelectPart(part);
+        return true;
+    }
+    m_strDigits.clear();
+    int nNext = -1;
+    for (int i = m_nPart + 1; i < parts.size() && nNext < 0; ++i)
+        if (parts[i].bDigits)
+            nNext = i;
+    if (nNext < 0) {
+        // The last part is done; a further digit starts it again.
+        SelectPart(part);
+        m_nPart = -1;
+        return true;
+    }
+    m_nPart = nNext;
+    SelectPart(parts[nNext]);
+    return true;
+}

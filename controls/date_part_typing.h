@@ -1,0 +1,64 @@
+#pragma once
+// Digits typed into a date or time field, one part at a time: a click picks the
+// part under the pointer, each digit goes into that part, and a full part moves
+// on to the next. The parts are written straight into the text, so that a step
+// in between that is no calendar date (31 September on the way to 31 October)
+// neither drops the digits after it nor puts another date in its place. The
+// field takes the value once the text is one; until then it keeps its last.
+//
+// Used for the display formats of the dialogs' fields, whose every part is as
+// long as its letters ("dd", "MM", "yyyy", "HH", "hh", "mm", "AP").
+
+#include <QLineEdit>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVector>
+
+class QDateTimeEdit;
+class QEvent;
+
+class CDatePartTyping : public QObject {
+    Q_OBJECT
+
+public:
+    // Takes over the digits typed into field and its clicks; owned by the field.
+    // A second call for the same field does nothing.
+    static CDatePartTyping* Attach(QDateTimeEdit* field);
+
+    // One part of the display format, at the same place in the text.
+    struct Part {
+        int nPos;
+        int nWidth;
+        int nMin;
+        int nMax;
+        bool bDigits; // false for AM/PM
+    };
+    static QVector<Part> PartsOf(const QString& strFormat);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit CDatePartTyping(QDateTimeEdit* field);
+
+    bool TypeDigit(int nDigit);
+    void SelectPartUnderCaret();
+    // The part that the selection or the caret is in; the first digit part when
+    // the selection spans more than one.
+    int PartForCaret(const QVector<Part>& parts) const;
+    void SelectPart(const Part& part);
+    // A text that is a whole date (or time) becomes the field's value.
+    void TakeWholeText(const QString& text);
+
+    QDateTimeEdit* m_pField;
+    // Gone before the field while the field is destroyed.
+    QPointer<QLineEdit> m_pEdit;
+    // The part being typed and its digits so far; -1: the next digit starts afresh.
+    int m_nPart = -1;
+    QString m_strDigits;
+    // The text and selection that the last digit left: anything else since
+    // (a click, an arrow key) starts afresh.
+    QString m_strLeftText;
+    int m_nLeftSelStart = -1;
+    int m_nLeftSelLength = 0;
+};

@@ -1,0 +1,245 @@
+// Dates and times typed digit by digit after a click, as a user fills the
+// dialogs' fields: every part typed is taken, steps in between that are no
+// calendar date do not eat the digits after them, and the calendar opens from
+// the keyboard.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimeEdit>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "controls/date_time_ctrl.h"
+#include "controls/image_button.h"
+#include "core/data_manager.h"
+#include "core/frame_messages.h"
+#include "core/globals.h"
+#include "core/language_tables.h"
+#include "platform/profile_ini.h"
+#include "tests/test_support.h"
+#include "tests/ui/ui_test_support.h"
+#include "views/clock_field.h"
+#include "views/manual_input_dlg.h"
+#include "views/user_settings_dlg.h"
+
+namespace {
+
+// The first character of each part in the three date formats.
+constexpr int kYearFirst[3] = {0, 6, 6};
+constexpr int kMonthAt[3] = {5, 0, 3};
+constexpr int kDayAt[3] = {8, 3, 0};
+
+class NoFrame : public CFrameLink {
+public:
+    LRESULT SendMessage(UINT, WPARAM, LPARAM) override { return 1; }
+    void SetProcessText(const CString&) override {}
+};
+
+// One click of the left button on the character at charIndex of a time field.
+void ClickTimeField(QTimeEdit* field, int charIndex) {
+    qvtest::ShowActive(field->window());
+    QLineEdit* edit = field->findChild<QLineEdit*>();
+    const int y = edit->height() / 2;
+    int x = 0;
+    while (x < edit->width() && edit->cursorPositionAt(QPoint(x + 1, y)) <= charIndex)
+        ++x;
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, y));
+}
+
+} // namespace
+
+TEST(TypedDates, DigitsAfterAClickAreTakenWholeOrTheFieldShowsWhatHoldsThen) {
+    enum Part { Year, Month, Day };
+    const struct {
+        int format;
+        int y, m, d; // the field's date before
+        Part clicked;
+        const char* digits;
+        const char* shown;
+        int year, month, day; // 0: no date, the dialog refuses it
+    } cases[] = {
+        // Through 31 September to 31 October.
+        {2, 2025, 9, 30, Day, "31102025", "31/10/2025", 2025, 10, 31},
+        // Through 29 February 2026 to 29 February 2024.
+        {1, 2026, 1, 15, Month, "02292024", "02/29/2024", 2024, 2, 29},
+        // From a leap day through 29 February 2026 to 15 March 2026.
+        {0, 2024, 2, 29, Year, "20260315", "2026-03-15", 2026, 3, 15},
+        // A birth date, through 31 April 1968.
+        {2, 1968, 4, 12, Day, "31011970", "31/01/1970", 1970, 1, 31},
+        // Ending on no calendar date: shown as typed and read as no date.
+        {2, 2025, 9, 30, Day, "31092025", "31/09/2025", 0, 0, 0},
+        {0, 2025, 1, 31, Month, "02", "2025-02-31", 0, 0, 0},
+        // No 13th month: the 3 is not taken, the field holds January.
+        {1, 1980, 5, 17, Month, "13", "01/17/1980", 1980, 1, 17},
+        // A single digit that no second digit could follow makes the part.
+        {2, 2011, 3, 5, Day, "4", "04/03/2011", 2011, 3, 4},
+        {1, 2011, 3, 5, Month, "9", "09/05/2011", 2011, 9, 5},
+        // A digit after the last part starts that part again.
+        {0, 2011, 3, 5, Day, "2812", "2011-03-12", 2011, 3, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.shown) + " from " + c.digits);
+        QWidget window;
+        auto* ctrl = new CDateTimeCtrl(&window);
+        ctrl->setGeometry(10, 10, 140, 25);
+        auto* other = new QLineEdit(&window);
+        other->setGeometry(10, 50, 140, 25);
+        ctrl->SetDateFormat(c.format);
+        ctrl->SetTime(COleDateTime(c.y, c.m, c.d, 0, 0, 0));
+        const int at = c.clicked == Year    ? kYearFirst[c.format]
+                       : c.clicked == Month ? kMonthAt[c.format]
+                                            : kDayAt[c.format];
+        qvtest::ClickDateField(ctrl, at);
+        QTest::keyClicks(QApplication::focusWidget(), c.digits);
+        EXPECT_EQ(ctrl->GetWindowText(), c.shown);
+        // Leaving the field keeps it: what it shows is what the dialog reads.
+        QTest::mouseClick(other, Qt::LeftButton);
+        ASSERT_TRUE(other->hasFocus());
+        EXPECT_EQ(ctrl->GetWindowText(), c.shown);
+        COleDateTime d;
+        ASSERT_EQ(ctrl->GetTime(d) != FALSE, c.year != 0);
+        if (c.year != 0) {
+            EXPECT_EQ(d.GetYear(), c.year);
+            EXPECT_EQ(d.GetMonth(), c.month);
+            EXPECT_EQ(d.GetDay(), c.day);
+        }
+    }
+}
+
+TEST(TypedDates, F4AndAltDownOpenTheCalendarOnTheFieldsDate) {
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {{Qt::Key_F4, Qt::NoModifier}, {Qt::Key_Down, Qt::AltModifier}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        QWidget window;
+        auto* ctrl = new CDateTimeCtrl(&window);
+        ctrl->setGeometry(10, 10, 140, 25);
+        ctrl->SetDateFormat(2);
+        ctrl->SetTime(COleDateTime(1968, 4, 12, 0, 0, 0));
+        qvtest::ClickDateField(ctrl, kMonthAt[2]);
+        QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        auto* calendar = popup->findChild<QCalendarWidget*>();
+        ASSERT_NE(calendar, nullptr);
+        EXPECT_EQ(calendar->selectedDate(), QDate(1968, 4, 12));
+        // Opening is all the key does: the month is not lowered.
+        EXPECT_EQ(ctrl->GetWindowText(), "12/04/1968");
+        popup->close();
+    }
+}
+
+TEST(TypedTimes, DigitsAfterAClickOrSelectingAllSetTheTime) {
+    enum How { ClickHour, ClickMinute, SelectAll };
+    const struct {
+        bool b24Hour;
+        QTime before;
+        How how;
+        const char* digits;
+        QTime after;
+    } cases[] = {
+        {true, QTime(7, 45), ClickHour, "0930", QTime(9, 30)},
+        {true, QTime(7, 45), SelectAll, "0930", QTime(9, 30)},
+        {true, QTime(7, 45), ClickMinute, "05", QTime(7, 5)},
+        {true, QTime(7, 45), SelectAll, "2359", QTime(23, 59)},
+        // The 12-hour clock keeps the half of the day.
+        {false, QTime(7, 45), ClickHour, "0930", QTime(9, 30)},
+        {false, QTime(14, 45), SelectAll, "1115", QTime(23, 15)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.after.toString().toStdString() + " from " + c.digits);
+        QWidget window;
+        auto* field = new QTimeEdit(&window);
+        field->setGeometry(10, 10, 100, 25);
+        SetClockFormat(field, c.b24Hour);
+        field->setTime(c.before);
+        ClickTimeField(field, c.how == ClickMinute ? 3 : 0);
+        if (c.how == SelectAll)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), c.digits);
+        EXPECT_EQ(field->time(), c.after);
+    }
+}
+
+// ---- Through the dialogs ----
+
+class TypedDatesInDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qvtest::UseTestFolders(m_env);
+        g_dataManager.LoadLanguageList();
+        g_dataManager.LoadQuestionTexts(g_nCurrentLang);
+        g_dataManager.LoadGeneralTexts(g_nCurrentLang);
+        const std::string ini = g_strUserDataDir + "/user_info.ini";
+        platform::WritePrivateProfileString("User Count", "cnt", "1", ini.c_str());
+        platform::WritePrivateProfileString("User Count", "current_user", "anna", ini.c_str());
+        platform::WritePrivateProfileString("User Set", "no1", "anna", ini.c_str());
+        g_dataManager.LoadUserList();
+        g_strCurrentUser = "anna";
+        UserProfile& p = g_dataManager.m_profile;
+        p.SetMissingFileDefaults();
+        std::strcpy(p.m_szName, "Anna Berg");
+        p.m_bMmol = 0;
+        p.m_b24Hour = 1;
+        p.m_nDateFormat = 2;
+        p.m_dtBirth.SetDate(1968, 4, 12);
+        p.m_dtDiagnosed.SetDate(2011, 1, 2);
+        ASSERT_TRUE(g_dataManager.SaveUserInfo());
+        g_dataManager.m_vecReadings.clear();
+        qvtest::WriteWholeFile(g_strUserDataDir + "/anna.vxr", "");
+        SetFrameLink(&m_frame);
+    }
+    void TearDown() override {
+        SetFrameLink(nullptr);
+        g_dataManager.m_vecReadings.clear();
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    std::vector<std::string> annaFields() const {
+        return qvtest::ProfileFields(qvtest::ReadWholeFile(g_strUserDataDir + "/anna.info"));
+    }
+
+    qvtest::IsolatedEnvironment m_env;
+    NoFrame m_frame;
+};
+
+TEST_F(TypedDatesInDialogs, TheSettingsStoreTheBirthDateAndMealTimeTyped) {
+    qvtest::ModalAnswerer answerer;
+    CUserSettingsDlg dlg;
+    ASSERT_EQ(dlg.BirthPicker()->GetWindowText(), "12/04/1968");
+    qvtest::ClickDateField(dlg.BirthPicker(), kDayAt[2]);
+    QTest::keyClicks(QApplication::focusWidget(), "31011970");
+    // Breakfast lies between 05:00 and 11:00.
+    ClickTimeField(dlg.MealTimeEdit(0), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), "0630");
+    dlg.OnSave();
+    ASSERT_EQ(dlg.result(), QDialog::Accepted);
+    const std::vector<std::string> f = annaFields();
+    ASSERT_EQ(f.size(), 50u);
+    EXPECT_EQ(f[2], "1970-01-31");
+    EXPECT_EQ(f[36], "06:30:00");
+}
+
+TEST_F(TypedDatesInDialogs, AReadingTakesTheDateAndTimeTyped) {
+    CManualInputDlg dlg;
+    dlg.DateCtrl()->SetTime(COleDateTime(2025, 9, 30, 0, 0, 0));
+    qvtest::ClickDateField(dlg.DateCtrl(), kDayAt[2]);
+    QTest::keyClicks(QApplication::focusWidget(), "31102025");
+    ClickTimeField(dlg.TimeCtrl(), 0);
+    QTest::keyClicks(QApplication::focusWidget(), "0930");
+    dlg.ValueEdit()->setText(QStringLiteral("98"));
+    dlg.MealCombo()->setCurrentIndex(1);
+    qvtest::ModalAnswerer answerer;
+    dlg.AddButton()->click();
+    ASSERT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(qvtest::ReadWholeFile(g_strUserDataDir + "/anna.vxr"), "1211202510310930098100");
+}
