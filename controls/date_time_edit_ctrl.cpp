@@ -1,6 +1,7 @@
 #include "controls/date_time_edit_ctrl.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include <QApplication>
 #include <QDate>
@@ -18,6 +19,8 @@
 #include "controls/date_mask_edit.h"
 #include "controls/drop_down_button.h"
 #include "controls/popup_month_cal_ctrl.h"
+#include "core/data_manager.h"
+#include "core/globals.h"
 #include "platform/qt/platform_qt.h"
 #include "platform/text_format.h"
 
@@ -80,12 +83,68 @@ DWORD CDateTimeEditCtrl::ParseDateText(const CString& strText, COleDateTime& dat
     // The field holds a day: a time alone names none (it would read as the
     // epoch's day), and a time after the date is dropped so that spans between
     // two fields count whole days.
-    if (!date.ParseDateTime(strText, COleDateTime::VAR_DATEVALUEONLY)) {
+    if (!date.ParseDateTime(strText, COleDateTime::VAR_DATEVALUEONLY) &&
+        !ParseYearLastDate(strText, YearLastMonthFirst(), date)) {
         date = COleDateTime();
         date.SetStatus(COleDateTime::invalid);
         return GDT_NONE;
     }
     return GDT_VALID;
+}
+
+bool CDateTimeEditCtrl::YearLastMonthFirst() {
+    // The lists show the user's own order; a user who reads year first has
+    // none with the year last, and the program's language decides.
+    switch (g_dataManager.m_profile.m_nDateFormat) {
+    case 1:
+        return true;
+    case 2:
+        return false;
+    default:
+        return g_nCurrentLang != 2 && g_nCurrentLang != 3 && g_nCurrentLang != 4;
+    }
+}
+
+bool CDateTimeEditCtrl::ParseYearLastDate(const CString& strText, bool bMonthFirst, COleDateTime& date) {
+    // "11-01-2026", "01.11.2026", "1/11/2026": two numbers of one or two digits
+    // and a four-digit year, one separator throughout, a time after it dropped.
+    std::size_t i = 0;
+    const auto blanks = [&] {
+        while (i < strText.size() && std::isspace(static_cast<unsigned char>(strText[i])))
+            ++i;
+    };
+    const auto number = [&](int nMinDigits, int nMaxDigits, int& nValue) {
+        const std::size_t nStart = i;
+        nValue = 0;
+        while (i < strText.size() && i - nStart < static_cast<std::size_t>(nMaxDigits) &&
+               std::isdigit(static_cast<unsigned char>(strText[i])))
+            nValue = nValue * 10 + (strText[i++] - '0');
+        return i - nStart >= static_cast<std::size_t>(nMinDigits) &&
+               !(i < strText.size() && std::isdigit(static_cast<unsigned char>(strText[i])));
+    };
+    blanks();
+    int nFirst = 0, nSecond = 0, nYear = 0;
+    if (!number(1, 2, nFirst) || i >= strText.size())
+        return false;
+    const char chSep = strText[i];
+    if (chSep != '-' && chSep != '/' && chSep != '.')
+        return false;
+    ++i;
+    if (!number(1, 2, nSecond) || i >= strText.size() || strText[i] != chSep)
+        return false;
+    ++i;
+    if (!number(4, 4, nYear))
+        return false;
+    const int nMonth = bMonthFirst ? nFirst : nSecond;
+    const int nDay = bMonthFirst ? nSecond : nFirst;
+    const CString strRest = strText.substr(i);
+    COleDateTime parsed;
+    // The year-first parser checks the day and reads (and drops) a time after it.
+    if (!parsed.ParseDateTime(platform::Format("%04d-%02d-%02d", nYear, nMonth, nDay) + strRest,
+                              COleDateTime::VAR_DATEVALUEONLY))
+        return false;
+    date = parsed;
+    return true;
 }
 
 BOOL CDateTimeEditCtrl::GetTime(COleDateTime& timeDest) const {

@@ -73,7 +73,13 @@ public:
     // Writes a valid date as "%d-%d-%d"; any other empties the field.
     BOOL SetTime(const COleDateTime& time);
     // The text's date with GDT_VALID, or GDT_NONE (date zeroed) when it holds none.
+    // Besides year-month-day, a date with the year last ("11-01-2026",
+    // "01.11.2026") in the order the user reads dates in.
     static DWORD ParseDateText(const CString& strText, COleDateTime& date);
+    // Whether a date with the year last has the month first: the profile's date
+    // format where it puts the year last, else the program's language.
+    static bool YearLastMonthFirst();
+    static bool ParseYearLastDate(const CString& strText, bool bMonthFirst, COleDateTime& date);
 
     // Colour of a calendar part (MCSC_*), applied whenever the calendar opens.
     // Returns the previous colour, or CLR_CALENDAR_OWN for an unknown index.

@@ -324,3 +324,49 @@ TEST_F(PeriodSelectionTest, RecomputeShowsTheScreensOwnPeriodAgain) {
 }
 
 } // namespace
+
+// Dates typed in the order the user reads them, with the year last: the
+// profile's order, or the program language's where the profile puts the year
+// first.
+TEST_F(PeriodSelectionTest, SearchTakesDatesTypedInTheUsersOwnOrder) {
+    const std::string bad = Shown(QuestionText(1) + QuestionText(2));
+    const struct {
+        int format;
+        int lang;
+        SearchCase c;
+    } cases[] = {
+        {1, 1, {"03-01-2011", "03-31-2011", nullptr, "2011-02-28", 31}},
+        {1, 1, {"3/1/2011", "3/31/2011", nullptr, "2011-02-28", 31}},
+        {2, 1, {"01-03-2011", "31-03-2011", nullptr, "2011-02-28", 31}},
+        {2, 3, {"01.03.2011", "31.03.2011", nullptr, "2011-02-28", 31}},
+        {0, 3, {"01.03.2011", "31.03.2011", nullptr, "2011-02-28", 31}},
+        {0, 1, {"03/01/2011", "03/31/2011", nullptr, "2011-02-28", 31}},
+        // Year first is still read in every order.
+        {2, 1, {"2011-3-1", "31-03-2011", nullptr, "2011-02-28", 31}},
+        // The other order names no month 31; mixed separators are no date.
+        {1, 1, {"01-03-2011", "31-03-2011", &bad, nullptr, 0}},
+        {2, 1, {"01-03.2011", "31-03-2011", &bad, nullptr, 0}},
+        {2, 1, {"31-02-2011", "31-03-2011", &bad, nullptr, 0}},
+    };
+    ASSERT_TRUE(qvtest::ShowActive(&m_host));
+    m_start->setGeometry(10, 10, 96, 30);
+    m_end->setGeometry(120, 10, 96, 30);
+    m_search->setGeometry(230, 10, 40, 30);
+    const int langBefore = g_nCurrentLang;
+    for (const auto& t : cases) {
+        SCOPED_TRACE(std::string(t.c.start) + " / " + t.c.end + " format " + std::to_string(t.format));
+        g_dataManager.m_profile.m_nDateFormat = t.format;
+        g_nCurrentLang = t.lang;
+        m_sel->ComputeDefaultPeriod();
+        m_refills = 0;
+        for (const auto& [picker, text] : {std::pair{m_start, t.c.start}, std::pair{m_end, t.c.end}}) {
+            QTest::mouseClick(picker->GetEdit(), Qt::LeftButton);
+            QTest::keyClick(picker->GetEdit(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(picker->GetEdit(), text);
+        }
+        qvtest::ModalAnswerer answerer;
+        QTest::mouseClick(m_search, Qt::LeftButton);
+        ExpectSearchOutcome(t.c, answerer.texts());
+    }
+    g_nCurrentLang = langBefore;
+}
