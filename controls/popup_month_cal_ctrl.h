@@ -2,6 +2,7 @@
 // The month calendar inside the date-time edit control's popup.
 
 #include <QCalendarWidget>
+#include <QString>
 
 #include "platform/win_types.h"
 
@@ -18,9 +19,16 @@ public:
     // One of the six calendar colours (the control's MCSC_* indexes).
     void SetColor(int nRegion, COLORREF ref);
 
+    // The shown month and year ("March 2011") and a day's whole date, in the
+    // program's language: what a screen reader says for the calendar and a day.
+    QString MonthName() const;
+    QString DayName(const QDate& date) const;
+
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
+    void UpdateNames();
+
     QWidget* m_pYearEdit = nullptr;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QApplication>
 #include <QDate>
 #include <QImage>
@@ -14,7 +15,10 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <algorithm>
 #include <cctype>
+#include <string>
+#include <vector>
 
 #include "controls/calendar_popup.h"
 #include "controls/date_field_stepping.h"
@@ -22,6 +26,7 @@
 #include "controls/date_time_edit_ctrl.h"
 #include "controls/drop_down_button.h"
 #include "controls/popup_month_cal_ctrl.h"
+#include "core/globals.h"
 
 namespace {
 
@@ -592,3 +597,56 @@ TEST_F(DateTimeEditCalendar, DestroyingWhileOpenIsSafe) {
 }
 
 } // namespace
+
+// What a screen reader reads of the open calendar: its month and year, and each
+// day's whole date, the neighbouring months' days included.
+TEST_F(DateTimeEditCalendar, ReadsOnTheBusWithItsMonthAndEachDaysDate) {
+    const int langBefore = g_nCurrentLang;
+    const struct {
+        int lang;
+        const char* month;
+        const char* nextMonth;
+        std::vector<std::string> days; // each a cell's name
+    } cases[] = {
+        {1,
+         "May 2011",
+         "June 2011",
+         {"Tuesday, May 31, 2011", "Saturday, April 30, 2011", "Wednesday, June 1, 2011"}},
+        {3,
+         "Mai 2011",
+         "Juni 2011",
+         {"Dienstag, 31. Mai 2011", "Samstag, 30. April 2011", "Mittwoch, 1. Juni 2011"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang);
+        g_nCurrentLang = c.lang;
+        m_pCtrl->SetWindowText("2011-5-31");
+        QTest::keyClick(m_pCtrl->GetEdit(), Qt::Key_F4);
+        ASSERT_TRUE(IsOpen());
+        QAccessibleInterface* pCal = QAccessible::queryAccessibleInterface(m_pCtrl->GetMonthCalCtrl());
+        ASSERT_NE(pCal, nullptr);
+        EXPECT_EQ(pCal->text(QAccessible::Name).toStdString(), c.month);
+        QAccessibleInterface* pGrid = QAccessible::queryAccessibleInterface(CalendarView());
+        ASSERT_NE(pGrid, nullptr);
+        EXPECT_EQ(pGrid->role(), QAccessible::Table);
+        EXPECT_EQ(pGrid->text(QAccessible::Name).toStdString(), c.month);
+        std::vector<std::string> names;
+        for (int i = 0; i < pGrid->childCount(); ++i) {
+            QAccessibleInterface* pCell = pGrid->child(i);
+            ASSERT_NE(pCell, nullptr);
+            EXPECT_EQ(pCell->parent(), pGrid);
+            EXPECT_EQ(pGrid->indexOfChild(pCell), i);
+            names.push_back(pCell->text(QAccessible::Name).toStdString());
+        }
+        EXPECT_EQ(names.size(), 42u); // six weeks of seven days
+        for (const std::string& day : c.days)
+            EXPECT_NE(std::find(names.begin(), names.end(), day), names.end()) << day;
+        // The next month, from the keyboard: the name follows.
+        QTest::keyClick(PopupKeyTarget(), Qt::Key_PageDown);
+        EXPECT_EQ(pCal->text(QAccessible::Name).toStdString(), c.nextMonth);
+        QTest::keyClick(PopupKeyTarget(), Qt::Key_Escape);
+        ASSERT_FALSE(m_pCtrl->GetPopup());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    g_nCurrentLang = langBefore;
+}
