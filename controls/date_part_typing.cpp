@@ -1,10 +1,12 @@
 #include "controls/date_part_typing.h"
 
+#include <QDate>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QTime>
 
 CDatePartTyping* CDatePartTyping::Attach(QDateTimeEdit* field) {
     if (CDatePartTyping* existing = field->findChild<CDatePartTyping*>(QString(), Qt::FindDirectChildrenOnly))
@@ -26,26 +28,28 @@ QVector<CDatePartTyping::Part> CDatePartTyping::PartsOf(const QString& strFormat
         int n = 1;
         while (i + n < strFormat.size() && strFormat[i + n] == c)
             ++n;
-        Part part{i, n, 0, 0, true};
+        Part part{i, n, 0, 0, true, QDateTimeEdit::NoSection};
         switch (c.unicode()) {
         case 'd':
-            part.nMin = 1, part.nMax = 31;
+            part.nMin = 1, part.nMax = 31, part.nSection = QDateTimeEdit::DaySection;
             break;
         case 'M':
-            part.nMin = 1, part.nMax = 12;
+            part.nMin = 1, part.nMax = 12, part.nSection = QDateTimeEdit::MonthSection;
             break;
         case 'y':
-            part.nMin = 0, part.nMax = n >= 4 ? 9999 : 99;
+            part.nMin = 0, part.nMax = n >= 4 ? 9999 : 99, part.nSection = QDateTimeEdit::YearSection;
             break;
         case 'H':
-            part.nMin = 0, part.nMax = 23;
+            part.nMin = 0, part.nMax = 23, part.nSection = QDateTimeEdit::HourSection;
             break;
         case 'h':
-            part.nMin = 1, part.nMax = 12;
+            part.nMin = 1, part.nMax = 12, part.nSection = QDateTimeEdit::HourSection;
             break;
         case 'm':
+            part.nMin = 0, part.nMax = 59, part.nSection = QDateTimeEdit::MinuteSection;
+            break;
         case 's':
-            part.nMin = 0, part.nMax = 59;
+            part.nMin = 0, part.nMax = 59, part.nSection = QDateTimeEdit::SecondSection;
             break;
         case 'A':
         case 'a':
@@ -54,6 +58,7 @@ QVector<CDatePartTyping::Part> CDatePartTyping::PartsOf(const QString& strFormat
                 n = 2;
             part.nWidth = n;
             part.bDigits = false;
+            part.nSection = QDateTimeEdit::AmPmSection;
             break;
         default:
             i += n;
@@ -123,8 +128,20 @@ void CDatePartTyping::TakeWholeText(const QString& text) {
     }
 }
 
+bool CDatePartTyping::ShowsValue() const {
+    const QString text = m_pEdit->text();
+    const QString strFormat = m_pField->displayFormat();
+    if (m_pField->displayedSections() & QDateTimeEdit::DateSections_Mask)
+        return QDate::fromString(text, strFormat) == m_pField->date();
+    return QTime::fromString(text, strFormat) == m_pField->time();
+}
+
 void CDatePartTyping::SelectPart(const Part& part) {
     QLineEdit* edit = m_pEdit;
+    // The arrow keys step the part selected. The field hears of it only while
+    // it shows its value: it would put a text of its own in place of another.
+    if (ShowsValue())
+        m_pField->setCurrentSection(static_cast<QDateTimeEdit::Section>(part.nSection));
     {
         const QSignalBlocker blocker(edit);
         edit->setSelection(part.nPos, part.nWidth);

@@ -33,6 +33,7 @@ public:
         int nMin;
         int nMax;
         bool bDigits; // false for AM/PM
+        int nSection; // its QDateTimeEdit::Section
     };
     static QVector<Part> PartsOf(const QString& strFormat);
 
@@ -49,6 +50,8 @@ private:
     void SelectPart(const Part& part);
     // A text that is a whole date (or time) becomes the field's value.
     void TakeWholeText(const QString& text);
+    // The text is the field's value as the field writes it.
+    bool ShowsValue() const;
 
     QDateTimeEdit* m_pField;
     // Gone before the field while the field is destroyed.

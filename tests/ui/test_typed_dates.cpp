@@ -113,6 +113,33 @@ TEST(TypedDates, DigitsAfterAClickAreTakenWholeOrTheFieldShowsWhatHoldsThen) {
     }
 }
 
+// The part that typing left selected is the one the arrow keys step.
+TEST(TypedDates, ArrowKeysStepThePartThatTypingLeftSelected) {
+    const struct {
+        int format;
+        int clickAt;
+        const char* digits;
+        Qt::Key key;
+        const char* shown;
+    } cases[] = {
+        {2, kDayAt[2], "31102025", Qt::Key_Up, "31/10/2026"}, // the year, done last
+        {0, kYearFirst[0], "2011", Qt::Key_Up, "2011-04-05"}, // on to the month
+        {1, kMonthAt[1], "12", Qt::Key_Down, "12/04/2011"},   // on to the day
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        QWidget window;
+        auto* ctrl = new CDateTimeCtrl(&window);
+        ctrl->setGeometry(10, 10, 140, 25);
+        ctrl->SetDateFormat(c.format);
+        ctrl->SetTime(COleDateTime(2011, 3, 5, 0, 0, 0));
+        qvtest::ClickDateField(ctrl, c.clickAt);
+        QTest::keyClicks(QApplication::focusWidget(), c.digits);
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        EXPECT_EQ(ctrl->GetWindowText(), c.shown);
+    }
+}
+
 TEST(TypedDates, F4AndAltDownOpenTheCalendarOnTheFieldsDate) {
     const struct {
         Qt::Key key;
