@@ -1,6 +1,8 @@
 #include "core/reading_text.h"
 
+#include <charconv>
 #include <string>
+#include <system_error>
 
 #include "core/data_manager.h"
 #include "platform/text_format.h"
@@ -63,6 +65,41 @@ double GlucoseValue(int mgdl, GlucoseUnit unit) {
 
 CString MmolText(double mmol) {
     return platform::Format("%2.1f", mmol);
+}
+
+bool ParseMmolText(const CString& text, double& mmol) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (begin < end && blank(text[begin]))
+        ++begin;
+    while (end > begin && blank(text[end - 1]))
+        --end;
+    // Digits with at most one decimal sign among or after them; written with a
+    // point for the conversion, which reads no locale.
+    std::string number;
+    bool digits = false;
+    bool sign = false;
+    for (std::size_t i = begin; i < end; ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digits = true;
+            number += c;
+        } else if ((c == ',' || c == '.') && !sign) {
+            sign = true;
+            number += '.';
+        } else {
+            return false;
+        }
+    }
+    if (!digits)
+        return false;
+    double value = 0.0;
+    const std::from_chars_result r = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (r.ec != std::errc() || r.ptr != number.data() + number.size())
+        return false;
+    mmol = value;
+    return true;
 }
 
 CString GlucoseText(int mgdl, GlucoseUnit unit, GlucoseForm form) {

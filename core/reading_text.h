@@ -24,6 +24,12 @@ double GlucoseValue(int mgdl, GlucoseUnit unit);
 // An mmol/L value with one decimal ("%2.1f"), as every screen shows it.
 CString MmolText(double mmol);
 
+// A typed mmol/L value (the limits, a reading typed in): a plain decimal number,
+// blanks around it allowed, with "," or "." as its decimal sign, since in Czech,
+// German and French the comma is one. Anything else (a second sign, a sign in
+// front, an exponent, a hexadecimal or other text) is no value: false.
+bool ParseMmolText(const CString& text, double& mmol);
+
 // The forms a glucose value is written in. In mmol/L every form writes the
 // converted value with one decimal in place of the mg/dL number.
 enum class GlucoseForm {

@@ -49,13 +49,6 @@ bool ScanWholeInt(const CString& raw, int& out) {
            used == static_cast<int>(text.size());
 }
 
-bool ScanWholeDouble(const CString& raw, double& out) {
-    const CString text = platform::Trim(raw);
-    int used = 0;
-    return !text.empty() && platform::Scan(text.c_str(), "%lf%n", &out, &used) == 1 &&
-           used == static_cast<int>(text.size());
-}
-
 } // namespace
 
 CManualInputDlg::CManualInputDlg(QWidget* parent) : QDialog(parent) {
@@ -163,7 +156,7 @@ int CManualInputDlg::TakeValue() {
     int value = -1;
     if (GlucoseUnitOf(g_dataManager.m_profile.m_bMmol) == GlucoseUnit::MmolPerL) {
         double x = 0;
-        if (ScanWholeDouble(text, x) && x >= kMinMmol && x <= kMaxMmol)
+        if (ParseMmolText(text, x) && x >= kMinMmol && x <= kMaxMmol)
             value = CDataManager::MmolToMgdl(x);
         // Whatever the conversion gives must still be a storable value.
         if (value < kMinMgdl || value > kMaxMgdl) {

@@ -62,10 +62,6 @@ int intValue(const CString& s) {
     int v = 0;
     return platform::Scan(s.c_str(), "%d", &v) == 1 ? v : 0;
 }
-double doubleValue(const CString& s) {
-    double v = 0;
-    return platform::Scan(s.c_str(), "%lf", &v) == 1 ? v : 0.0;
-}
 
 void pause200ms() {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -424,7 +420,13 @@ void CUserSettingsDlg::OnLimitSpin(QLineEdit* edit, int pos) {
 
 void CUserSettingsDlg::SyncSpin(QLineEdit* edit, CSpinArrowCtrl* spin) {
     const CString t = text(edit);
-    spin->SetPos(m_bShownMmol ? static_cast<int>(doubleValue(t) + 0.5) : intValue(t));
+    if (!m_bShownMmol) {
+        spin->SetPos(intValue(t));
+        return;
+    }
+    double v = 0.0; // 0 for a text that is no number, as for mg/dL
+    ParseMmolText(t, v);
+    spin->SetPos(static_cast<int>(v + 0.5));
 }
 
 void CUserSettingsDlg::WriteFirstRunDone() {
@@ -529,14 +531,25 @@ bool CUserSettingsDlg::SaveLimits(UserProfile& p) {
     int high = 0;
     int low = 0;
     if (m_bShownMmol) {
-        const auto limit = [](const CString& t, int shown) {
-            const double v = doubleValue(t);
+        // A text that is no number is refused by the message of its own limit,
+        // rather than read as a part of itself ("9,5" as 9).
+        double highMmol = 0.0;
+        double lowMmol = 0.0;
+        if (!ParseMmolText(text(m_pHigh), highMmol)) {
+            AfxMessageBox(QuestionText(51) + QuestionText(49), MB_OK, this);
+            return false;
+        }
+        if (!ParseMmolText(text(m_pLow), lowMmol)) {
+            AfxMessageBox(QuestionText(50) + QuestionText(49), MB_OK, this);
+            return false;
+        }
+        const auto limit = [](double v, int shown) {
             if (MmolText(v) == GlucoseText(shown, GlucoseUnit::MmolPerL, GlucoseForm::Number))
                 return shown;
             return CDataManager::MmolToMgdl(v);
         };
-        high = limit(text(m_pHigh), m_nShownHigh);
-        low = limit(text(m_pLow), m_nShownLow);
+        high = limit(highMmol, m_nShownHigh);
+        low = limit(lowMmol, m_nShownLow);
     } else {
         high = intValue(text(m_pHigh));
         low = intValue(text(m_pLow));

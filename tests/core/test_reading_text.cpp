@@ -34,6 +34,31 @@ TEST(ReadingText, GlucoseValueInTheUnitShown) {
     }
 }
 
+// A typed mmol/L value is a plain decimal number; the comma of Czech, German and
+// French is a decimal sign like the point, never the end of the number.
+TEST(ReadingText, TypedMmolValuesArePlainDecimalNumbers) {
+    const struct {
+        const char* text;
+        bool taken;
+        double mmol;
+    } cases[] = {
+        {"9,5", true, 9.5}, {"9.5", true, 9.5},  {"3,5", true, 3.5},     {" 12,25 ", true, 12.25},
+        {"7", true, 7.0},   {"7,", true, 7.0},   {",5", true, 0.5},      {"33.3", true, 33.3},
+        {"1e1", false, 0},  {"0x10", false, 0},  {"9,5,1", false, 0},    {"9.5,1", false, 0},
+        {"-5.5", false, 0}, {"+5.5", false, 0},  {"5.5 mmol", false, 0}, {"5 5", false, 0},
+        {"", false, 0},     {" ", false, 0},     {",", false, 0},        {"inf", false, 0},
+        {"nan", false, 0},  {"1 000", false, 0},
+    };
+    for (const auto& c : cases) {
+        double mmol = -1.0;
+        EXPECT_EQ(ParseMmolText(c.text, mmol), c.taken) << '"' << c.text << '"';
+        if (c.taken)
+            EXPECT_DOUBLE_EQ(mmol, c.mmol) << '"' << c.text << '"';
+        else
+            EXPECT_DOUBLE_EQ(mmol, -1.0) << '"' << c.text << '"'; // left as it was
+    }
+}
+
 TEST(ReadingText, GlucoseTextByForm) {
     using F = GlucoseForm;
     const struct {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTest>
 #include <QTime>
 #include <QTimeEdit>
 #include <QTimer>
@@ -248,7 +249,7 @@ TEST_F(ManualInputDlgTest, OutOfRangeInputIsRefused) {
         {0, "2011-03-05", "", mgdlMsg},    {0, "2011-03-05", "abc", mgdlMsg},
         {0, "2011-03-05", "12o", mgdlMsg}, {0, "2011-03-05", "-120", mgdlMsg},
         {1, "2011-03-05", "0.9", mmolMsg}, {1, "2011-03-05", "33.4", mmolMsg},
-        {1, "2011-03-05", "nan", mmolMsg}, {1, "2011-03-05", "6,5", mmolMsg},
+        {1, "2011-03-05", "nan", mmolMsg}, {1, "2011-03-05", "1e1", mmolMsg},
         {0, "1699-12-31", "120", dateMsg}, {0, "2100-01-01", "120", dateMsg},
         {0, "2011-02-30", "120", dateMsg}, {0, "2011-02-29", "120", dateMsg},
     };
@@ -264,6 +265,61 @@ TEST_F(ManualInputDlgTest, OutOfRangeInputIsRefused) {
         EXPECT_NE(dlg.result(), QDialog::Accepted);
     }
     EXPECT_TRUE(m_link.m_sent.empty());
+}
+
+// A value typed in mmol/L, in each language, takes a comma or a point as its
+// decimal sign (5,5 is 99 mg/dL, 9,5 is 171, 3,5 is 63, 6.5 is 117: the value
+// times 18.02, the fraction dropped); exponents, hexadecimal and a second sign
+// are refused by the value's message in the user's language.
+TEST_F(ManualInputDlgTest, TypedMmolValuesTakeACommaOrAPointAndNothingElse) {
+    const struct {
+        int lang; // 1 English, 2 Czech, 3 German, 4 French
+        const char* typed;
+        const char* record; // nullptr: refused
+    } cases[] = {
+        {3, "5,5", "1211201103050730099100"},
+        {4, "9,5", "1211201103050730171100"},
+        {2, "3,5", "1211201103050730063100"},
+        {1, "6.5", "1211201103050730117100"},
+        {4, " 33,3 ", "1211201103050730600100"},
+        {3, "1e1", nullptr},
+        {2, "0x10", nullptr},
+        {4, "5,5,5", nullptr},
+        {1, "5.5.", nullptr},
+        {3, "0,9", nullptr},
+        {2, "33,4", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("language ") + std::to_string(c.lang) + ": \"" + c.typed + "\"");
+        qvtest::LanguageTablesGuard guard;
+        g_dataManager.LoadLanguageList();
+        qvtest::LoadAllTexts(c.lang);
+        g_dataManager.m_profile.m_bMmol = 1;
+        g_dataManager.m_profile.m_nDateFormat = 0;
+        g_dataManager.m_vecReadings.clear();
+        platform::RemoveFile(readingsFile());
+
+        CManualInputDlg dlg;
+        ASSERT_TRUE(qvtest::ShowActive(&dlg));
+        qvtest::TypeDate(dlg.DateCtrl(), "2011-03-05");
+        dlg.TimeCtrl()->setTime(QTime(7, 30));
+        dlg.MealCombo()->setCurrentIndex(1);
+        QTest::mouseClick(dlg.ValueEdit(), Qt::LeftButton);
+        QTest::keyClick(dlg.ValueEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(dlg.ValueEdit(), QString::fromLatin1(c.typed));
+        qvtest::ModalAnswerer answerer;
+        QTest::mouseClick(dlg.AddButton(), Qt::LeftButton);
+        if (c.record) {
+            EXPECT_EQ(answerer.texts(), (std::vector<std::string>{Key(11), Key(12)}));
+            EXPECT_EQ(qvtest::ReadWholeFile(readingsFile()), c.record);
+            EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        } else {
+            EXPECT_EQ(answerer.texts(), (std::vector<std::string>{Key(11), Key(44) + Key(45) + "(1-33.3)"}));
+            EXPECT_FALSE(qvtest::FileExists(readingsFile()));
+            EXPECT_TRUE(g_dataManager.m_vecReadings.empty());
+            EXPECT_EQ(dlg.ValueEdit()->text().toStdString(), c.typed);
+        }
+    }
 }
 
 // The date is shown and typed in the profile's date format; a day that does

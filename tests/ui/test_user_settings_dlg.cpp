@@ -186,6 +186,62 @@ TEST_F(UserSettingsDlgTest, LimitsAreCheckedAndStoredInMgdl) {
     }
 }
 
+// Limits typed in mmol/L, in each language: the comma is a decimal sign like the
+// point (9,5 is 171 mg/dL, 9.5 x 18.02 = 171.19; 3,5 is 63, 63.07; 10,25 is 184,
+// 184.71); a text that is no plain decimal number is refused by its own limit's
+// message (51 the high one, 50 the low one), in the user's language.
+TEST_F(UserSettingsDlgTest, TypedMmolLimitsTakeACommaOrAPointAndNothingElse) {
+    const int kSaved = 0;
+    const struct {
+        int lang; // 1 English, 2 Czech, 3 German, 4 French
+        const char* high;
+        const char* low;
+        int refusedBy; // message key with 49, or kSaved
+        const char* fieldHigh;
+        const char* fieldLow;
+    } cases[] = {
+        {3, "9,5", "3,5", kSaved, "171", " 63"},   {4, "9,5", "3,5", kSaved, "171", " 63"},
+        {2, "9,5", "3,5", kSaved, "171", " 63"},   {1, "9.5", "3.5", kSaved, "171", " 63"},
+        {3, "10,25", "4,0", kSaved, "184", " 72"}, {4, "9,0", "4,0", kSaved, "162", " 72"}, // as shown: kept
+        {3, "1e1", "4,0", 51, nullptr, nullptr},   {4, "0x10", "4,0", 51, nullptr, nullptr},
+        {2, "9,5,0", "4,0", 51, nullptr, nullptr}, {1, "abc", "4.0", 51, nullptr, nullptr},
+        {3, "20,0", "1e1", 50, nullptr, nullptr},  {2, "20,0", "", 50, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("language ") + std::to_string(c.lang) + ": " + c.high + " / " + c.low);
+        qvtest::LanguageTablesGuard guard;
+        qvtest::LoadAllTexts(c.lang);
+        writeProfile("anna", "Anna Berg", 1, 72, 162);
+        const std::string before = qvtest::ReadWholeFile(g_strUserDataDir + "/anna.info");
+        qvtest::ModalAnswerer answerer;
+        CUserSettingsDlg dlg;
+        ASSERT_TRUE(qvtest::ShowActive(&dlg));
+        for (const auto& [edit, typed] :
+             {std::make_pair(dlg.HighEdit(), c.high), std::make_pair(dlg.LowEdit(), c.low)}) {
+            QTest::mouseClick(edit, Qt::LeftButton);
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClicks(edit, QString::fromLatin1(typed));
+        }
+        QTest::mouseClick(dlg.Button(CUserSettingsDlg::IDC_SAVE), Qt::LeftButton);
+        if (c.refusedBy == kSaved) {
+            EXPECT_EQ(answerer.texts(), (std::vector<std::string>{qvtest::ShownQuestionTexts({13}),
+                                                                  qvtest::ShownQuestionTexts({14})}));
+            EXPECT_EQ(dlg.result(), QDialog::Accepted);
+            const std::vector<std::string> f = annaFields();
+            ASSERT_EQ(f.size(), 50u);
+            EXPECT_EQ(f[49], c.fieldHigh);
+            EXPECT_EQ(f[48], c.fieldLow);
+        } else {
+            EXPECT_EQ(answerer.texts(),
+                      (std::vector<std::string>{qvtest::ShownQuestionTexts({13}),
+                                                qvtest::ShownQuestionTexts({c.refusedBy, 49})}));
+            EXPECT_TRUE(dlg.isVisible());
+            EXPECT_EQ(qvtest::ReadWholeFile(g_strUserDataDir + "/anna.info"), before);
+        }
+    }
+}
+
 TEST_F(UserSettingsDlgTest, SwitchingToMmolKeepsTheMgdlNumbersAndShowsThemInMmolNextTime) {
     qvtest::ModalAnswerer answerer;
     {
