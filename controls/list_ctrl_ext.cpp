@@ -357,6 +357,7 @@ ListColumnData* CListCtrlExt::SetColumnSort(int nCol, UINT nFlags, int nCompareT
         return nullptr;
     column->m_nSortFlags = static_cast<int>(nFlags);
     column->m_nCompareType = nCompareType;
+    column->m_pfnCompare = nullptr;
     SetColumnEditor(nCol, nullptr);
     return column;
 }
@@ -410,6 +411,8 @@ int CListCtrlExt::CompareColumnTexts(int nItem1, int nItem2) const {
     const ListColumnData* column = FindColumnData(m_nSortColumn);
     if (!column)
         return 0;
+    if (column->m_pfnCompare)
+        return column->m_pfnCompare(nItem1, nItem2);
     static const CString empty;
     const CString* a = m_pModel->ItemTextRef(nItem1, m_nSortColumn);
     const CString* b = m_pModel->ItemTextRef(nItem2, m_nSortColumn);

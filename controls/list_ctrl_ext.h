@@ -106,7 +106,8 @@ public:
     void SetColumnColor(int nCol, COLORREF clrBk, COLORREF clrText);
 
     // Sorting. SetColumnSort needs a column in range and at least one
-    // LCE_SORT_* flag, else it does nothing and returns nullptr.
+    // LCE_SORT_* flag, else it does nothing and returns nullptr; it clears the
+    // column's compare function, which the host may set in the record returned.
     ListColumnData* SetColumnSort(int nCol, UINT nFlags, int nCompareType);
     BOOL SortByColumn(int nCol, BOOL bToggle);
     int GetSortColumn() const { return m_nSortColumn; }

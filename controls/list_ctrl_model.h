@@ -7,6 +7,7 @@
 #include <QColor>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -69,6 +70,9 @@ struct ListColumnData {
     COLORREF m_clrText = LCE_NO_COLOR;
     int m_nSortFlags = 0;
     int m_nCompareType = 0;
+    // When set, decides in place of the compare type: -1, 0 or 1 as item nItem1
+    // sorts before, with or after nItem2 (indexes as the rows stand before the sort).
+    std::function<int(int nItem1, int nItem2)> m_pfnCompare;
 };
 
 QColor ColorRefToQColor(COLORREF c);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "controls/date_time_edit_ctrl.h"
 #include "controls/header_ctrl_ext.h"
@@ -38,6 +39,8 @@ constexpr COLORREF kEvenRowBack = RGB(192, 192, 192);
 constexpr COLORREF kHighText = RGB(255, 69, 0);
 constexpr COLORREF kLowText = RGB(0, 0, 255);
 constexpr COLORREF kTargetText = RGB(34, 139, 34);
+constexpr int kLoValue = 10;
+constexpr int kHiValue = 600;
 
 // The trailing number as the readings file writes it (and the day lists carry it).
 CString TrailerText(int trailer) {
@@ -148,8 +151,7 @@ void CDataListDlg::OnInitDialog() {
     m_pList->InsertColumn(2, g_langTotalSet.m_strTime, LVCFMT_CENTER, 110);
     m_pList->InsertColumn(3, g_langTotalSet.m_strResults, LVCFMT_CENTER, 120);
     m_pList->InsertColumn(4, g_langTotalSet.m_strBeforeAfterMeal, LVCFMT_CENTER, 145);
-    for (int c = 0; c < 5; ++c)
-        m_pList->SetColumnSort(c, LCE_SORT_TOGGLE, LCE_CMP_INT);
+    SetColumnSorts();
     // This list's headings are buttons: a click sorts by its column, the next
     // click turns the order round.
     m_pList->GetHeaderCtrl()->setSectionsClickable(true);
@@ -192,6 +194,55 @@ void CDataListDlg::OnInitDialog() {
     else
         // Shown once the dialog is on the screen, as its own message.
         QTimer::singleShot(0, this, [this] { AfxMessageBox(QuestionText(4), MB_OK, this); });
+}
+
+// Each column sorts by what it shows, taken from the row's reading rather than
+// read back from its text, whose first number is the month or the day by the
+// date format, 0 for "Hi" and "Lo", and the whole part of an mmol/L value.
+void CDataListDlg::SetColumnSorts() {
+    m_pList->SetColumnSort(0, LCE_SORT_TOGGLE, LCE_CMP_INT);
+    const auto byReading = [this](int nCol, int (*compare)(const ReadingRecord&, const ReadingRecord&)) {
+        if (ListColumnData* column = m_pList->SetColumnSort(nCol, LCE_SORT_TOGGLE, LCE_CMP_INT))
+            column->m_pfnCompare = [this, compare](int nItem1, int nItem2) {
+                const RowReading* a = GetRowReading(nItem1);
+                const RowReading* b = GetRowReading(nItem2);
+                if (!a || !b)
+                    return 0;
+                return compare(a->record, b->record);
+            };
+    };
+    byReading(1, CompareReadingDateTimes);
+    byReading(2, CompareReadingTimesOfDay);
+    byReading(3, CompareReadingValues);
+    // The labels as words, capitals or not ("Kontrolllösung" among "nach ...").
+    m_pList->SetColumnSort(4, LCE_SORT_TOGGLE, LCE_CMP_TEXT_NOCASE);
+}
+
+int CDataListDlg::CompareReadingDateTimes(const ReadingRecord& a, const ReadingRecord& b) {
+    // Twelve digits, year first: as texts they run in time order.
+    return CompareListBytes(a.m_strDateTime, b.m_strDateTime);
+}
+
+int CDataListDlg::CompareReadingTimesOfDay(const ReadingRecord& a, const ReadingRecord& b) {
+    const auto hhmm = [](const CString& dt) { return dt.size() > 8 ? dt.substr(8) : CString(); };
+    return CompareListBytes(hhmm(a.m_strDateTime), hhmm(b.m_strDateTime));
+}
+
+int CDataListDlg::CompareReadingValues(const ReadingRecord& a, const ReadingRecord& b) {
+    // "Lo" below every value and "Hi" above; the others by the number shown,
+    // which in mmol/L is the tenths: 99 and 100 mg/dL are both 5.5.
+    const bool mmol = GlucoseUnitOf(g_dataManager.m_profile.m_bMmol) == GlucoseUnit::MmolPerL;
+    const auto key = [mmol](const ReadingRecord& r) {
+        const int v = std::atoi(r.m_strValue.c_str());
+        if (v == kLoValue)
+            return std::make_pair(0, 0);
+        if (v == kHiValue)
+            return std::make_pair(2, 0);
+        return std::make_pair(1, mmol ? CDataManager::MgdlToMmolTenths(v) : v);
+    };
+    const auto x = key(a);
+    const auto y = key(b);
+    return x < y ? -1 : (y < x ? 1 : 0);
 }
 
 const CDataListDlg::RowReading* CDataListDlg::GetRowReading(int nItem) const {

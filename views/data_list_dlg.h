@@ -56,6 +56,11 @@ public:
 
     // The meal code a type-box index selects; -1 for "total" (and no selection).
     static int MealCodeOfType(int nIndex);
+    // How a click on a heading orders two readings: -1, 0 or 1. By the date and
+    // time; by the time of day; by the value shown, "Lo" lowest and "Hi" highest.
+    static int CompareReadingDateTimes(const ReadingRecord& a, const ReadingRecord& b);
+    static int CompareReadingTimesOfDay(const ReadingRecord& a, const ReadingRecord& b);
+    static int CompareReadingValues(const ReadingRecord& a, const ReadingRecord& b);
 
     int m_nListMode = 0; // 0: the selected day; 1: the range of the last query
 
@@ -81,6 +86,7 @@ protected:
 
 private:
     void OnInitDialog();
+    void SetColumnSorts();
     void AddRow(const ReadingRecord& reading, int position, bool filtered);
     // The readings the current mode lists.
     std::vector<ReadingRecord>& ModeReadings();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "controls/date_time_edit_ctrl.h"
+#include "controls/image_button.h"
 #include "controls/list_ctrl_ext.h"
 #include "core/data_manager.h"
 #include "core/frame_messages.h"
@@ -251,6 +252,108 @@ TEST_F(DataListDlgTest, HeadingClicksSortAndTurnTheOrderRound) {
     const QPoint at = dlg.List()->visualRect(dlg.List()->GetListModel()->index(1, 1)).center();
     QTest::mouseDClick(dlg.List()->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(qvtest::ReadWholeFile(readingsFile()), Join({late, early}));
+}
+
+// A click on a heading orders the rows by what the column means, in every date
+// format, clock, unit and language: dates by date and time, times by the time of
+// day, results by value with "Lo" lowest and "Hi" highest (mmol/L by tenths), the
+// meal column by its label's words. Six readings, each with its own value so that
+// the results column tells the rows apart (mmol/L: 095 is 5.3, 099 5.5, 222 12.3,
+// 231 12.8), listed by a query over the whole year they span.
+TEST_F(DataListDlgTest, HeadingClicksOrderByWhatTheColumnMeans) {
+    const std::vector<std::string> records = {
+        Rec("001", '0', "202510010900", "010"), Rec("001", '1', "202609300700", "600"),
+        Rec("001", '2', "202601151830", "222"), Rec("001", '3', "202601150645", "231"),
+        Rec("001", '4', "202512241200", "099"), Rec("001", '5', "202603012310", "095"),
+    };
+    struct Case {
+        int dateFormat, b24Hour, bMmol, lang; // lang 1 English, 3 German
+        int heading;
+        std::vector<std::string> sorted;  // the heading's column, ascending
+        std::vector<std::string> results; // the results column in the same order
+    };
+    const std::vector<std::string> byDate = {"Lo", "099", "231", "222", "095", "Hi"};
+    const Case cases[] = {
+        {2,
+         1,
+         0,
+         1,
+         1,
+         {"01-10-2025", "24-12-2025", "15-01-2026", "15-01-2026", "01-03-2026", "30-09-2026"},
+         byDate},
+        {1,
+         1,
+         0,
+         1,
+         1,
+         {"10-01-2025", "12-24-2025", "01-15-2026", "01-15-2026", "03-01-2026", "09-30-2026"},
+         byDate},
+        {0,
+         1,
+         0,
+         1,
+         1,
+         {"2025-10-01", "2025-12-24", "2026-01-15", "2026-01-15", "2026-03-01", "2026-09-30"},
+         byDate},
+        {0,
+         0,
+         0,
+         1,
+         2,
+         {"06:45 AM", "07:00 AM", "09:00 AM", "12:00 PM", "06:30 PM", "11:10 PM"},
+         {"231", "Hi", "Lo", "099", "222", "095"}},
+        {0, 1, 0, 1, 3, {"Lo", "095", "099", "222", "231", "Hi"}, {"Lo", "095", "099", "222", "231", "Hi"}},
+        {0,
+         1,
+         1,
+         1,
+         3,
+         {"Lo", "5.3", "5.5", "12.3", "12.8", "Hi"},
+         {"Lo", "5.3", "5.5", "12.3", "12.8", "Hi"}},
+        {0,
+         1,
+         0,
+         1,
+         4,
+         {"after exercise", "after meal", "after medicine", "before meal", "control solution", "not chosen"},
+         {"099", "222", "231", "Hi", "095", "Lo"}},
+        {0,
+         1,
+         0,
+         3,
+         4,
+         {"Kontrolllösung", "nach dem Essen", "nach Medikament", "nach Sport", "nicht gewählt",
+          "vor dem Essen"},
+         {"095", "222", "231", "099", "Lo", "Hi"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("heading " + std::to_string(c.heading) + ", date format " +
+                     std::to_string(c.dateFormat) + ", mmol " + std::to_string(c.bMmol) + ", language " +
+                     std::to_string(c.lang));
+        qvtest::LanguageTablesGuard guard;
+        g_dataManager.LoadLanguageList();
+        qvtest::LoadAllTexts(c.lang);
+        UserProfile& p = g_dataManager.m_profile;
+        p.m_nDateFormat = c.dateFormat;
+        p.m_b24Hour = c.b24Hour;
+        p.m_bMmol = c.bMmol;
+        load(records);
+        showPeriod(2026, 9, 1, 2026, 9, 30);
+        g_nSelectedDayRow = 28;
+        CDataListDlg dlg;
+        dlg.show();
+        dlg.StartPicker()->SetWindowText("2025-10-1");
+        dlg.EndPicker()->SetWindowText("2026-9-30");
+        QTest::mouseClick(dlg.SearchButton(), Qt::LeftButton);
+        ASSERT_EQ(dlg.List()->GetItemCount(), 6);
+
+        qvtest::ClickHeaderSection(dlg.List()->horizontalHeader(), c.heading);
+        EXPECT_EQ(column(dlg, c.heading), c.sorted);
+        EXPECT_EQ(column(dlg, 3), c.results);
+        // The second click turns the order round.
+        qvtest::ClickHeaderSection(dlg.List()->horizontalHeader(), c.heading);
+        EXPECT_EQ(column(dlg, 3), std::vector<std::string>(c.results.rbegin(), c.results.rend()));
+    }
 }
 
 TEST_F(DataListDlgTest, ReadingsMovedSinceTheListWasMadeAndTrailersTellApart) {
