@@ -43,6 +43,9 @@ CTevrinGraph3View::CTevrinGraph3View(QWidget* parent) : CTevrinGraphView(kLayout
     // text goes back to the chosen one, so the text never names another chart.
     connect(m_pFilter->lineEdit(), &QLineEdit::editingFinished, this,
             &CTevrinGraph3View::OnFilterTextEntered);
+    // A click on the chart or the background, which take no keys, takes the
+    // focus here: the field is left as by Tab, and its text is settled the same way.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 void CTevrinGraph3View::OnFilterTextEntered() {

@@ -5,6 +5,8 @@
 
 #include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
+#include <QTest>
 
 #include <cstdlib>
 #include <iterator>
@@ -14,6 +16,7 @@
 
 #include "app/main_frame.h"
 #include "charts/chart_ctrl.h"
+#include "controls/date_mask_edit.h"
 #include "controls/date_time_edit_ctrl.h"
 #include "controls/image_button.h"
 #include "core/data_manager.h"
@@ -282,6 +285,74 @@ TEST_F(GraphFrame, TypedFilterTextChoosesTheEntryItNamesOrGoesBack) {
         if (step.series == 1) {
             EXPECT_EQ(chart(6).Legend(0).toStdString(), step.shown);
         }
+    }
+}
+
+// Whichever way the field is left, a typed text takes the entry it names or goes
+// back to the chosen one: Return, Tab, a click in another field, or a click on the
+// chart or the screen's background, which take no keys but end the typing.
+TEST_F(GraphFrame, TypedFilterTextIsSettledHoweverTheFieldIsLeft) {
+    ASSERT_TRUE(qvtest::ShowActive(m_frame.get()));
+    show(FC_SHOW_GRAPH_BY_MEALTIME);
+    QComboBox* filter = meal()->FilterCombo();
+    enum Leave { Return, Tab, ClickField, ClickChart, ClickBackground };
+    const char* const how[] = {"Return", "Tab", "a click in a field", "a click on the chart",
+                               "a click on the background"};
+    const auto leave = [&](Leave way) {
+        switch (way) {
+        case Return:
+            QTest::keyClick(filter, Qt::Key_Return);
+            break;
+        case Tab:
+            QTest::keyClick(filter, Qt::Key_Tab);
+            break;
+        case ClickField: {
+            QWidget* edit = meal()->StartPicker()->GetEdit();
+            QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(10, edit->height() / 2));
+            break;
+        }
+        case ClickChart:
+            QTest::mouseClick(meal()->Chart(), Qt::LeftButton, {}, meal()->Chart()->rect().center());
+            break;
+        case ClickBackground:
+            ASSERT_EQ(meal()->childAt(20, meal()->height() - 20), nullptr);
+            QTest::mouseClick(meal(), Qt::LeftButton, {}, QPoint(20, meal()->height() - 20));
+            break;
+        }
+    };
+    const struct {
+        Leave way;
+        const char* typed;
+        int index;
+        const char* shown;
+    } steps[] = {
+        {ClickChart, "bedtime", GROUP_BEDTIME, "bedtime"},
+        {ClickChart, "lunch", GROUP_BEDTIME, "bedtime"}, // names no entry: back to the chosen one
+        {ClickBackground, "Before Meal", GROUP_BEFORE_MEAL, "before meal"},
+        {ClickBackground, "snack", GROUP_BEFORE_MEAL, "before meal"},
+        {ClickField, "tea", GROUP_BEFORE_MEAL, "before meal"},
+        {Tab, "fasting", GROUP_FASTING, "fasting"},
+        {Tab, "brunch", GROUP_FASTING, "fasting"},
+        {Return, "supper", GROUP_FASTING, "fasting"},
+        {ClickChart, "", GROUP_FASTING, "fasting"},
+        {ClickField, "total", GROUP_TOTAL, "total"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string("\"") + step.typed + "\" left by " + how[step.way]);
+        QTest::mouseClick(filter->lineEdit(), Qt::LeftButton);
+        ASSERT_TRUE(filter->hasFocus());
+        QTest::keyClick(filter, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(filter, Qt::Key_Delete);
+        QTest::keyClicks(filter, QString::fromUtf8(step.typed));
+        leave(step.way);
+        EXPECT_EQ(filter->currentIndex(), step.index);
+        EXPECT_EQ(filter->currentText().toStdString(), step.shown);
+        if (step.way != Return)
+            EXPECT_FALSE(filter->hasFocus());
+        const int series = step.index == GROUP_TOTAL ? 4 : 1;
+        ASSERT_EQ(chart(6).SeriesCount(), series);
+        if (series == 1)
+            EXPECT_EQ(chart(6).Legend(0).toStdString(), step.shown);
     }
 }
 
