@@ -34,13 +34,44 @@ void CDateMaskEdit::NotifyDateChange() {
     m_pOwner->SendDateTimeChange(dwFlags, date);
 }
 
+namespace {
+
+// The fields of a date written with the year last ("03-31-2011", "31.3.2011"),
+// in the order the host reads it, with its own separator; false for any other.
+bool YearLastFormat(const CString& strText, char& chSeparator, CString& strFormat) {
+    for (char c : {'-', '/', '.'}) {
+        const std::size_t nFirst = strText.find(c);
+        if (nFirst == CString::npos)
+            continue;
+        const std::size_t nSecond = strText.find(c, nFirst + 1);
+        if (nSecond == CString::npos || strText.find(c, nSecond + 1) != CString::npos)
+            return false;
+        const std::size_t nFirstLen = nFirst, nSecondLen = nSecond - nFirst - 1;
+        if (nFirstLen < 1 || nFirstLen > 2 || nSecondLen < 1 || nSecondLen > 2 ||
+            strText.size() - nSecond - 1 != 4)
+            return false;
+        const bool bMonthFirst = CDateTimeEditCtrl::YearLastMonthFirst();
+        // A part of two digits is stepped with two, of one with as many as it needs.
+        const CString strFirst(nFirstLen, bMonthFirst ? 'M' : 'd');
+        const CString strSecond(nSecondLen, bMonthFirst ? 'd' : 'M');
+        chSeparator = c;
+        strFormat = strFirst + c + strSecond + c + "yyyy";
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void CDateMaskEdit::StepField(bool bUp) {
     const QString strText = text();
     const int nSelEnd = hasSelectedText() ? selectionEnd() : cursorPosition();
     // The stepping works on the UTF-8 bytes; positions are converted both ways.
     const int nByteSelEnd = static_cast<int>(strText.left(nSelEnd).toUtf8().size());
-    const DateStepResult result =
-        StepDateField(CStr(strText), nByteSelEnd, bUp, GetDateSeparator(), GetShortDateFormat());
+    char chSeparator = GetDateSeparator();
+    CString strFormat = GetShortDateFormat();
+    YearLastFormat(CStr(strText), chSeparator, strFormat);
+    const DateStepResult result = StepDateField(CStr(strText), nByteSelEnd, bUp, chSeparator, strFormat);
     const int nStart = static_cast<int>(QStr(result.strText.substr(0, result.nSelStart)).size());
     const int nLength =
         static_cast<int>(QStr(result.strText.substr(result.nSelStart, result.nSelLength)).size());

@@ -26,6 +26,7 @@
 #include "controls/date_time_edit_ctrl.h"
 #include "controls/drop_down_button.h"
 #include "controls/popup_month_cal_ctrl.h"
+#include "core/data_manager.h"
 #include "core/globals.h"
 
 namespace {
@@ -649,4 +650,35 @@ TEST_F(DateTimeEditCalendar, ReadsOnTheBusWithItsMonthAndEachDaysDate) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     g_nCurrentLang = langBefore;
+}
+
+// A date typed with the year last is stepped by its own fields, in the order the
+// user reads dates in.
+TEST(DateTimeEditText, ArrowsStepADateWithTheYearLastByItsFields) {
+    const int formatBefore = g_dataManager.m_profile.m_nDateFormat;
+    const struct {
+        int format;
+        const char* text;
+        int caret;
+        Qt::Key key;
+        const char* stepped;
+    } cases[] = {
+        {1, "03-30-2011", 4, Qt::Key_Up, "03-31-2011"},   // the day, up to 31
+        {1, "12-30-2011", 1, Qt::Key_Up, "01-30-2011"},   // the month wraps at 12
+        {2, "30.03.2011", 1, Qt::Key_Up, "31.03.2011"},   // day first, dotted
+        {2, "30/12/2011", 4, Qt::Key_Up, "30/01/2011"},   // the month wraps
+        {2, "1-3-2011", 0, Qt::Key_Down, "31-3-2011"},    // one digit: as many as needed
+        {1, "03-30-2011", 8, Qt::Key_Down, "03-30-2010"}, // the year
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " -> " + c.stepped);
+        g_dataManager.m_profile.m_nDateFormat = c.format;
+        CDateTimeEditCtrl ctrl;
+        ctrl.SetWindowText(c.text);
+        CDateMaskEdit* pEdit = ctrl.GetEdit();
+        pEdit->setCursorPosition(c.caret);
+        QTest::keyClick(pEdit, c.key);
+        EXPECT_EQ(ctrl.GetWindowText(), c.stepped);
+    }
+    g_dataManager.m_profile.m_nDateFormat = formatBefore;
 }
