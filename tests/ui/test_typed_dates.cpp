@@ -25,6 +25,7 @@
 #include "platform/profile_ini.h"
 #include "tests/test_support.h"
 #include "tests/ui/ui_test_support.h"
+#include "views/add_user_dlg.h"
 #include "views/clock_field.h"
 #include "views/manual_input_dlg.h"
 #include "views/user_settings_dlg.h"
@@ -269,4 +270,21 @@ TEST_F(TypedDatesInDialogs, AReadingTakesTheDateAndTimeTyped) {
     dlg.AddButton()->click();
     ASSERT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(qvtest::ReadWholeFile(g_strUserDataDir + "/anna.vxr"), "1211202510310930098100");
+}
+
+TEST_F(TypedDatesInDialogs, ANewUserTakesTheBirthDateTyped) {
+    qvtest::ModalAnswerer answerer;
+    CAddUserDlg dlg;
+    dlg.IdEdit()->setText(QStringLiteral("carl"));
+    dlg.NameEdit()->setText(QStringLiteral("Carl Berg"));
+    // The current user's birth date, 12 April 1968, through 31 April 1968.
+    ASSERT_EQ(dlg.BirthPicker()->GetWindowText(), "12/04/1968");
+    qvtest::ClickDateField(dlg.BirthPicker(), kDayAt[2]);
+    QTest::keyClicks(QApplication::focusWidget(), "31011970");
+    dlg.OnAdd();
+    ASSERT_EQ(dlg.result(), QDialog::Accepted);
+    const std::vector<std::string> f =
+        qvtest::ProfileFields(qvtest::ReadWholeFile(g_strUserDataDir + "/carl.info"));
+    ASSERT_EQ(f.size(), 50u);
+    EXPECT_EQ(f[2], "1970-01-31");
 }
