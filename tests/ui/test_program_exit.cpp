@@ -226,6 +226,11 @@ TEST_F(ProgramExit, NoThreadAtStartIsToldAndTheProgramEnds) {
     if (geteuid() != 0 || setpriv.isEmpty() || prlimit.isEmpty())
         GTEST_SKIP() << "needs root, setpriv and prlimit to run the program under a process limit";
     const uid_t nobody = 65534;
+    const QStringList asNobody = {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                  QStringLiteral("--clear-groups")};
+    if (QProcess::execute(setpriv, asNobody + QStringList{QStringLiteral("test"), QStringLiteral("-x"),
+                                                          QStringLiteral(QV_BIN_DIR "/Quorvane")}) != 0)
+        GTEST_SKIP() << "the build folder is closed to other users";
     std::filesystem::permissions(m_env.root(), std::filesystem::perms::all,
                                  std::filesystem::perm_options::add);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(m_env.root()))
@@ -235,8 +240,7 @@ TEST_F(ProgramExit, NoThreadAtStartIsToldAndTheProgramEnds) {
     ASSERT_TRUE(x.Connected());
     // The program itself and the two threads Qt starts on a display, and no more.
     const int limit = ProcessesOf(nobody) + 3;
-    Launch({setpriv, QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-            QStringLiteral("--clear-groups"), prlimit, QStringLiteral("--nproc=%1").arg(limit)});
+    Launch(QStringList{setpriv} + asNobody + QStringList{prlimit, QStringLiteral("--nproc=%1").arg(limit)});
 
     // The message box is the program's only window; the frame is never shown.
     const xcb_window_t box = WaitForWindow(x, "Quorvane");
