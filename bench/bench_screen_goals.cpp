@@ -38,7 +38,6 @@
 #include "core/data_manager.h"
 #include "core/frame_messages.h"
 #include "core/globals.h"
-#include "platform/memory_advice.h"
 #include "platform/ole_date_time.h"
 #include "platform/qt/platform_qt.h"
 #include "platform/registry.h"
@@ -79,24 +78,19 @@ long ResidentKb() {
 }
 
 // The program's start in the order of its main and its application object: the
-// heap's room in large pages, the application's look, the readings read ahead,
-// the frame made, the folders, the language texts (the application object's
-// own), the frame shown, then its start-up message. Only
-// the single-instance lock and the installation values are left out. As in
-// the program, the start page's pictures decode in a thread of their own
-// meanwhile. Prints the figures of the mode.
+// application's look, the frame made, the folders, the language texts (the
+// application object's own), the frame shown, then its start-up message. Only
+// the single-instance lock and the installation values are left out. Prints the
+// figures of the mode.
 int RunChild(int argc, char** argv, const std::string& mode) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const double t0 = ThreadCpuMs();
-    platform::ReserveHeapInLargePages(kQuorvaneHeapReserve);
     QApplication qapp(argc, argv);
     SetUpApplicationLook();
     QvInitResources();
-    QvPicturesAhead startPictures(CTevrinMainView::Pictures());
     PaintCounter counter;
     qapp.installEventFilter(&counter);
     CQuorvaneApp app;
-    CDataManager::ReadCurrentReadingsAhead(std::getenv("QV_BENCH_USER_DATA"));
     CMainFrame frame;
     // The download view's port search ends in the download dialog: it is closed.
     frame.m_runMeterDownloadDialog = [](CMeterDownloadDlg&) { return static_cast<int>(QDialog::Rejected); };
