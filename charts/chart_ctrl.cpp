@@ -36,6 +36,8 @@ QImage::Format CChartCtrl::PictureFormat() const {
 }
 
 void CChartCtrl::Redraw() {
+    // A screen reader reads the chart by its title, in the language drawn.
+    setAccessibleName(m_model.Title(0));
     update();
     if (m_ahead.valid())
         m_ahead.wait(); // an earlier picture, no longer wanted

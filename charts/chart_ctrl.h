@@ -22,7 +22,7 @@ public:
     // thread goes on (a screen has its background and controls to paint
     // meanwhile); the next paint waits for that picture and shows it. Later
     // paints draw the model themselves, as does a paint after a change of the
-    // model or of the size.
+    // model or of the size. The chart's first title becomes its accessible name.
     void Redraw();
 
 protected:

@@ -1,6 +1,10 @@
 #include "views/process_dlg.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QRect>
 
 #include "controls/gradient_label.h"
@@ -11,7 +15,31 @@
 
 CProcessDlg* g_pProcessDlg = nullptr;
 
+namespace {
+
+// The message reads as a static text on the accessibility bus, not as the frame
+// it is painted in; its name is the text shown.
+class MessageAccessible : public QAccessibleWidget {
+public:
+    explicit MessageAccessible(CGradientLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name)
+            return QStr(static_cast<CGradientLabel*>(widget())->GetWindowText());
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* MessageInterface(const QString& className, QObject* object) {
+    if (className != QLatin1String("CGradientLabel"))
+        return nullptr;
+    return new MessageAccessible(static_cast<CGradientLabel*>(object));
+}
+
+} // namespace
+
 CProcessDlg::CProcessDlg(QWidget* parent) : QDialog(parent) {
+    static const bool factoryInstalled = (QAccessible::installFactory(&MessageInterface), true);
+    (void)factoryInstalled;
     setObjectName(QStringLiteral("CProcessDlg"));
     setWindowTitle(QStringLiteral("Process"));
     // A caption and no system menu; modeless.
@@ -44,6 +72,10 @@ void CProcessDlg::SetMessageText(const CString& text) {
     if (m_strMessage != m_strShown) {
         FitMessageFont(m_strMessage);
         m_pLabel->SetWindowText(m_strMessage);
+        // A screen reader hears how the download goes on: the label reads as
+        // its text, and a new one is announced.
+        QAccessibleEvent changed(m_pLabel, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
         update();
         m_strShown = m_strMessage;
         ++m_nRedraws;
@@ -65,4 +97,16 @@ void CProcessDlg::FitMessageFont(const CString& text) {
 // Hides the window and keeps it, with its text, for the next message.
 void CProcessDlg::OnClose() {
     reject();
+}
+
+// Enter presses the focused button, as Space does.
+void CProcessDlg::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (auto* button = qobject_cast<QAbstractButton*>(focusWidget())) {
+            button->click();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -29,6 +29,9 @@ public:
     CGradientLabel* Label() const { return m_pLabel; }
     CShadeButtonEx* CloseButton() const { return m_pClose; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     static constexpr int kSmallestFontHeight = 12;
     void OnInitDialog();
