@@ -102,6 +102,13 @@ const CTevrinReviewView::Layout kLayout = {
 
 constexpr COLORREF kStripeBack = 0xC0C0C0; // RGB(192, 192, 192)
 
+CString Trimmed(const CString& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == CString::npos)
+        return CString();
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 CString Number(int mgdl, GlucoseUnit unit) {
     return GlucoseText(mgdl, unit, GlucoseForm::Number);
 }
@@ -273,7 +280,14 @@ void CTevrinSummaryView::UpdateSummaryTexts() {
     const GlucoseUnit unit = GlucoseUnitOf(profile.m_bMmol);
     const CString low = Number(profile.m_nLimit[LIMIT_LOW], unit);
     const CString high = Number(profile.m_nLimit[LIMIT_HIGH], unit);
-    auto set = [this](int id, const CString& text) { Text(id)->setText(QStr(text)); };
+    // A figure reads by its caption, the words the background picture puts
+    // beside it, and then by the figure itself.
+    auto set = [this](int id, const CString& caption, const CString& text) {
+        QLabel* label = Text(id);
+        label->setText(QStr(text));
+        label->setAccessibleName(QStr(caption));
+        label->setAccessibleDescription(QStr(text));
+    };
     // The distribution labels are as long as the language and the unit make them.
     auto setLabel = [this](int id, const CString& text) {
         QLabel* label = Text(id);
@@ -281,20 +295,24 @@ void CTevrinSummaryView::UpdateSummaryTexts() {
         label->setText(QStr(text));
     };
 
-    setLabel(IDC_LABEL_BELOW, g_langSummarySet.m_strBelowTarget + " ( < " + low + " ) ");
-    setLabel(IDC_LABEL_WITHIN, g_langSummarySet.m_strTarget + " ( " + low + " ~ " + high + " ) ");
-    setLabel(IDC_LABEL_ABOVE, g_langSummarySet.m_strExcessTarget + " ( > " + high + " ) ");
+    const CString belowLabel = g_langSummarySet.m_strBelowTarget + " ( < " + low + " ) ";
+    const CString withinLabel = g_langSummarySet.m_strTarget + " ( " + low + " ~ " + high + " ) ";
+    const CString aboveLabel = g_langSummarySet.m_strExcessTarget + " ( > " + high + " ) ";
+    setLabel(IDC_LABEL_BELOW, belowLabel);
+    setLabel(IDC_LABEL_WITHIN, withinLabel);
+    setLabel(IDC_LABEL_ABOVE, aboveLabel);
 
+    const CString& counted = g_langSummarySet.m_strMeasuringTimes;
     const int total = PeriodTotals::m_all.m_nCount;
-    set(IDC_TOTAL, platform::Format("%d", total));
+    set(IDC_TOTAL, counted, platform::Format("%d", total));
 
     const int days = std::clamp(PeriodState::m_nDayCount, 0, STAT_DAYS);
     long long perDay = 0;
     for (int d = 0; d < days; ++d)
         perDay += g_dayStats[d].m_nCount;
-    set(IDC_PER_DAY, days == 0 || perDay == 0
-                         ? CString("0")
-                         : platform::Format("%2.2f", static_cast<double>(perDay) / days));
+    set(IDC_PER_DAY, g_langSummarySet.m_strAverage,
+        days == 0 || perDay == 0 ? CString("0")
+                                 : platform::Format("%2.2f", static_cast<double>(perDay) / days));
 
     // Without readings there is no highest or lowest reading to show.
     auto valueText = [unit, total](int v) {
@@ -302,18 +320,21 @@ void CTevrinSummaryView::UpdateSummaryTexts() {
             return CString();
         return GlucoseText(v, unit, GlucoseForm::Extreme);
     };
-    set(IDC_HIGHEST, valueText(PeriodTotals::m_all.m_nMax));
-    set(IDC_LOWEST, valueText(PeriodTotals::m_all.m_nMin));
+    set(IDC_HIGHEST, g_langByTimeSet.m_strMaximum, valueText(PeriodTotals::m_all.m_nMax));
+    set(IDC_LOWEST, g_langByTimeSet.m_strMinimum, valueText(PeriodTotals::m_all.m_nMin));
 
     const int above = PeriodTotals::m_excess.m_nCount;
     const int within = PeriodTotals::m_target.m_nCount;
     const int below = PeriodTotals::m_below.m_nCount;
-    set(IDC_COUNT_ABOVE, platform::Format("%d", above));
-    set(IDC_COUNT_WITHIN, platform::Format("%d", within));
-    set(IDC_COUNT_BELOW, platform::Format("%d", below));
-    set(IDC_PERCENT_ABOVE, PercentText(above, total));
-    set(IDC_PERCENT_WITHIN, PercentText(within, total));
-    set(IDC_PERCENT_BELOW, PercentText(below, total));
+    // The distribution's figures by their row and their column: the number of
+    // readings, then the share.
+    auto inRow = [](const CString& row, const char* column) { return Trimmed(row) + ", " + column; };
+    set(IDC_COUNT_ABOVE, inRow(aboveLabel, counted.c_str()), platform::Format("%d", above));
+    set(IDC_COUNT_WITHIN, inRow(withinLabel, counted.c_str()), platform::Format("%d", within));
+    set(IDC_COUNT_BELOW, inRow(belowLabel, counted.c_str()), platform::Format("%d", below));
+    set(IDC_PERCENT_ABOVE, inRow(aboveLabel, "%"), PercentText(above, total));
+    set(IDC_PERCENT_WITHIN, inRow(withinLabel, "%"), PercentText(within, total));
+    set(IDC_PERCENT_BELOW, inRow(belowLabel, "%"), PercentText(below, total));
 
     Selection()->FillUserCombo();
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 
@@ -165,6 +166,45 @@ TEST_F(SummaryTexts, ReadingsPerDay) {
     g_dayStats[2].m_nCount = 4;
     m_view.UpdateSummaryTexts();
     EXPECT_EQ(text(CTevrinSummaryView::IDC_PER_DAY), "2.33");
+}
+
+// A screen reader reads each figure by the caption the background picture puts
+// beside it, in the user's language, and then by the figure itself; the
+// distribution's figures by their row and their column.
+TEST_F(SummaryTexts, FiguresReadByTheirCaptionsInTheUsersLanguage) {
+    qvtest::LanguageTablesGuard tables;
+    const struct {
+        int id;
+        const char* english;
+        const char* german;
+        const char* figure;
+    } figures[] = {
+        {CTevrinSummaryView::IDC_TOTAL, "measuring number of times", "Anzahl der Messungen", "40"},
+        {CTevrinSummaryView::IDC_PER_DAY, "average", "Mittelwert", "1.43"},
+        {CTevrinSummaryView::IDC_HIGHEST, "maximum", "Maximum", "600 mg/dl"},
+        {CTevrinSummaryView::IDC_LOWEST, "minimum", "Minimum", "20 mg/dl"},
+        {CTevrinSummaryView::IDC_COUNT_ABOVE, "Excess ( > 180 ), measuring number of times",
+         "Über ( > 180 ), Anzahl der Messungen", "10"},
+        {CTevrinSummaryView::IDC_COUNT_WITHIN, "target ( 70 ~ 180 ), measuring number of times",
+         "im Ziel ( 70 ~ 180 ), Anzahl der Messungen", "25"},
+        {CTevrinSummaryView::IDC_COUNT_BELOW, "Below ( < 70 ), measuring number of times",
+         "Unter ( < 70 ), Anzahl der Messungen", "5"},
+        {CTevrinSummaryView::IDC_PERCENT_ABOVE, "Excess ( > 180 ), %", "Über ( > 180 ), %", "25 %"},
+        {CTevrinSummaryView::IDC_PERCENT_WITHIN, "target ( 70 ~ 180 ), %", "im Ziel ( 70 ~ 180 ), %", "62 %"},
+        {CTevrinSummaryView::IDC_PERCENT_BELOW, "Below ( < 70 ), %", "Unter ( < 70 ), %", "12 %"},
+    };
+    for (int lang : {1, 3}) {
+        g_dataManager.LoadSummarySetTexts(lang);
+        g_dataManager.LoadGraphTexts(lang);
+        m_view.UpdateSummaryTexts();
+        for (const auto& f : figures) {
+            SCOPED_TRACE(std::to_string(f.id) + " in language " + std::to_string(lang));
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(m_view.Text(f.id));
+            ASSERT_NE(iface, nullptr);
+            EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), lang == 1 ? f.english : f.german);
+            EXPECT_EQ(iface->text(QAccessible::Description).toStdString(), f.figure);
+        }
+    }
 }
 
 } // namespace
