@@ -1,6 +1,7 @@
 #include "views/keyboard_access.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
@@ -29,6 +30,20 @@ bool IsStop(QWidget* w) {
         if (QButtonGroup* group = radio->group())
             return group->checkedButton() == nullptr || group->checkedButton() == radio;
     return true;
+}
+
+// A dialog that closes gives the activation back to the window it was opened
+// over. Where a message box of the dialog closed just before, the window
+// manager may otherwise leave the focus on no window of the program, and keys
+// would do nothing. A window that another one has taken meanwhile keeps it.
+void ActivateOwner(QWidget* dialog) {
+    QWidget* owner = dialog->parentWidget() != nullptr ? dialog->parentWidget()->window() : nullptr;
+    if (owner == nullptr || !owner->isVisible())
+        return;
+    QWidget* active = QApplication::activeWindow();
+    if (active != nullptr && active != dialog && active->isVisible() && !dialog->isAncestorOf(active))
+        return;
+    owner->activateWindow();
 }
 
 // Takes Tab from the controls before they act on it themselves (a date field
@@ -64,6 +79,9 @@ protected:
         // only once the window's focus moved by the keyboard).
         if (watched == m_screen && event->type() == QEvent::Show)
             m_screen->setAttribute(Qt::WA_KeyboardFocusChange);
+        // Closed by the program (OK, cancel), not minimised by the window manager.
+        if (watched == m_screen && event->type() == QEvent::Hide && !event->spontaneous())
+            ActivateOwner(m_screen);
         if (event->type() != QEvent::KeyPress)
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);

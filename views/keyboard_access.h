@@ -12,7 +12,8 @@ class QWidget;
 // this order, round from the last to the first, as the dialog manager walks a
 // template: a date field or a list is left whole, not stepped through by its
 // parts or cells; of a group of radio buttons only the checked one is a stop.
-// A later call for the same screen replaces the order.
+// A later call for the same screen replaces the order. A dialog with an order
+// gives the activation back to the window it was opened over when it closes.
 void SetTabOrder(const std::vector<QWidget*>& order);
 
 // The first control of the screen's order that can take the focus, or nullptr

@@ -530,3 +530,62 @@ TEST_F(KeyboardFixture, ADialogJustOpenedShowsTheFocusOnItsFirstCombo) {
         }
     }
 }
+
+// The user's road through a dialog that ends with two message boxes (manual
+// input: Add, Yes, OK; user settings: Save, Yes, OK): when the last box and the
+// dialog have closed, the main window is the active window again and holds
+// the keyboard focus, so the next key goes to it.
+TEST_F(KeyboardFixture, TheMainWindowIsActiveAgainAfterADialogAndItsMessageBoxesClose) {
+    CMainFrame frame;
+    frame.m_runUserSettings = [] {};
+    frame.SendMessage(WM_FRAME_STARTUP, 0, 0);
+    frame.m_runUserSettings = nullptr; // from now on the real dialog
+    const struct {
+        const char* name;
+        const char* navigation; // on the start page
+        const char* dialog;
+        const char* value; // typed into IDC_VALUE first, when given
+        const char* press;
+    } cases[] = {
+        {"manual input", "IDC_1005", "CManualInputDlg", "100", "IDC_ADD"},
+        {"user settings", "IDC_1002", "CUserSettingsDlg", nullptr, "IDC_SAVE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(qvtest::ShowActive(&frame));
+        int dialogs = 0;
+        m_answerer.setHandler([&](QWidget* w) {
+            if (w->objectName() != QLatin1String(c.dialog))
+                return false; // the message boxes: Yes, then OK
+            // Once only: a dialog that stays open fails the test instead of hanging it.
+            if (++dialogs > 1) {
+                static_cast<QDialog*>(w)->reject();
+                return true;
+            }
+            if (c.value != nullptr) {
+                auto* value = w->findChild<QLineEdit*>(QStringLiteral("IDC_VALUE"));
+                value->setFocus();
+                QTest::keyClick(value, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(value, QString::fromLatin1(c.value));
+            }
+            qvtest::ClickLater(w->findChild<QAbstractButton*>(QString::fromLatin1(c.press)));
+            return true;
+        });
+        const std::size_t boxesBefore = m_answerer.texts().size();
+        auto* button = frame.View(1)->findChild<QAbstractButton*>(QString::fromLatin1(c.navigation));
+        ASSERT_NE(button, nullptr);
+        qvtest::ClickLater(button);
+        ASSERT_TRUE(qvtest::WaitUntil(
+            [&] {
+                return dialogs == 1 && m_answerer.texts().size() == boxesBefore + 2 &&
+                       QApplication::activeModalWidget() == nullptr;
+            },
+            10000));
+        EXPECT_TRUE(qvtest::WaitUntil([&] { return QApplication::activeWindow() == &frame; }, 2000))
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString()
+                                             : std::string("no active window"));
+        EXPECT_TRUE(QApplication::focusWidget() != nullptr &&
+                    frame.isAncestorOf(QApplication::focusWidget()));
+        m_answerer.setHandler(nullptr);
+    }
+}
