@@ -718,12 +718,18 @@ void CListCtrlExt::OnColumnClick(int nCol) {
 // ---- mouse
 
 void CListCtrlExt::mousePressEvent(QMouseEvent* event) {
+    // A row clicked is in view, if only partly: it stays where it is. Qt would
+    // scroll it whole a moment after the press, under a pointer that may be
+    // about to click again; a drag past the edge still scrolls.
+    const bool autoScroll = hasAutoScroll();
+    setAutoScroll(false);
     if (event->button() == Qt::LeftButton)
         OnLButtonDown(event);
     else if (event->button() == Qt::RightButton)
         OnRButtonDown(event);
     else
         QTableView::mousePressEvent(event);
+    setAutoScroll(autoScroll);
 }
 
 void CListCtrlExt::OnLButtonDown(QMouseEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QPaintEvent>
@@ -78,6 +79,8 @@ QSize CScreenFit::DecorationAllowance() {
 }
 
 bool CScreenFit::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn)
+        m_lastFocusReason = static_cast<QFocusEvent*>(event)->reason();
     if (watched == m_pWindow) {
         if (event->type() == QEvent::Show)
             FitToScreen();
@@ -160,10 +163,14 @@ void CScreenFit::MakeScrolledPage() {
     if (focus != nullptr)
         focus->setFocus();
 
-    // Tab, a mnemonic or a click may give the focus to a control out of view:
-    // the whole control comes into view, or its top left when it is larger.
+    // Tab or a mnemonic may give the focus to a control out of view: the whole
+    // control comes into view, or its top left when it is larger. A control
+    // clicked shows where it is and stays there, under the pointer; so does
+    // the one that gets the focus back with its window (a dialog closed).
+    qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (!m_pArea || !m_pPage || now == nullptr || !m_pPage->isAncestorOf(now))
+        if (!m_pArea || !m_pPage || now == nullptr || !m_pPage->isAncestorOf(now) ||
+            m_lastFocusReason == Qt::MouseFocusReason || m_lastFocusReason == Qt::ActiveWindowFocusReason)
             return;
         // The control whose part took the focus (a date field's edit).
         QWidget* control = now;

@@ -48,4 +48,6 @@ private:
     QSize m_fullSize;
     QPointer<QScrollArea> m_pArea;
     QPointer<QWidget> m_pPage;
+    // Of the latest focus change, which the change signal does not carry.
+    Qt::FocusReason m_lastFocusReason = Qt::OtherFocusReason;
 };

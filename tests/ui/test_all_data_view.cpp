@@ -4,10 +4,15 @@
 #include <QColor>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -332,6 +337,91 @@ TEST_F(ReviewFrame, DoubleClickOnADateListsThatDay) {
         emit list->ItemDblClick(c.row, c.column);
         EXPECT_EQ(opened, c.opens ? 1 : 0) << c.row << ", " << c.column;
         EXPECT_EQ(dayRow, c.opens ? c.row : -7) << c.row << ", " << c.column;
+    }
+}
+
+// On the 800 by 600 screen the frame's page scrolls, and the table of a long
+// period scrolls in it. A row cut by the page's lower edge, or by the table's
+// own, is double-clicked where it shows, after a first click on it: the click
+// scrolls neither the page nor the table under the pointer, and the
+// double-click lists the day that was under the pointer. Closing the list of
+// data leaves the page where it was.
+TEST_F(ReviewFrame, OnASmallScreenADoubleClickOnARowCutByAnEdgeListsThatDay) {
+    QScreen* small = nullptr;
+    for (QScreen* s : QGuiApplication::screens())
+        if (s->name() == QLatin1String("small"))
+            small = s;
+    if (small == nullptr)
+        GTEST_SKIP() << "the test screens need the offscreen platform of the test program";
+    m_frame->hide();
+    m_frame->move(small->availableGeometry().topLeft() + QPoint(20, 20));
+    ASSERT_TRUE(qvtest::ShowActive(m_frame.get()));
+    m_frame->SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, FC_SHOW_ALL_DATA);
+    auto* page = m_frame->findChild<QScrollArea*>(QStringLiteral("ScreenFitArea"));
+    ASSERT_NE(page, nullptr);
+    CListCtrlExt* list = allData()->List();
+    QWidget* rows = list->viewport();
+    ASSERT_GT(list->GetItemCount(), 20);
+    QScrollBar* pageBar = page->verticalScrollBar();
+    QScrollBar* tableBar = list->verticalScrollBar();
+    const int dateX = list->columnViewportPosition(1) + list->columnWidth(1) / 2;
+
+    // The lower edge that cuts the rows: the page's when it hides the table's
+    // own, in the table's coordinates.
+    auto lowerEdge = [&] {
+        const int pageEdge = rows->mapFrom(page->viewport(), QPoint(0, page->viewport()->height())).y();
+        return std::min(pageEdge, rows->height());
+    };
+    const struct {
+        const char* edge;
+        bool pageAtBottom;
+    } cases[] = {{"the page's edge", false}, {"the table's edge", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edge);
+        // The focus elsewhere, so that the click gives it to the table.
+        allData()->Button(CTevrinAllDataView::IDC_SEARCH)->setFocus(Qt::OtherFocusReason);
+        tableBar->setValue(3);
+        pageBar->setValue(c.pageAtBottom ? pageBar->maximum() : 0);
+        // Where the page's edge falls near a row's border, the page goes half a
+        // row on; the table's own edge shows the top 3 pixels of a row.
+        for (int tries = 0; tries < 2; ++tries) {
+            const int edge = lowerEdge();
+            const int top = list->rowViewportPosition(list->rowAt(edge - 1));
+            if (edge - top >= 3 && top + list->rowHeight(0) - edge >= 3)
+                break;
+            ASSERT_FALSE(c.pageAtBottom) << "the table shows no row cut by its own edge";
+            pageBar->setValue(pageBar->value() + list->rowHeight(0) / 2);
+        }
+        const int edge = lowerEdge();
+        const int row = list->rowAt(edge - 1);
+        const int top = list->rowViewportPosition(row);
+        ASSERT_GE(row, 0);
+        ASSERT_LT(edge, top + list->rowHeight(row)) << "the row is not cut";
+        // The pointer on the part of the row that shows, where it stays.
+        const QPoint pointer = rows->mapToGlobal(QPoint(dateX, (top + edge) / 2));
+        const int pageBefore = pageBar->value();
+        const int tableBefore = tableBar->value();
+
+        std::vector<int> listed;
+        qvtest::ModalAnswerer answerer([&](QWidget* w) {
+            auto* dlg = qobject_cast<CDataListDlg*>(w);
+            if (!dlg)
+                return false;
+            listed.push_back(g_nSelectedDayRow);
+            dlg->reject();
+            return true;
+        });
+        QTest::mouseClick(rows, Qt::LeftButton, {}, rows->mapFromGlobal(pointer));
+        EXPECT_EQ(pageBar->value(), pageBefore);
+        EXPECT_EQ(tableBar->value(), tableBefore);
+        QTest::mousePress(rows, Qt::LeftButton, {}, rows->mapFromGlobal(pointer));
+        QTest::mouseRelease(rows, Qt::LeftButton, {}, rows->mapFromGlobal(pointer));
+        QTest::mouseDClick(rows, Qt::LeftButton, {}, rows->mapFromGlobal(pointer));
+        QTest::mouseRelease(rows, Qt::LeftButton, {}, rows->mapFromGlobal(pointer));
+        // The double-click itself may bring its row whole into view, once the
+        // row under the pointer has been taken.
+        EXPECT_EQ(listed, std::vector<int>{row});
+        EXPECT_EQ(pageBar->value(), pageBefore);
     }
 }
 
