@@ -339,7 +339,10 @@ bool CPrintExportDlg::PrintChartPage(CQtPrintDevice& device, ChartIndex index) {
     const double width = std::min(roomWidth, roomHeight / aspect);
     const double height = width * aspect;
     const double left = margin + (roomWidth - width) / 2;
-    chart->Model().Render(device.Painter(), QRectF(left, top, width, height), device.UnitsPerInch());
+    // In the middle of the page down as across it, within the margins.
+    const double pageTop =
+        std::max(top, std::min((device.PageHeight() - height) / 2, top + roomHeight - height));
+    chart->Model().Render(device.Painter(), QRectF(left, pageTop, width, height), device.UnitsPerInch());
     return device.EndPage();
 }
 

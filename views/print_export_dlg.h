@@ -105,7 +105,7 @@ private:
     void OnInitDialog();
     void ShowPrintFailure(const QPrinter& printer);
     // One page with the chart in its on-screen shape, as large as the printable
-    // area's width and height allow, centred across the page.
+    // area's width and height allow, centred on the page.
     bool PrintChartPage(class CQtPrintDevice& device, ChartIndex index);
 
     QCheckBox* m_pChecks[5];

@@ -526,6 +526,44 @@ TEST_F(PrintExportDlgTest, EachChartPageFitsALandscapeEnvelopeWhole) {
     }
 }
 
+TEST_F(PrintExportDlgTest, EachChartPageStandsInTheMiddleOfAPortraitPage) {
+    if (!qvtest::HavePopplerTools())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    SetReadings(10);
+    CPrintExportDlg dlg;
+    OnlyTicked(dlg,
+               {CPrintExportDlg::IDC_BY_DATE, CPrintExportDlg::IDC_BY_TIME, CPrintExportDlg::IDC_BY_MEAL});
+    const std::string pdf = m_dir.file("a4.pdf");
+    ToPdf(dlg, pdf);
+    // A4 upright without printer margins: 2,480 by 3,507 units, at 100 dpi a page
+    // of 827 by 1,170 dots, 3 units a dot.
+    dlg.Printer().setPageSize(QPageSize(QPageSize::A4));
+    dlg.Printer().setPageOrientation(QPageLayout::Portrait);
+    dlg.Printer().setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    qvtest::ModalAnswerer answerer(AcceptPrintDialog);
+    QTest::mouseClick(dlg.PrintButton(), Qt::LeftButton);
+    EXPECT_TRUE(answerer.texts().empty());
+    ASSERT_EQ(qvtest::PdfPages(pdf), 3);
+    const CPrintExportDlg::ChartIndex order[] = {
+        CPrintExportDlg::CHART_BY_DATE, CPrintExportDlg::CHART_BY_TIME, CPrintExportDlg::CHART_BY_MEAL};
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        const QImage image = qvtest::PdfPage(m_dir, pdf, page);
+        ASSERT_NEAR(image.width(), 827, 1);
+        ASSERT_NEAR(image.height(), 1170, 1);
+        const Box box = BorderBox(image);
+        // The width between the 50-unit side margins, 2,380 units (793 dots), in the
+        // chart's shape on the screen; of the page's 3,507 units the rest of its
+        // height is left half above it and half below.
+        const QSize shown = dlg.Chart(order[page - 1])->size();
+        const double height = 2380.0 * shown.height() / shown.width();
+        const double top = (3507 - height) / 2;
+        EXPECT_NEAR(box.right - box.left, 2380 / 3.0, 3);
+        EXPECT_NEAR(box.top, top / 3, 3);
+        EXPECT_NEAR(box.bottom, (top + height) / 3, 3);
+    }
+}
+
 TEST_F(PrintExportDlgTest, SearchTakesThePickersDaysWithTheViewsLimit) {
     SetReadings(20);
     CPrintExportDlg dlg;
