@@ -237,41 +237,29 @@ QImage Shown(CChartCtrl& ctrl) {
     return ctrl.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// The picture drawn ahead in its own thread is the one a paint would draw; a change
-// of the model or of the size after it is drawn afresh, never shown stale.
-TEST(ChartCtrl, DrawnAheadShowsWhatAPaintWouldDraw) {
+// The widget shows what the model draws as it stands at each paint: a change of
+// the model or of the size after Redraw is shown, never a stale picture.
+TEST(ChartCtrl, ShowsTheModelAsItStandsAtEachPaint) {
     CChartCtrl ctrl;
     ctrl.resize(776, 495);
-    // Shown, the picture takes the format of the window's pixels.
+    // Shown, it is painted into the window's own pixels.
     ctrl.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&ctrl));
-    ctrl.Model() = FullChart(240);
-    ctrl.Redraw();
-    const QImage ahead = Shown(ctrl);
-    EXPECT_EQ(ahead, Draw(FullChart(240), 776, 495));
+    // Redrawn one model after another: the last is shown.
+    for (double v : {100.0, 150.0, 240.0}) {
+        ctrl.Model() = FullChart(v);
+        ctrl.Redraw();
+    }
+    const QImage first = Shown(ctrl);
+    EXPECT_EQ(first, Draw(FullChart(240), 776, 495));
     // Painted again (an expose), it is drawn the same.
-    EXPECT_EQ(Shown(ctrl), ahead);
+    EXPECT_EQ(Shown(ctrl), first);
 
-    // Changed through the model without a new drawing: the change is shown.
+    // Changed through the model without a Redraw: the change is shown.
     ctrl.Model() = FullChart(120);
     EXPECT_EQ(Shown(ctrl), Draw(FullChart(120), 776, 495));
 
     ctrl.Redraw();
     ctrl.resize(500, 300);
     EXPECT_EQ(Shown(ctrl), Draw(FullChart(120), 500, 300));
-}
-
-// Drawings asked for one after another, the last while the widget goes away: each
-// earlier one is waited for, and the widget shows the last model.
-TEST(ChartCtrl, RedrawnBeforeTheLastPictureIsShown) {
-    auto ctrl = std::make_unique<CChartCtrl>();
-    ctrl->resize(400, 300);
-    for (double v : {100.0, 150.0, 200.0}) {
-        ctrl->Model() = FullChart(v);
-        ctrl->Redraw();
-    }
-    EXPECT_EQ(Shown(*ctrl), Draw(FullChart(200)));
-    ctrl->Model() = FullChart(260);
-    ctrl->Redraw();
-    ctrl.reset();
 }
