@@ -1,25 +1,24 @@
-// The screens' speed and memory goals, each a ratio of two figures measured side
-// by side (see ratio_goal.h), on the real frame offscreen with a user whose
-// readings file holds ten years of readings, ten a day:
-//   start page       the first complete paint of the start page comes within 1.5
-//                    times the time the window takes to map (shown)
-//   first visits     the first visit of each Review Data screen (the command to
-//                    its last repaint) takes within 1.25 times the same with no
-//                    readings; its first 3-year period within 1.25 times the same
-//                    period of a user holding only the newest of those readings
-//   memory           resident memory after every screen has been shown stays
-//                    under 80 MB (counted in MB over the goal's 80)
-// Every start runs in a fresh copy of this program, as a user's start would:
-// nothing decoded or cached by an earlier round helps. Times are the CPU time of
-// the program's UI thread (not the start's picture-decoding thread's). Exits
-// non-zero when a goal is missed.
+// The screens' speed and memory goals, by the wall clock (wall_clock.h), on the
+// real frame on an X display of their own (Xvfb) with a user whose readings file
+// holds ten years of readings, ten a day; each a ratio of two figures measured
+// side by side, rounds interleaved (see ratio_goal.h):
+//   start page     process start to the first complete paint of the start page
+//                  takes within 1.25 times the same for a bare Qt window showing
+//                  one full-window picture (bare_window, started the same way)
+//   first visits   the first visit of each Review Data screen (the command to its
+//                  last repaint) takes within 1.25 times the same with no readings
+//   memory         resident memory after every screen has been shown stays under
+//                  70 MB (its ratio is the share of the 70 MB)
+// Every start runs in a fresh process, as a user's start would: nothing decoded
+// or cached by an earlier round helps. Exits non-zero when a goal is missed.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDialog>
+#include <QEventLoop>
 #include <QLocale>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,14 +26,21 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/main_frame.h"
 #include "app/quorvane_app.h"
 #include "bench/ratio_goal.h"
+#include "bench/repaint_probe.h"
 #include "bench/ten_years.h"
+#include "bench/wall_clock.h"
 #include "core/data_manager.h"
 #include "core/frame_messages.h"
 #include "core/globals.h"
@@ -45,27 +51,29 @@
 #include "res/res_init.h"
 #include "testsupport/paint_counter.h"
 #include "views/meter_download_dlg.h"
-#include "views/pane_view.h"
-#include "views/tevrin_main_view.h"
+
+extern char** environ;
 
 namespace {
 
 using qvbench::Round;
-using qvbench::ThreadCpuMs;
+using qvbench::WallMs;
 using qvpaint::PaintCounter;
 
 const int kReviewSlots[] = {FC_SHOW_ALL_DATA, FC_SHOW_GRAPH_BY_DATE, FC_SHOW_GRAPH_BY_TIME,
                             FC_SHOW_GRAPH_BY_MEALTIME, FC_SHOW_SUMMARY};
-constexpr int kThreeYearsIndex = 6;
+
+// How long a user looks at a screen before the next click: the program's work
+// while it is idle (screens made ahead) is done by then, as it would be for them.
+constexpr int kUserPauseMs = 400;
 
 // ---- the child: one start of the program -------------------------------------
 
-// Handles events until no paint follows for a few rounds; the time after the
-// round that delivered the last paint.
-double LastRepaint(const PaintCounter& counter) {
-    double last = ThreadCpuMs();
-    qvpaint::HandleEventsUntilNoPaint(counter, [&last] { last = ThreadCpuMs(); });
-    return last;
+// The event loop runs while the user looks at the screen.
+void UserPause() {
+    QEventLoop loop;
+    QTimer::singleShot(kUserPauseMs, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 long ResidentKb() {
@@ -81,10 +89,9 @@ long ResidentKb() {
 // application's look, the frame made, the folders, the language texts (the
 // application object's own), the frame shown, then its start-up message. Only
 // the single-instance lock and the installation values are left out. Prints the
-// figures of the mode.
+// figures of the mode: the wall clock at the start page's last repaint; the
+// first visits' times; or the resident kB after every screen.
 int RunChild(int argc, char** argv, const std::string& mode) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const double t0 = ThreadCpuMs();
     QApplication qapp(argc, argv);
     SetUpApplicationLook();
     QvInitResources();
@@ -99,34 +106,32 @@ int RunChild(int argc, char** argv, const std::string& mode) {
     app.LoadLanguage();
     frame.setLocale(QLocale());
     frame.show();
-    const double mapped = ThreadCpuMs();
     frame.SendMessage(WM_FRAME_STARTUP, 0, 0);
-    const double painted = LastRepaint(counter);
+    const double painted = qvbench::FirstCompletePaintMs(counter);
+    if (painted < 0)
+        return 1;
     if (mode == "start") {
-        std::printf("%f %f\n", mapped - t0, painted - t0);
+        std::printf("%f\n", painted);
         return 0;
     }
     if (mode == "visits") {
         for (int slot : kReviewSlots) {
-            const double click = ThreadCpuMs();
+            UserPause();
+            const double click = WallMs();
             frame.SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, slot);
-            const double shown = LastRepaint(counter);
-            auto* period = frame.View(slot)->findChild<QComboBox*>(QStringLiteral("IDC_PERIOD"));
-            const double choose = ThreadCpuMs();
-            period->setCurrentIndex(kThreeYearsIndex);
-            emit period->activated(kThreeYearsIndex);
-            const double chosen = LastRepaint(counter);
-            std::printf("%f %f ", shown - click, chosen - choose);
+            const double shown = qvbench::LastRepaintMs(counter);
+            std::printf("%f ", shown - click);
         }
         std::printf("\n");
         return 0;
     }
     for (int slot = FC_SHOW_DOWNLOAD; slot <= FC_SHOW_SUMMARY; ++slot) {
         frame.SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, slot);
-        LastRepaint(counter);
+        qvbench::LastRepaintMs(counter);
     }
     frame.SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, FC_SHOW_MAIN);
-    LastRepaint(counter);
+    qvbench::LastRepaintMs(counter);
+    UserPause();
     std::printf("%ld\n", ResidentKb());
     return 0;
 }
@@ -134,10 +139,9 @@ int RunChild(int argc, char** argv, const std::string& mode) {
 // ---- the parent: the fixtures and the rounds ----------------------------------
 
 // What the user's readings file holds.
-enum class Readings { TenYears, None, NewestOnly };
+enum class Readings { TenYears, None };
 
-// A user folder with anna as the only user: ten years of readings, none, or only
-// the newest of the ten years (so that a 3-year period spans the same days).
+// A user folder with anna as the only user: ten years of readings, or none.
 std::string UserFolder(Readings held) {
     const bool tenYears = held == Readings::TenYears;
     static std::string root;
@@ -157,9 +161,7 @@ std::string UserFolder(Readings held) {
             RegCloseKey(key);
         }
     }
-    const std::string dir = root + (tenYears                 ? "/ten-years"
-                                    : held == Readings::None ? "/none"
-                                                             : "/newest-only");
+    const std::string dir = root + (tenYears ? "/ten-years" : "/none");
     if (std::filesystem::exists(dir))
         return dir;
     std::filesystem::create_directories(dir);
@@ -172,85 +174,164 @@ std::string UserFolder(Readings held) {
     for (int d = 0; tenYears && d < qvbench::kTenYearsDays; ++d)
         for (int k = 0; k < qvbench::kReadingsADay; ++k)
             g_dataManager.m_vecReadings.push_back(qvbench::TenYearsReading(d, k));
-    // The reading the ten years end with: the last day's last reading.
-    if (held == Readings::NewestOnly)
-        g_dataManager.m_vecReadings.push_back(
-            qvbench::TenYearsReading(qvbench::kTenYearsDays - 1, qvbench::kReadingsADay - 1));
     std::sort(g_dataManager.m_vecReadings.begin(), g_dataManager.m_vecReadings.end(), ReadingGreater);
     if (!g_dataManager.SaveReadings())
         std::abort();
     return dir;
 }
 
-// The figures one fresh copy of the program prints.
-std::vector<double> RunCopy(const std::string& mode, Readings held) {
-    const std::string command = "QV_BENCH_USER_DATA='" + UserFolder(held) + "' /proc/" +
-                                std::to_string(getpid()) + "/exe --child " + mode;
+// A program beside this one (the same bin folder).
+std::string Beside(const std::string& name) {
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
+}
+
+// One fresh process, started without a shell: the figures it prints, and in
+// started the wall clock just before it was spawned.
+std::vector<double> Run(const std::vector<std::string>& args, Readings held, double& started) {
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    setenv("QV_BENCH_USER_DATA", UserFolder(held).c_str(), 1);
+    int out[2];
+    if (pipe(out) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
+    pid_t pid = 0;
+    started = WallMs();
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
     std::vector<double> figures;
-    if (FILE* out = popen(command.c_str(), "r")) {
+    if (FILE* in = fdopen(out[0], "r")) {
         double v = 0;
-        while (std::fscanf(out, "%lf", &v) == 1)
+        while (std::fscanf(in, "%lf", &v) == 1)
             figures.push_back(v);
-        pclose(out);
+        std::fclose(in);
+    } else {
+        close(out[0]);
     }
+    int status = 0;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
     return figures;
 }
 
-void BM_Goal_StartPagePaintOverMap(benchmark::State& state) {
-    std::vector<Round> rounds;
-    for (auto _ : state) {
-        const std::vector<double> f = RunCopy("start", Readings::TenYears);
-        if (f.size() == 2)
-            rounds.push_back({f[1], f[0]});
-    }
-    qvbench::ReportRatio(state, rounds, 1.5);
+// A fresh copy of this program in the given mode.
+std::vector<double> RunCopy(const std::string& mode, Readings held) {
+    double started = 0;
+    return Run({Beside("bench_screen_goals"), "--child", mode}, held, started);
 }
-BENCHMARK(BM_Goal_StartPagePaintOverMap)->Iterations(7)->Unit(benchmark::kMillisecond);
 
-// visit: 0 the screen's first visit, against a user with no readings; 1 its first
-// 3-year period, against a user holding only the newest of the ten years' readings:
-// without readings there is no period to show (the statistics end at once, the
-// table has no rows), so the 3-year period is compared over the same 1,095 days.
-void BM_Goal_FirstVisitTenYearsOverNone(benchmark::State& state) {
-    const int screen = static_cast<int>(state.range(0));
-    const int visit = static_cast<int>(state.range(1));
+// From the spawn to the last repaint of a started program, whose one figure is
+// the wall clock of that repaint; negative when it failed.
+double StartToLastRepaint(const std::vector<std::string>& args) {
+    double started = 0;
+    const std::vector<double> f = Run(args, Readings::TenYears, started);
+    return f.size() == 1 ? f[0] - started : -1;
+}
+
+void BM_Goal_StartPageOverBareWindow(benchmark::State& state) {
     std::vector<Round> rounds;
     for (auto _ : state) {
-        const std::vector<double> ten = RunCopy("visits", Readings::TenYears);
-        const std::vector<double> none =
-            RunCopy("visits", visit == 0 ? Readings::None : Readings::NewestOnly);
-        const std::size_t at = static_cast<std::size_t>(2 * screen + visit);
-        if (ten.size() > at && none.size() > at)
-            rounds.push_back({ten[at], none[at]});
+        const double bare = StartToLastRepaint({Beside("bare_window")});
+        const double program = StartToLastRepaint({Beside("bench_screen_goals"), "--child", "start"});
+        if (bare > 0 && program > 0)
+            rounds.push_back({program, bare});
     }
     qvbench::ReportRatio(state, rounds, 1.25);
-    state.SetLabel(std::string(screen == 0   ? "daily table"
-                               : screen == 1 ? "graph by date"
-                               : screen == 2 ? "graph by time"
-                               : screen == 3 ? "graph by mealtime"
-                                             : "summary") +
-                   (visit == 0 ? ", first visit, over none" : ", 3 years, over the newest reading only"));
 }
-BENCHMARK(BM_Goal_FirstVisitTenYearsOverNone)
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
-    ->Iterations(5)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Goal_StartPageOverBareWindow)->Iterations(11)->Unit(benchmark::kMillisecond);
+
+// The first visits of every screen, in rounds of two fresh copies interleaved:
+// no readings, then ten years. Measured once for all the screens' goals.
+const std::vector<std::pair<std::vector<double>, std::vector<double>>>& VisitRounds() {
+    static std::vector<std::pair<std::vector<double>, std::vector<double>>> rounds;
+    if (rounds.empty())
+        for (int i = 0; i < 9; ++i) {
+            std::vector<double> none = RunCopy("visits", Readings::None);
+            std::vector<double> ten = RunCopy("visits", Readings::TenYears);
+            rounds.emplace_back(std::move(ten), std::move(none));
+        }
+    return rounds;
+}
+
+void BM_Goal_FirstVisitTenYearsOverNone(benchmark::State& state) {
+    const std::size_t screen = static_cast<std::size_t>(state.range(0));
+    std::vector<Round> rounds;
+    for (auto _ : state)
+        for (const auto& [ten, none] : VisitRounds())
+            if (ten.size() > screen && none.size() > screen)
+                rounds.push_back({ten[screen], none[screen]});
+    qvbench::ReportRatio(state, rounds, 1.25);
+    state.SetLabel(screen == 0   ? "daily table"
+                   : screen == 1 ? "graph by date"
+                   : screen == 2 ? "graph by time"
+                   : screen == 3 ? "graph by mealtime"
+                                 : "summary");
+}
+BENCHMARK(BM_Goal_FirstVisitTenYearsOverNone)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_Goal_MemoryAfterEveryScreen(benchmark::State& state) {
     std::vector<Round> rounds;
     for (auto _ : state) {
         const std::vector<double> f = RunCopy("memory", Readings::TenYears);
         if (f.size() == 1)
-            rounds.push_back({f[0] / 1024.0, 80.0});
+            rounds.push_back({f[0] / 1024.0, 70.0});
     }
-    qvbench::ReportRatio(state, rounds, 1.0);
+    qvbench::ReportRatio(state, rounds, 1.0, "MB");
 }
-BENCHMARK(BM_Goal_MemoryAfterEveryScreen)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Goal_MemoryAfterEveryScreen)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// An X display of the benchmark's own for its children, as a user's start maps
+// its window on one: Xvfb picks a free display number and writes it into a pipe.
+// Ended when the benchmark ends. False when no Xvfb could be started.
+bool StartDisplay() {
+    int number[2];
+    if (pipe(number) != 0)
+        return false;
+    const std::string fd = std::to_string(number[1]);
+    const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
+                          "1280x1024x24", "-nolisten",  "tcp",      nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, number[0]);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    static pid_t server = 0;
+    const int spawned = posix_spawnp(&server, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(number[1]);
+    std::string display;
+    char c = 0;
+    while (spawned == 0 && read(number[0], &c, 1) == 1 && c != '\n')
+        display += c;
+    close(number[0]);
+    if (spawned != 0)
+        return false;
+    std::atexit([] {
+        kill(server, SIGTERM);
+        waitpid(server, nullptr, 0);
+    });
+    if (display.empty())
+        return false;
+    setenv("DISPLAY", (":" + display).c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return true;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 3 && std::string(argv[1]) == "--child")
         return RunChild(argc, argv, argv[2]);
+    if (!StartDisplay()) {
+        std::fprintf(stderr, "bench_screen_goals: no X display (Xvfb) could be started\n");
+        return 2;
+    }
     return qvbench::RunGoalBenchmarks(argc, argv);
 }

@@ -5,6 +5,7 @@
 //                             costs at most 1.5 times a repeated one
 //   alternating periods       alternating 29 days and 1,096 days is no slower than
 //                             repeating each (within 3 %, the spread of equal runs)
+// Each figure is the wall clock of the computations on the calling thread.
 // Exits non-zero when a goal is missed.
 
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "bench/ratio_goal.h"
+#include "bench/wall_clock.h"
 #include "core/data_manager.h"
 #include "core/globals.h"
 #include "core/newest_reading.h"
@@ -25,7 +27,7 @@
 
 namespace {
 
-using qvbench::ThreadCpuMs;
+using qvbench::WallMs;
 
 constexpr int kDays = 3650;
 constexpr int kPerDay = 10;
@@ -76,19 +78,19 @@ void Days1096() {
     benchmark::DoNotOptimize(g_dataManager.CalcStatistics());
 }
 
-template <typename F> double CpuMs(F work, int times) {
-    const double start = ThreadCpuMs();
+template <typename F> double ElapsedMs(F work, int times) {
+    const double start = WallMs();
     for (int i = 0; i < times; ++i)
         work();
-    return ThreadCpuMs() - start;
+    return WallMs() - start;
 }
 
 void BM_Goal_29DaysOver1096Days(benchmark::State& state) {
     TenYearsOnDisk();
     std::vector<qvbench::Round> rounds;
     for (auto _ : state) {
-        const double shortPeriod = CpuMs(Days29, 20);
-        const double longPeriod = CpuMs(Days1096, 20);
+        const double shortPeriod = ElapsedMs(Days29, 20);
+        const double longPeriod = ElapsedMs(Days1096, 20);
         rounds.push_back({shortPeriod, longPeriod});
     }
     qvbench::ReportRatio(state, rounds, 0.10);
@@ -100,8 +102,8 @@ void BM_Goal_FirstAfterLoadOverRepeated(benchmark::State& state) {
     std::vector<qvbench::Round> rounds;
     for (auto _ : state) {
         g_dataManager.LoadReadings();
-        const double first = CpuMs(Days29, 1);
-        const double repeated = CpuMs(Days29, 1);
+        const double first = ElapsedMs(Days29, 1);
+        const double repeated = ElapsedMs(Days29, 1);
         rounds.push_back({first, repeated});
     }
     qvbench::ReportRatio(state, rounds, 1.5);
@@ -112,13 +114,13 @@ void BM_Goal_AlternatingOverRepeating(benchmark::State& state) {
     TenYearsOnDisk();
     std::vector<qvbench::Round> rounds;
     for (auto _ : state) {
-        const double alternating = CpuMs(
+        const double alternating = ElapsedMs(
             [] {
                 Days29();
                 Days1096();
             },
             10);
-        const double repeating = CpuMs(Days29, 10) + CpuMs(Days1096, 10);
+        const double repeating = ElapsedMs(Days29, 10) + ElapsedMs(Days1096, 10);
         rounds.push_back({alternating, repeating});
     }
     qvbench::ReportRatio(state, rounds, 1.03);
