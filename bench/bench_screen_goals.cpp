@@ -295,8 +295,10 @@ bool StartDisplay() {
     if (pipe(number) != 0)
         return false;
     const std::string fd = std::to_string(number[1]);
-    const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
-                          "1280x1024x24", "-nolisten",  "tcp",      nullptr};
+    // -noreset: the server would otherwise reset, and compile its keymap again,
+    // whenever a child's end leaves it without clients, while the next one starts.
+    const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen",  "0",
+                          "1280x1024x24", "-nolisten",  "tcp",      "-noreset", nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, number[0]);
