@@ -3,7 +3,6 @@
 // installation values, hand-over to the registration program, language texts,
 // the frame and its start-up message.
 
-#include <cstddef>
 #include <memory>
 
 #include "core/app_settings.h"
@@ -11,10 +10,6 @@
 #include "platform/win_types.h"
 
 class CMainFrame;
-
-// The heap room main asks for in large pages before anything else: enough for
-// the blocks of a start and of every screen with years of readings.
-inline constexpr std::size_t kQuorvaneHeapReserve = std::size_t(32) << 20;
 
 class CQuorvaneApp {
 public:

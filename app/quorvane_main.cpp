@@ -6,14 +6,12 @@
 
 #include "app/quorvane_app.h"
 #include "core/language_tables.h"
-#include "platform/memory_advice.h"
 #include "platform/qt/message_box.h"
 #include "platform/qt/platform_qt.h"
 #include "res/res_init.h"
 #include "views/tevrin_main_view.h"
 
 int main(int argc, char** argv) {
-    platform::ReserveHeapInLargePages(kQuorvaneHeapReserve);
     QApplication qapp(argc, argv);
     SetUpApplicationLook();
     QvInitResources();

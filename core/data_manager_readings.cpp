@@ -19,7 +19,6 @@
 #include "core/reading_file_format.h"
 #include "core/work_buffers.h"
 #include "platform/file_io.h"
-#include "platform/memory_advice.h"
 
 namespace {
 
@@ -52,10 +51,7 @@ FileRead readReadingsFile(const CString& path, std::vector<ReadingRecord>& readi
         return read;
     read.onlyRecordCharacters = HoldsOnlyRecordCharacters(bytes);
     read.wholeRecords = bytes.size() % READING_RECORD_LENGTH == 0;
-    // Ten years of readings fill some 7 MB: in large pages that is a handful of
-    // page faults instead of nearly two thousand.
     readings.reserve(bytes.size() / READING_RECORD_LENGTH);
-    platform::PrepareToFill(readings.data(), readings.capacity() * sizeof(ReadingRecord));
     ParseReadingRecords(bytes, readings);
     return read;
 }

@@ -14,7 +14,6 @@
 #include "core/statistics_tables.h"
 #include "core/user_profile.h"
 #include "core/work_buffers.h"
-#include "platform/memory_advice.h"
 #include "platform/ole_date_time.h"
 
 namespace {
@@ -109,7 +108,6 @@ inline int fieldValue3(const char* p) {
 
 constexpr int kMinutesPerDay = 24 * 60;
 constexpr int kPrefetchAhead = 16;
-constexpr long kShortPeriodDays = 84; // up to 12 weeks
 
 // The slots a reading at minute t of the day is in, one bit per slot. Each slot is
 // tested on its own: with starts out of order a reading may be in several or none.
@@ -447,14 +445,6 @@ int CDataManager::CalcStatistics() {
     if (dayCount == 0) {
         trimDayLists(0);
         return 1;
-    }
-
-    // The tables' pages are first written by the first long period: asked for at
-    // once then, not faulted in one by one (a short period touches few of them).
-    static bool tablesPrepared = false;
-    if (!tablesPrepared && dayCount > kShortPeriodDays) {
-        platform::PrepareToFill(&g_statisticsTables, sizeof g_statisticsTables);
-        tablesPrepared = true;
     }
 
     const int low = m_profile.m_nLimit[LIMIT_LOW];

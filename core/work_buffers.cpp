@@ -4,8 +4,6 @@
 #include <cstring>
 
 CCalcResultCtrl::CCalcResultCtrl() {
-    // calloc hands a block this large over as fresh zero pages: no page is
-    // touched, and none costs anything, until it is written.
     m_pBuffer = static_cast<char*>(std::calloc(WORK_BUFFER_SIZE, 1));
     m_bValid = m_pBuffer ? 1 : 0;
 }

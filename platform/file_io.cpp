@@ -13,8 +13,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/memory_advice.h"
-
 namespace platform {
 
 ReadResult ReadFileBounded(const std::string& path, std::size_t maxBytes, std::string& out) {
@@ -31,8 +29,6 @@ ReadResult ReadFileBounded(const std::string& path, std::size_t maxBytes, std::s
     }
     bool tooLarge = static_cast<unsigned long long>(st.st_size) > maxBytes;
     std::size_t want = tooLarge ? maxBytes : static_cast<std::size_t>(st.st_size);
-    out.reserve(want);
-    PrepareToFill(out.data(), want);
     out.resize(want);
     std::size_t got = 0;
     bool failed = false;
