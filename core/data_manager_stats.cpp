@@ -107,7 +107,6 @@ inline int fieldValue3(const char* p) {
 }
 
 constexpr int kMinutesPerDay = 24 * 60;
-constexpr int kPrefetchAhead = 16;
 
 // The slots a reading at minute t of the day is in, one bit per slot. Each slot is
 // tested on its own: with starts out of order a reading may be in several or none.
@@ -134,73 +133,20 @@ bool recordDay(const char* p, long& day) {
     return true;
 }
 
-// How many days of the per-day tables and day lists the last computation wrote;
-// the days after them are empty already (so is every day at first: clearing them
-// then would only bring in pages that hold nothing).
-long g_writtenDays = 0;
-
+// Nothing of an earlier computation is left. A day list keeps its capacity, so
+// a repeated period appends its entries without allocating.
 void clearTables() {
     for (SlotStats& s : g_slotStats)
         s = SlotStats();
-    std::fill_n(g_dayStats, g_writtenDays, SlotStats());
+    std::fill(std::begin(g_dayStats), std::end(g_dayStats), SlotStats());
     for (auto& row : g_slotDayStats)
-        std::fill_n(row, g_writtenDays, SlotStats());
+        std::fill(std::begin(row), std::end(row), SlotStats());
+    for (auto& list : g_dayReadings)
+        list.clear();
     PeriodTotals::m_excess = PeriodBand();
     PeriodTotals::m_target = PeriodBand();
     PeriodTotals::m_below = PeriodBand();
     PeriodTotals::m_all = PeriodAll();
-}
-
-// The day lists are not emptied before a computation: the entries of the last one
-// are overwritten in place (their strings keep their storage), which costs one
-// pass over them instead of a destruction and a construction. g_listed[d] counts
-// the entries of day d filled so far; trimDayLists drops the rest afterwards.
-int g_listed[STAT_DAYS];
-
-// The entries of day d that the last computation did not need, set aside whole
-// (a vector swap) instead of destroyed: a longer period after a shorter one
-// takes them back and overwrites them, as a repeated period does its own.
-std::vector<ReadingRecord> g_spareLists[STAT_DAYS];
-
-// Day d is about to receive up to more entries: it takes its set-aside entries
-// back when it has none, and room for them all at once, instead of growing (and
-// copying) its list entry by entry.
-void prepareDay(long d, std::size_t more) {
-    std::vector<ReadingRecord>& list = g_dayReadings[d];
-    const auto n = static_cast<std::size_t>(g_listed[d]);
-    if (n == 0 && list.empty() && !g_spareLists[d].empty())
-        list.swap(g_spareLists[d]);
-    if (n + more > list.capacity())
-        list.reserve(n + more);
-}
-
-// The next entry of day d holding src's date-time, code, meal code and value; the
-// caller sets the day list's own fields. A new entry is a whole copy of src.
-ReadingRecord& nextDayEntry(long d, const ReadingRecord& src) {
-    std::vector<ReadingRecord>& list = g_dayReadings[d];
-    const auto n = static_cast<std::size_t>(g_listed[d]++);
-    if (n == list.size())
-        return list.emplace_back(src);
-    ReadingRecord& entry = list[n];
-    entry.m_strDateTime = src.m_strDateTime;
-    entry.m_strCode = src.m_strCode;
-    entry.m_nMealCode = src.m_nMealCode;
-    entry.m_strValue = src.m_strValue;
-    return entry;
-}
-
-// Drops the entries the computation did not fill; days is how many it wrote. A
-// day left with none sets its entries aside when it has none set aside already.
-void trimDayLists(long days) {
-    // A day past the last computation's may have taken back more entries than it filled.
-    for (long d = 0, end = std::max(g_writtenDays, days); d < end; ++d) {
-        std::vector<ReadingRecord>& list = g_dayReadings[d];
-        if (g_listed[d] == 0 && g_spareLists[d].empty())
-            list.swap(g_spareLists[d]);
-        else
-            list.resize(static_cast<std::size_t>(g_listed[d])); // keeps the capacity
-    }
-    g_writtenDays = days;
 }
 
 // The work object, made on the first computation and kept: making one zero-fills
@@ -365,10 +311,11 @@ private:
 };
 
 // Reading i of the user's readings, on day d of the period, into every table it
-// reaches; rec is the scratch its 22-character record is built in.
-inline void tallyReading(const ReadingRecord& src, int i, long d, char* rec, int low, int high,
+// reaches.
+inline void tallyReading(const ReadingRecord& src, int i, long d, int low, int high,
                          const SlotTable& slotTable) {
     // The reading's 22-character record.
+    char rec[22];
     serialise(src, rec);
     if (rec[3] == '5') // control solution
         return;
@@ -387,9 +334,9 @@ inline void tallyReading(const ReadingRecord& src, int i, long d, char* rec, int
 
     SlotStats& dayCell = g_dayStats[d];
     accumulate(dayCell, v);
-    // Date-time, code, meal code and value as in the reading; the other fields
-    // are the day list's own. Every field is set: the entry may be a reused one.
-    ReadingRecord& entry = nextDayEntry(d, src);
+    // Date-time, code, meal code and value as in the reading (a whole copy: their
+    // short texts copy without allocating); the other fields are the day list's own.
+    ReadingRecord& entry = g_dayReadings[d].emplace_back(src);
     entry.m_nIndex = i;
     entry.m_strTrailerText.assign(rec + 19, 3);
     entry.m_nTrailer = 0;
@@ -402,12 +349,6 @@ inline void tallyReading(const ReadingRecord& src, int i, long d, char* rec, int
         accumulate(bandOf(g_slotDayStats[k][d], band), v);
         accumulate(g_slotDayStats[k][d], v);
     }
-}
-
-// Whether two readings' date-times begin with the same date (the caller checked
-// that a's holds eight characters).
-inline bool sameDate(const ReadingRecord& a, const ReadingRecord& b) {
-    return a.m_strDateTime.size() >= 8 && std::memcmp(a.m_strDateTime.data(), b.m_strDateTime.data(), 8) == 0;
 }
 
 // The means of every table the computation wrote.
@@ -427,25 +368,19 @@ void finishAllMeans(long dayCount) {
 } // namespace
 
 int CDataManager::CalcStatistics() {
-    CCalcResultCtrl* const work = workObject();
-    if (!work)
+    if (!workObject())
         return -1;
 
     clearTables();
-    std::fill_n(g_listed, g_writtenDays, 0);
-    if (m_vecReadings.empty()) {
-        trimDayLists(0);
+    if (m_vecReadings.empty())
         return -1;
-    }
 
     setPeriodDates();
     const PeriodDays days = periodDays();
     const long dayCount = days.dayCount;
     PeriodState::m_nDayCount = static_cast<int>(dayCount);
-    if (dayCount == 0) {
-        trimDayLists(0);
+    if (dayCount == 0)
         return 1;
-    }
 
     const int low = m_profile.m_nLimit[LIMIT_LOW];
     const int high = m_profile.m_nLimit[LIMIT_HIGH];
@@ -455,26 +390,15 @@ int CDataManager::CalcStatistics() {
     // A reading outside the period can reach no table, so the records are built
     // only for the readings whose date falls in it.
     DayOfDate dayOf;
-    // Each reading's record is built in the work object's one-record scratch: no
-    // later step reads an earlier record.
-    char* const rec = work->m_szRecord;
     char startDate[9], endDate[9];
     dateKey(PeriodState::m_dtStart, startDate);
     dateKey(PeriodState::m_dtEnd, endDate);
     const std::vector<std::size_t>* const groups = SearchGroups();
     const auto ranges = groups ? periodRanges(m_vecReadings, *groups, startDate, endDate)
                                : std::vector<std::pair<std::size_t, std::size_t>>{{0, m_vecReadings.size()}};
-    long lastDay = -1;
     for (const auto& range : ranges)
         for (int i = static_cast<int>(range.first), total = static_cast<int>(range.second); i < total; ++i) {
             const ReadingRecord& src = m_vecReadings[static_cast<std::size_t>(i)];
-            // The pass is bound by memory: ask for the date and value of a reading
-            // further on while this one is looked at (short strings live inside it).
-            if (i + kPrefetchAhead < total) {
-                const ReadingRecord& ahead = m_vecReadings[static_cast<std::size_t>(i + kPrefetchAhead)];
-                __builtin_prefetch(&ahead.m_strDateTime);
-                __builtin_prefetch(&ahead.m_strValue);
-            }
             if (src.m_strDateTime.size() < 8)
                 continue; // the record's date would hold blanks
             long day = 0;
@@ -483,18 +407,9 @@ int CDataManager::CalcStatistics() {
             const long d = day - days.startDay - 1;
             if (d < 0 || d >= dayCount)
                 continue; // beyond the tables' days
-            if (d != lastDay) {
-                // The readings of a day stand together in each code group.
-                int run = i + 1;
-                while (run < total && sameDate(m_vecReadings[static_cast<std::size_t>(run)], src))
-                    ++run;
-                prepareDay(d, static_cast<std::size_t>(run - i));
-                lastDay = d;
-            }
-            tallyReading(src, i, d, rec, low, high, slotTable);
+            tallyReading(src, i, d, low, high, slotTable);
         }
 
-    trimDayLists(dayCount);
     finishAllMeans(dayCount);
     return 1;
 }

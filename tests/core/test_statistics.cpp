@@ -540,9 +540,10 @@ TEST_F(StatisticsEngine, DayListsHoldOnlyTheLastComputationsReadings) {
     ExpectTablesConsistent();
 }
 
-// A shorter period sets the entries of the days it does not reach aside; a longer
-// one after it takes them back and keeps only as many as its own readings need.
-TEST_F(StatisticsEngine, DayListsSetAsideComeBackWithoutTheirSurplus) {
+// A long period, then a shorter one, then the long one again over fewer readings a
+// day: each day lists only the readings of the last computation, none of the
+// earlier ones beyond the shorter period.
+TEST_F(StatisticsEngine, DayListsBeyondAShorterPeriodComeBackWithoutTheirSurplus) {
     const COleDateTime first(2011, 3, 1, 0, 0, 0);
     auto fill = [&](int perDay, int value) {
         g_dataManager.m_vecReadings.clear();
