@@ -81,7 +81,7 @@ inline bool isDigit(char c) {
 }
 
 // atoi over a field of n characters: leading blanks, an optional sign, digits.
-int fieldValueSlow(const char* p, int n) {
+int fieldValue(const char* p, int n) {
     int i = 0;
     while (i < n && (p[i] == ' ' || p[i] == '\t'))
         ++i;
@@ -93,20 +93,6 @@ int fieldValueSlow(const char* p, int n) {
         v = v * 10 + (p[i++] - '0');
     return neg ? -v : v;
 }
-
-inline int fieldValue2(const char* p) {
-    if (isDigit(p[0]) && isDigit(p[1]))
-        return (p[0] - '0') * 10 + (p[1] - '0');
-    return fieldValueSlow(p, 2);
-}
-
-inline int fieldValue3(const char* p) {
-    if (isDigit(p[0]) && isDigit(p[1]) && isDigit(p[2]))
-        return (p[0] - '0') * 100 + (p[1] - '0') * 10 + (p[2] - '0');
-    return fieldValueSlow(p, 3);
-}
-
-constexpr int kMinutesPerDay = 24 * 60;
 
 // The slots a reading at minute t of the day is in, one bit per slot. Each slot is
 // tested on its own: with starts out of order a reading may be in several or none.
@@ -266,21 +252,10 @@ PeriodDays periodDays() {
     return days;
 }
 
-// The slots of every minute of the day, worked out once per computation.
-struct SlotTable {
-    int from[STAT_SLOTS];
-    unsigned char at[kMinutesPerDay];
-
-    // A time that is not hhmm (hour 24 or more, minute 60 or more) still gets its slots.
-    unsigned of(int t) const { return t >= 0 && t < kMinutesPerDay ? at[t] : slotsOf(from, t); }
-};
-
-void buildSlotTable(const UserProfile& profile, SlotTable& slots) {
-    // Only the hour of each slot start counts.
+// The hours the slots start at; only the hour of each slot start counts.
+void slotStarts(const UserProfile& profile, int (&slotFrom)[STAT_SLOTS]) {
     for (int k = 0; k < STAT_SLOTS; ++k)
-        slots.from[k] = 60 * profile.m_dtSlotStart[k].GetHour();
-    for (int t = 0; t < kMinutesPerDay; ++t)
-        slots.at[t] = static_cast<unsigned char>(slotsOf(slots.from, t));
+        slotFrom[k] = 60 * profile.m_dtSlotStart[k].GetHour();
 }
 
 // A date as the eight digits a reading's key begins with.
@@ -288,44 +263,22 @@ void dateKey(const COleDateTime& date, char (&key)[9]) {
     std::snprintf(key, sizeof key, "%04d%02d%02d", date.GetYear(), date.GetMonth(), date.GetDay());
 }
 
-// Day numbers of record dates; consecutive readings mostly share a day, so the
-// last date is remembered.
-class DayOfDate {
-public:
-    // False when the date is not a calendar date.
-    bool Find(const char* date, long& day) {
-        if (!m_bHave || std::memcmp(date, m_date, 8) != 0) {
-            std::memcpy(m_date, date, 8);
-            m_bValid = recordDay(date, m_nDay);
-            m_bHave = true;
-        }
-        day = m_nDay;
-        return m_bValid;
-    }
-
-private:
-    char m_date[8] = {};
-    long m_nDay = 0;
-    bool m_bValid = false;
-    bool m_bHave = false;
-};
-
 // Reading i of the user's readings, on day d of the period, into every table it
 // reaches.
 inline void tallyReading(const ReadingRecord& src, int i, long d, int low, int high,
-                         const SlotTable& slotTable) {
+                         const int (&slotFrom)[STAT_SLOTS]) {
     // The reading's 22-character record.
     char rec[22];
     serialise(src, rec);
     if (rec[3] == '5') // control solution
         return;
-    const int v = fieldValue3(rec + 16);
+    const int v = fieldValue(rec + 16, 3);
     const Band band = v >= high ? kExcess : v <= low ? kBelow : kTarget;
 
     accumulate(PeriodTotals::m_all, v);
     accumulate(*kTotalOf[band], v);
 
-    const unsigned slots = slotTable.of(60 * fieldValue2(rec + 12) + fieldValue2(rec + 14));
+    const unsigned slots = slotsOf(slotFrom, 60 * fieldValue(rec + 12, 2) + fieldValue(rec + 14, 2));
     for (unsigned m = slots; m; m &= m - 1) {
         const int k = __builtin_ctz(m);
         accumulate(bandOf(g_slotStats[k], band), v);
@@ -384,12 +337,11 @@ int CDataManager::CalcStatistics() {
 
     const int low = m_profile.m_nLimit[LIMIT_LOW];
     const int high = m_profile.m_nLimit[LIMIT_HIGH];
-    SlotTable slotTable;
-    buildSlotTable(m_profile, slotTable);
+    int slotFrom[STAT_SLOTS];
+    slotStarts(m_profile, slotFrom);
 
     // A reading outside the period can reach no table, so the records are built
     // only for the readings whose date falls in it.
-    DayOfDate dayOf;
     char startDate[9], endDate[9];
     dateKey(PeriodState::m_dtStart, startDate);
     dateKey(PeriodState::m_dtEnd, endDate);
@@ -402,12 +354,12 @@ int CDataManager::CalcStatistics() {
             if (src.m_strDateTime.size() < 8)
                 continue; // the record's date would hold blanks
             long day = 0;
-            if (!dayOf.Find(src.m_strDateTime.data(), day) || day <= days.startDay || day > days.endDay)
+            if (!recordDay(src.m_strDateTime.data(), day) || day <= days.startDay || day > days.endDay)
                 continue;
             const long d = day - days.startDay - 1;
             if (d < 0 || d >= dayCount)
                 continue; // beyond the tables' days
-            tallyReading(src, i, d, low, high, slotTable);
+            tallyReading(src, i, d, low, high, slotFrom);
         }
 
     finishAllMeans(dayCount);
