@@ -54,6 +54,7 @@ void BM_MergeDownloadedReadings(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         g_dataManager.m_vecReadings = base;
+        g_dataManager.ReadingsChanged(); // written here, not through the data manager
         state.ResumeTiming();
         benchmark::DoNotOptimize(g_dataManager.MergeDownloadedReadings());
     }
