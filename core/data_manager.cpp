@@ -4,8 +4,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <string>
+#include <utility>
 
 #include "core/frame_messages.h"
 #include "core/language_tables.h"
@@ -126,31 +126,10 @@ const ReadingRecord* FindNewestReading(const std::vector<ReadingRecord>& reading
     return newest;
 }
 
-std::size_t CDataManager::SampleReadings() const {
-    // Every key of a short vector, 16 spread over a long one (each costs a
-    // cache miss after a load).
-    constexpr std::size_t kSamples = 16;
-    const std::size_t n = m_vecReadings.size();
-    const std::size_t step = n <= kSamples ? 1 : n / kSamples;
-    std::size_t h = n;
-    const std::hash<std::string> hash;
-    for (std::size_t i = 0; i < n; i += step) {
-        const ReadingRecord& r = m_vecReadings[i];
-        for (const CString* field : {&r.m_strCode, &r.m_strDateTime, &r.m_strValue})
-            h = h * 1000003u ^ hash(*field);
-    }
-    return h;
-}
-
 CDataManager::ReadingsKnowledge& CDataManager::Known() {
-    const std::size_t sample = SampleReadings();
-    if (!m_known.valid || m_known.size != m_vecReadings.size() || m_known.data != m_vecReadings.data() ||
-        m_known.sample != sample) {
+    if (m_known.revision != m_readingsRevision) {
         m_known = ReadingsKnowledge();
-        m_known.valid = true;
-        m_known.size = m_vecReadings.size();
-        m_known.data = m_vecReadings.data();
-        m_known.sample = sample;
+        m_known.revision = m_readingsRevision;
     }
     return m_known;
 }
@@ -198,9 +177,36 @@ const std::vector<std::size_t>& CDataManager::CodeGroupStarts() {
 }
 
 const std::vector<std::size_t>* CDataManager::SearchGroups() {
-    // One look at the readings' sample for both answers.
     ReadingsKnowledge& known = Known();
     return SearchableIn(known) ? &GroupStartsIn(known) : nullptr;
+}
+
+bool CDataManager::AddReading(const ReadingRecord& reading) {
+    // In order, after any reading of the same key.
+    const auto at = std::upper_bound(m_vecReadings.begin(), m_vecReadings.end(), reading, ReadingGreater);
+    const std::size_t position = static_cast<std::size_t>(at - m_vecReadings.begin());
+    m_vecReadings.insert(at, reading);
+    ReadingsChanged();
+    if (SaveReadings())
+        return true;
+    // What the screens show must be what the file holds.
+    m_vecReadings.erase(m_vecReadings.begin() + static_cast<std::ptrdiff_t>(position));
+    ReadingsChanged();
+    return false;
+}
+
+bool CDataManager::DeleteReading(std::size_t position) {
+    if (position >= m_vecReadings.size())
+        return false;
+    const auto at = m_vecReadings.begin() + static_cast<std::ptrdiff_t>(position);
+    ReadingRecord removed = std::move(*at);
+    m_vecReadings.erase(at);
+    ReadingsChanged();
+    if (SaveReadings())
+        return true;
+    m_vecReadings.insert(m_vecReadings.begin() + static_cast<std::ptrdiff_t>(position), std::move(removed));
+    ReadingsChanged();
+    return false;
 }
 
 int CDataManager::MmolToMgdl(double x) {

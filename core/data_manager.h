@@ -1,7 +1,8 @@
 #pragma once
 // The one object that holds the current user's data while the program runs.
 // Its operations are spread over several sources, one per concern:
-//   data_manager.cpp           construction, unit conversion, ReadingGreater
+//   data_manager.cpp           construction, unit conversion, ReadingGreater,
+//                              AddReading, DeleteReading, what is known of the readings
 //   data_manager_readings.cpp  LoadReadings, SaveReadings
 //   data_manager_users.cpp     LoadUserList and the user-list writers
 //   data_manager_profile.cpp   LoadUserInfo, SaveUserInfo, CreateUserInfo
@@ -77,11 +78,17 @@ public:
     // Statistics of the chosen period (statistics_tables.h); 1, or -1 without readings.
     int CalcStatistics();
 
+    // A reading typed in by hand, put in its place in ReadingGreater order, and
+    // the reading at position taken out; each saves the readings. When the save
+    // fails the readings are as they were and false is returned: the caller says so.
+    bool AddReading(const ReadingRecord& reading);
+    bool DeleteReading(std::size_t position);
+
     // What is known of m_vecReadings, found once and kept until the readings
     // change: FindNewestReading's answer, and whether the vector is in
-    // ReadingGreater order. Loading and saving forget it, and so does a vector of
-    // another size, at another place or with other keys where it is sampled; a
-    // writer that changes the readings without saving them calls ReadingsChanged.
+    // ReadingGreater order. The readings change only through the data manager
+    // (load, save, add, delete, merge), which counts a revision each time; a
+    // test that writes m_vecReadings itself calls ReadingsChanged.
     const ReadingRecord* NewestReading();
     // In ReadingGreater order with record codes of one length: the statistics
     // may search for the period instead of scanning every reading.
@@ -90,7 +97,7 @@ public:
     const std::vector<std::size_t>& CodeGroupStarts();
     // Both at once: the group starts of searchable readings, else nullptr.
     const std::vector<std::size_t>* SearchGroups();
-    void ReadingsChanged() { m_known = ReadingsKnowledge(); }
+    void ReadingsChanged() { ++m_readingsRevision; }
 
     // Language texts.
     void LoadLanguageList();
@@ -112,6 +119,7 @@ public:
     UserProfile m_newProfile;
     std::vector<ReadingRecord> m_vecDownloaded;
     std::vector<ReadingRecord> m_vecMergeWork;
+    // In ReadingGreater order; changed only by the readings' loader and writers above.
     std::vector<ReadingRecord> m_vecReadings;
     std::vector<CString> m_vecPeriodDates;
     std::vector<CString> m_vecUserIds;
@@ -127,20 +135,18 @@ private:
 
     std::set<CString> m_setUnloadedFiles;
     struct ReadingsKnowledge {
-        bool valid = false;
-        std::size_t size = 0;
-        const ReadingRecord* data = nullptr;
-        std::size_t sample = 0; // keys of up to 16 readings spread over the vector
-        int searchable = -1;    // -1 not known yet
+        unsigned long revision = 0; // of the readings it describes
+        int searchable = -1;        // -1 not known yet
         bool newestKnown = false;
         std::ptrdiff_t newestIndex = -1;
         std::vector<std::size_t> groupStarts; // empty: not found yet
     };
-    // Starts afresh when m_vecReadings is not the vector m_known describes.
+    // Starts afresh when the readings changed since m_known was found.
     ReadingsKnowledge& Known();
     bool SearchableIn(ReadingsKnowledge& known) const;
     const std::vector<std::size_t>& GroupStartsIn(ReadingsKnowledge& known) const;
-    std::size_t SampleReadings() const;
+    // Counted from 1, so that the knowledge of no revision is never taken for it.
+    unsigned long m_readingsRevision = 1;
     ReadingsKnowledge m_known;
     // The converted records of the last download that passed the check.
     std::string m_strCheckedDownload;

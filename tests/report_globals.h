@@ -72,6 +72,7 @@ public:
         g_dataManager.m_vecPeriodReadings = m_list;
         g_dataManager.m_vecPeriodDates = m_dates;
         g_dataManager.m_vecReadings = m_readings;
+        g_dataManager.ReadingsChanged();
         PeriodState::m_dtStart = m_start;
         PeriodState::m_nDayCount = m_days;
         g_statisticsTables = *m_tables;

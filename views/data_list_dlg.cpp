@@ -388,7 +388,7 @@ void CDataListDlg::OnListDblClk(int nItem, int nSubItem) {
 
     // The row's own reading: at its position, or (had the readings moved since
     // the list was made) the one that is the same record in every field.
-    std::vector<ReadingRecord>& all = g_dataManager.m_vecReadings;
+    const std::vector<ReadingRecord>& all = g_dataManager.m_vecReadings;
     int position = -1;
     if (row->position >= 0 && row->position < static_cast<int>(all.size()) &&
         SameReading(all[row->position], row->record)) {
@@ -405,22 +405,14 @@ void CDataListDlg::OnListDblClk(int nItem, int nSubItem) {
         return;
     }
 
-    const std::vector<ReadingRecord> beforeAll = all;
-    const std::vector<ReadingRecord> beforePeriod = g_dataManager.m_vecPeriodReadings;
-    const std::vector<ReadingRecord> beforeDay = m_vecDayReadings;
-    all.erase(all.begin() + position);
-    RemovePosition(g_dataManager.m_vecPeriodReadings, position);
-    RemovePosition(m_vecDayReadings, position);
-
     // The file is replaced in one step; when that fails, it and the screens keep
     // the reading.
-    if (!g_dataManager.SaveReadings()) {
-        all = beforeAll;
-        g_dataManager.m_vecPeriodReadings = beforePeriod;
-        m_vecDayReadings = beforeDay;
+    if (!g_dataManager.DeleteReading(static_cast<std::size_t>(position))) {
         AfxMessageBox(g_langMessages.m_strDeletionNotSaved, MB_OK | MB_ICONEXCLAMATION, this);
         return;
     }
+    RemovePosition(g_dataManager.m_vecPeriodReadings, position);
+    RemovePosition(m_vecDayReadings, position);
 
     RecomputeDay();
     FilterByType(m_pType->currentIndex());

@@ -9,7 +9,6 @@
 #include <QTimeEdit>
 
 #include <algorithm>
-#include <vector>
 
 #include "controls/date_time_ctrl.h"
 #include "controls/image_button.h"
@@ -196,14 +195,8 @@ void CManualInputDlg::OnAdd() {
     reading.m_strValue = platform::Format("%03d", value);
     reading.m_nTrailer = MANUAL_TRAILER;
 
-    std::vector<ReadingRecord>& readings = g_dataManager.m_vecReadings;
-    const std::vector<ReadingRecord> before = readings;
-    readings.push_back(reading);
-    std::sort(readings.begin(), readings.end(), ReadingGreater);
-    if (!g_dataManager.SaveReadings()) {
-        // What the screens show must be what the file holds; the typed values
-        // stay in the dialog for another try.
-        readings = before;
+    if (!g_dataManager.AddReading(reading)) {
+        // The typed values stay in the dialog for another try.
         AfxMessageBox(g_langMessages.m_strDirectInputNotSaved, MB_OK | MB_ICONEXCLAMATION, this);
         return;
     }

@@ -11,14 +11,18 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/data_manager.h"
 #include "core/globals.h"
+#include "core/newest_reading.h"
 #include "core/reading_record.h"
+#include "core/statistics_tables.h"
 #include "platform/file_io.h"
 #include "platform/text_format.h"
+#include "tests/core/recording_frame.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -142,59 +146,191 @@ TEST(CoreDataConversion, MgdlToMmolTenthsAreTheDigitsShown) {
     }
 }
 
-// The newest reading is found once and kept; whatever way the readings change,
-// the next question gets the newest of the readings as they are then.
-TEST(CoreDataManager, NewestReadingFollowsEveryChangeOfTheReadings) {
-    qvtest::IsolatedEnvironment env;
-    ScopedUserData scope(env.userDataDir());
-    CDataManager dm;
-    auto reading = [](const char* code, const char* when) {
+namespace {
+
+// What the screens take from the readings: the newest one and the default
+// period's totals (the newest reading's day and the 28 days before it).
+struct Seen {
+    CString newest;
+    int count, sum, max, min;
+    bool operator==(const Seen& o) const {
+        return newest == o.newest && count == o.count && sum == o.sum && max == o.max && min == o.min;
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const Seen& s) {
+    return os << s.newest << " count " << s.count << " sum " << s.sum << " max " << s.max << " min " << s.min;
+}
+
+// A meter record of 20 payload characters and its two check bytes.
+std::string meterRecord(const std::string& payload20) {
+    unsigned char sum = 0;
+    for (char c : payload20)
+        sum = static_cast<unsigned char>(sum + static_cast<unsigned char>(c - 48));
+    return payload20 + static_cast<char>(sum) + static_cast<char>((2 * sum) & 0xFF);
+}
+
+bool sameRecords(const std::vector<ReadingRecord>& a, const std::vector<ReadingRecord>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const ReadingRecord& x, const ReadingRecord& y) {
+                          return x.m_strCode == y.m_strCode && x.m_nMealCode == y.m_nMealCode &&
+                                 x.m_strDateTime == y.m_strDateTime && x.m_strValue == y.m_strValue &&
+                                 x.m_nTrailer == y.m_nTrailer;
+                      });
+}
+
+// The readings of anna: one typed in on 1 March, the meter's of 10 and 5 March.
+const std::string kTyped0301 = "1211201103010800110100";
+const std::string kMeter0310 = "0011201103100800120100";
+const std::string kMeter0305 = "0011201103050730098100";
+
+class CoreReadingChanges : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_strUserDataDir = m_env.userDataDir();
+        platform::EnsureFolder(g_strUserDataDir);
+        g_strCurrentUser = "anna";
+        g_dataManager.m_profile = UserProfile();
+        g_dataManager.m_profile.SetMissingFileDefaults();
+        PeriodState::m_bExplicit = 0;
+        qvtest::WriteWholeFile(annaFile(), kTyped0301 + kMeter0310 + kMeter0305);
+        g_dataManager.LoadReadings();
+    }
+    void TearDown() override {
+        g_dataManager.m_vecReadings.clear();
+        g_dataManager.ReadingsChanged();
+        g_dataManager.m_profile = UserProfile();
+    }
+
+    std::string annaFile() const { return m_env.userDataDir() + "/anna.vxr"; }
+    static ReadingRecord typedIn(const char* dateTime, const char* value) {
         ReadingRecord r;
-        r.m_strCode = code;
-        r.m_strDateTime = when;
-        r.m_strValue = "100";
-        r.m_nTrailer = 100;
+        r.m_strCode = MANUAL_RECORD_CODE;
+        r.m_nMealCode = MEAL_AFTER;
+        r.m_strDateTime = dateTime;
+        r.m_strValue = value;
+        r.m_nTrailer = MANUAL_TRAILER;
         return r;
-    };
-    auto newest = [&] {
-        const ReadingRecord* r = dm.NewestReading();
-        return r ? r->m_strDateTime : CString("none");
-    };
-    // Two users' files of the same length, anna's newest being the older.
-    g_strCurrentUser = "anna";
-    dm.m_vecReadings = {reading("121", "201001010800"), reading("010", "201103050700")};
-    ASSERT_TRUE(dm.SaveReadings());
+    }
+    static std::size_t positionOf(const char* dateTime) {
+        const auto& v = g_dataManager.m_vecReadings;
+        for (std::size_t i = 0; i < v.size(); ++i)
+            if (v[i].m_strDateTime == dateTime)
+                return i;
+        return v.size();
+    }
+    // Asked as the screens ask after a change: the newest reading, then the
+    // statistics of the default period that ends on its day.
+    static Seen seen() {
+        const ReadingRecord* newest = g_dataManager.NewestReading();
+        PeriodState::m_bExplicit = 0;
+        StoreNewestReadingDate();
+        g_dataManager.CalcStatistics();
+        const PeriodAll& all = PeriodTotals::m_all;
+        return {newest ? newest->m_strDateTime : CString("none"), all.m_nCount, all.m_nSum, all.m_nMax,
+                all.m_nMin};
+    }
+
+    qvtest::IsolatedEnvironment m_env;
+    qvtest::RecordingFrame m_frame;
+};
+
+} // namespace
+
+// Each change is asked about right after the question before it was answered,
+// so an answer kept from the readings as they were would show.
+TEST_F(CoreReadingChanges, EachChangeIsSeenByTheNextNewestReadingAndStatistics) {
+    EXPECT_EQ(seen(), (Seen{"201103100800", 3, 328, 120, 98}));
+
+    // Typed in, the newest now; it goes before the other typed-in reading.
+    ASSERT_TRUE(g_dataManager.AddReading(typedIn("201103200900", "140")));
+    EXPECT_EQ(seen(), (Seen{"201103200900", 4, 468, 140, 98}));
+    EXPECT_EQ(qvtest::ReadWholeFile(annaFile()),
+              "1212201103200900140100" + kTyped0301 + kMeter0310 + kMeter0305);
+
+    // Deleted again: the newest is the meter's of 10 March once more.
+    ASSERT_TRUE(g_dataManager.DeleteReading(positionOf("201103200900")));
+    EXPECT_EQ(seen(), (Seen{"201103100800", 3, 328, 120, 98}));
+    EXPECT_EQ(qvtest::ReadWholeFile(annaFile()), kTyped0301 + kMeter0310 + kMeter0305);
+
+    // A download of 25 March.
+    g_strPayload = meterRecord("00111103250700200100");
+    g_nRecordCount = 1;
+    ASSERT_EQ(g_dataManager.CheckReceivedData(), 1);
+    ASSERT_EQ(g_dataManager.MergeDownloadedReadings(), 1);
+    EXPECT_EQ(seen(), (Seen{"201103250700", 4, 528, 200, 98}));
+
+    // Another user's file of as many readings, all from the meter.
+    qvtest::WriteWholeFile(m_env.userDataDir() + "/bob.vxr", "0011201104020800150100"
+                                                             "0011201104010800130100"
+                                                             "0011201103300800100100"
+                                                             "0011201103290800090100");
     g_strCurrentUser = "bob";
-    dm.m_vecReadings = {reading("121", "201205010800"), reading("010", "201103050700")};
-    ASSERT_TRUE(dm.SaveReadings());
+    g_dataManager.LoadReadings();
+    EXPECT_EQ(seen(), (Seen{"201104020800", 4, 470, 150, 90}));
 
-    dm.LoadReadings();
-    EXPECT_EQ(newest(), "201205010800");
+    // Back to anna, whose file now holds the download.
     g_strCurrentUser = "anna";
-    dm.LoadReadings();
-    EXPECT_EQ(newest(), "201103050700");
+    g_dataManager.LoadReadings();
+    EXPECT_EQ(seen(), (Seen{"201103250700", 4, 528, 200, 98}));
 
-    // Changed in place and saved, as a deletion or a typed-in reading is.
-    dm.m_vecReadings[1].m_strDateTime = "200901010800";
-    ASSERT_TRUE(dm.SaveReadings());
-    EXPECT_EQ(newest(), "201001010800");
+    g_strCurrentUser = "carol"; // no file yet
+    g_dataManager.LoadReadings();
+    EXPECT_EQ(g_dataManager.NewestReading(), nullptr);
+    EXPECT_EQ(g_dataManager.CalcStatistics(), -1);
+}
 
-    // Another vector of the same length put in its place.
-    dm.m_vecReadings = {reading("121", "201401010800"), reading("010", "201103050700")};
-    EXPECT_EQ(newest(), "201401010800");
-    dm.m_vecReadings.push_back(reading("010", "201501010800"));
-    EXPECT_EQ(newest(), "201501010800");
+// A typed-in reading or a deletion that does not reach the file leaves the
+// readings, the newest one and the statistics as they were; once the fault is
+// gone the same change goes through.
+TEST_F(CoreReadingChanges, AFailedSaveLeavesTheReadingsAsTheyWere) {
+    enum Fault { FolderInTheWay, NoFileName };
+    enum Change { Add, Delete };
+    const struct {
+        Fault fault;
+        Change change;
+        Seen after; // once the fault is gone
+    } cases[] = {
+        {FolderInTheWay, Add, {"201103200900", 4, 468, 140, 98}},
+        {NoFileName, Add, {"201103200900", 4, 468, 140, 98}},
+        // The middle one of three: put back anywhere else, the order would show it.
+        {FolderInTheWay, Delete, {"201103050730", 2, 208, 110, 98}},
+        {NoFileName, Delete, {"201103050730", 2, 208, 110, 98}},
+    };
+    const Seen before{"201103100800", 3, 328, 120, 98};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.fault == FolderInTheWay ? "folder in the way, " : "no file name, ") +
+                     (c.change == Add ? "add" : "delete"));
+        qvtest::WriteWholeFile(annaFile(), kTyped0301 + kMeter0310 + kMeter0305);
+        g_strCurrentUser = "anna";
+        g_dataManager.LoadReadings();
+        ASSERT_EQ(seen(), before);
+        const std::vector<ReadingRecord> readings = g_dataManager.m_vecReadings;
 
-    // A long vector changed in place between the readings looked at: the writer says so.
-    std::vector<ReadingRecord> many(1000, reading("010", "200801010800"));
-    dm.m_vecReadings = many;
-    EXPECT_EQ(newest(), "200801010800");
-    dm.m_vecReadings[501].m_strDateTime = "201601010800";
-    dm.ReadingsChanged();
-    EXPECT_EQ(newest(), "201601010800");
+        if (c.fault == FolderInTheWay) {
+            platform::RemoveFile(annaFile());
+            platform::EnsureFolder(annaFile());
+        } else {
+            g_strCurrentUser = "../anna";
+        }
+        auto change = [&] {
+            return c.change == Add ? g_dataManager.AddReading(typedIn("201103200900", "140"))
+                                   : g_dataManager.DeleteReading(positionOf("201103100800"));
+        };
+        EXPECT_FALSE(change());
+        EXPECT_TRUE(sameRecords(g_dataManager.m_vecReadings, readings));
+        EXPECT_EQ(seen(), before);
 
-    dm.m_vecReadings.clear();
-    EXPECT_EQ(newest(), "none");
+        if (c.fault == FolderInTheWay) {
+            ::rmdir(annaFile().c_str());
+            qvtest::WriteWholeFile(annaFile(), kTyped0301 + kMeter0310 + kMeter0305);
+        } else {
+            EXPECT_EQ(qvtest::ReadWholeFile(annaFile()), kTyped0301 + kMeter0310 + kMeter0305);
+            g_strCurrentUser = "anna";
+        }
+        EXPECT_TRUE(change());
+        EXPECT_EQ(seen(), c.after);
+    }
 }
 
 TEST(CoreDataOrdering, ReadingGreaterComparesCodeThenDateTimeThenValue) {

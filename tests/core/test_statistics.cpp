@@ -93,6 +93,7 @@ protected:
         m_savedProfile = g_dataManager.m_profile;
         m_savedExplicit = PeriodState::m_bExplicit;
         g_dataManager.m_vecReadings.clear();
+        g_dataManager.ReadingsChanged();
         // Slots 00, 05, 07, 11, 12, 15, 19, 21 o'clock; limits 65 and 155.
         g_dataManager.m_profile.SetMissingFileDefaults();
         PeriodState::m_bExplicit = 0;
@@ -100,6 +101,7 @@ protected:
     }
     void TearDown() override {
         g_dataManager.m_vecReadings = m_savedReadings;
+        g_dataManager.ReadingsChanged();
         g_dataManager.m_profile = m_savedProfile;
         PeriodState::m_bExplicit = m_savedExplicit;
     }
@@ -118,7 +120,10 @@ protected:
         PeriodState::m_nToDay = td;
         PeriodState::m_bExplicit = 1;
     }
-    static void Add(const ReadingRecord& r) { g_dataManager.m_vecReadings.push_back(r); }
+    static void Add(const ReadingRecord& r) {
+        g_dataManager.m_vecReadings.push_back(r);
+        g_dataManager.ReadingsChanged();
+    }
 
     std::vector<ReadingRecord> m_savedReadings;
     UserProfile m_savedProfile;
@@ -200,6 +205,7 @@ std::vector<ReadingRecord> ThreeCodesFourYears() {
 // whichever period the computation before had.
 TEST_F(StatisticsEngine, EveryPeriodGivesWhatAWholeScanGives) {
     g_dataManager.m_vecReadings = ThreeCodesFourYears();
+    g_dataManager.ReadingsChanged();
     struct Case {
         const char* name;
         bool byDefault;
@@ -263,6 +269,7 @@ TEST_F(StatisticsEngine, BandBoundariesAgreeInEveryTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(platform::Format("value %d, %s", c.value, BandName(c.band)));
         g_dataManager.m_vecReadings = {Reading("201103100730", c.value)}; // slot 2, day 7
+        g_dataManager.ReadingsChanged();
         ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
         for (Band b : {Band::Excess, Band::Target, Band::Below}) {
             const int want = b == c.band ? 1 : 0;
@@ -349,6 +356,7 @@ TEST_F(StatisticsEngine, DefaultPeriodAcrossYearAndLeapDay) {
         SCOPED_TRACE(c.start);
         SetNewest(c.y, c.m, c.d);
         g_dataManager.m_vecReadings = {Reading(platform::Format("%04d%02d%02d1200", c.y, c.m, c.d), 100)};
+        g_dataManager.ReadingsChanged();
         ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
         EXPECT_EQ(PeriodState::m_dtStart.Format("%Y-%m-%d"), c.start);
         EXPECT_EQ(PeriodState::m_nDayCount, 29);
@@ -374,6 +382,7 @@ TEST_F(StatisticsEngine, SlotRuleComparesWholeHours) {
         SCOPED_TRACE(platform::Format("%s, last slot at %d min", c.time, c.slot8Start));
         g_dataManager.m_profile.m_dtSlotStart[7].SetTime(c.slot8Start / 60, c.slot8Start % 60, 0);
         g_dataManager.m_vecReadings = {Reading(std::string("20110310") + c.time, 100)};
+        g_dataManager.ReadingsChanged();
         ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
         for (int k = 0; k < STAT_SLOTS; ++k) {
             const int want = c.slots.count(k) ? 1 : 0;
@@ -386,6 +395,7 @@ TEST_F(StatisticsEngine, SlotRuleComparesWholeHours) {
 TEST_F(StatisticsEngine, SlotStartsOutOfOrderPutAReadingInSeveralSlots) {
     g_dataManager.m_profile.m_dtSlotStart[2].SetTime(13, 0, 0); // after slot 3's 11:00
     g_dataManager.m_vecReadings = {Reading("201103101130", 100)};
+    g_dataManager.ReadingsChanged();
     ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
     for (int k = 0; k < STAT_SLOTS; ++k) {
         const int want = k == 1 || k == 3 ? 1 : 0;
@@ -553,6 +563,7 @@ TEST_F(StatisticsEngine, DayListsBeyondAShorterPeriodComeBackWithoutTheirSurplus
                                 platform::Format("%02d00", 6 + 5 * k),
                             value + k));
         std::sort(g_dataManager.m_vecReadings.begin(), g_dataManager.m_vecReadings.end(), ReadingGreater);
+        g_dataManager.ReadingsChanged();
     };
     auto forty = [] { SetExplicit(2011, 3, 1, 2011, 4, 10); }; // days 0..39: March 2 to April 10
     fill(3, 100);
@@ -600,6 +611,7 @@ TEST_F(StatisticsEngine, NoReadingsEmptiesTablesAndKeepsPeriod) {
     const double start = PeriodState::m_dtStart.m_dt;
 
     g_dataManager.m_vecReadings.clear();
+    g_dataManager.ReadingsChanged();
     SetExplicit(2010, 1, 1, 2010, 2, 1);
     EXPECT_EQ(g_dataManager.CalcStatistics(), -1);
     EXPECT_TRUE(TablesEmpty());
@@ -647,6 +659,7 @@ TEST_F(StatisticsEngine, PeriodThatIsNotADateRangeHoldsNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_dataManager.m_vecReadings = {Reading("201103050800", 100), Reading("201103030800", 100)};
+        g_dataManager.ReadingsChanged();
         SetExplicit(c.fy, c.fm, c.fd, c.ty, c.tm, c.td);
         EXPECT_EQ(g_dataManager.CalcStatistics(), 1);
         EXPECT_EQ(PeriodState::m_bExplicit, 0);

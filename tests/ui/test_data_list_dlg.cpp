@@ -554,6 +554,56 @@ TEST_F(DataListDlgTest, DeletionRecomputesTheDialogsOwnPeriodAndFindsTheDayByDat
     EXPECT_EQ(refreshes(), 2);
 }
 
+// Deleting the newest reading moves the daily table's default period back to
+// the day of the next one, here one typed in that leads the list's order; a
+// deletion that did not reach the file moves nothing.
+TEST_F(DataListDlgTest, OnlyASavedDeletionMovesTheNewestAndTheStatistics) {
+    const std::string typed = Rec("121", '1', "202403060800", "110", "100");
+    const std::string newest = Rec("001", '1', "202403100800", "120");
+    const std::string early = Rec("001", '1', "202403050700", "102");
+    const std::string old = Rec("001", '1', "202402200700", "090");
+    load({typed, newest, early, old});
+    auto shown = [] {
+        const PeriodAll& all = PeriodTotals::m_all;
+        return std::vector<int>{PeriodState::m_nNewestMonth, PeriodState::m_nNewestDay, all.m_nCount,
+                                all.m_nSum, all.m_nMin};
+    };
+    // "1 week": 4 to 10 March; 10 March is day 6.
+    showPeriod(2024, 3, 3, 2024, 3, 10);
+    g_nSelectedDayRow = 6;
+    CDataListDlg dlg;
+    ASSERT_EQ(column(dlg, 3), std::vector<std::string>{"120"});
+    dlg.show();
+    const QPoint at = dlg.List()->visualRect(dlg.List()->GetListModel()->index(0, 2)).center();
+
+    // A folder where the file should be: the new file cannot be put in its place.
+    platform::RemoveFile(readingsFile());
+    platform::EnsureFolder(readingsFile());
+    {
+        qvtest::ModalAnswerer answers;
+        QTest::mouseDClick(dlg.List()->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(answers.texts(), (std::vector<std::string>{"Do you want to delete the selected data?",
+                                                             "The blood glucose data could not be saved."}));
+    }
+    EXPECT_EQ(refreshes(), 0);
+    // The daily table's default period, as it stands after the dialog.
+    PeriodState::m_bExplicit = 0;
+    StoreNewestReadingDate();
+    g_dataManager.CalcStatistics();
+    EXPECT_EQ(shown(), (std::vector<int>{3, 10, 4, 422, 90}));
+
+    ::rmdir(readingsFile().c_str());
+    qvtest::WriteWholeFile(readingsFile(), Join({typed, newest, early, old}));
+    {
+        qvtest::ModalAnswerer yes;
+        QTest::mouseDClick(dlg.List()->viewport(), Qt::LeftButton, {}, at);
+    }
+    EXPECT_EQ(qvtest::ReadWholeFile(readingsFile()), Join({typed, early, old}));
+    // The frame's refresh computed the default period, now 29 days to 6 March.
+    ASSERT_EQ(refreshes(), 1);
+    EXPECT_EQ(shown(), (std::vector<int>{3, 6, 3, 302, 90}));
+}
+
 TEST_F(DataListDlgTest, RowTextsAndColours) {
     struct Case {
         int dateFormat, b24Hour, bMmol;

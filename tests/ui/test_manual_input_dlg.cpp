@@ -10,6 +10,8 @@
 #include <QTimeEdit>
 #include <QTimer>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "core/frame_messages.h"
 #include "core/globals.h"
 #include "core/language_tables.h"
+#include "core/newest_reading.h"
 #include "core/statistics_tables.h"
 #include "core/user_profile.h"
 #include "platform/file_io.h"
@@ -431,6 +434,46 @@ TEST_F(ManualInputDlgTest, AReadingThatCannotBeSavedIsReportedNotConfirmed) {
     }
     EXPECT_FALSE(qvtest::FileExists(m_env.userDataDir() + "/anna.vxr"));
     EXPECT_FALSE(qvtest::FileExists(m_env.appData() + "/anna.vxr"));
+}
+
+// The screens take the newest reading and the default period's totals from the
+// readings: a reading that did not reach the file changes neither, one that did
+// moves both.
+TEST_F(ManualInputDlgTest, OnlyASavedReadingMovesTheNewestAndTheStatistics) {
+    // In the list's order: typed in on 1 March, then the meter's of 10 and 5 March.
+    const std::string before = "1211201103010800110100"
+                               "0011201103100800120100"
+                               "0011201103050730098100";
+    qvtest::WriteWholeFile(readingsFile(), before);
+    g_dataManager.LoadReadings();
+    auto shown = [] {
+        // As the daily table computes them after the dialog.
+        PeriodState::m_bExplicit = 0;
+        StoreNewestReadingDate();
+        g_dataManager.CalcStatistics();
+        const PeriodAll& all = PeriodTotals::m_all;
+        return std::vector<int>{PeriodState::m_nNewestMonth, PeriodState::m_nNewestDay, all.m_nCount,
+                                all.m_nSum, all.m_nMax};
+    };
+    ASSERT_EQ(shown(), (std::vector<int>{3, 10, 3, 328, 120}));
+
+    // A folder where the file should be: the new file cannot be put in its place.
+    platform::RemoveFile(readingsFile());
+    platform::EnsureFolder(readingsFile());
+    {
+        CManualInputDlg dlg;
+        EXPECT_EQ(add(dlg, "2011-03-20", QTime(9, 0), "140", 1),
+                  (std::vector<std::string>{Key(11), kSaveFailed}));
+    }
+    EXPECT_EQ(g_dataManager.m_vecReadings.size(), 3u);
+    EXPECT_EQ(shown(), (std::vector<int>{3, 10, 3, 328, 120}));
+
+    ::rmdir(readingsFile().c_str());
+    qvtest::WriteWholeFile(readingsFile(), before);
+    CManualInputDlg dlg;
+    EXPECT_EQ(add(dlg, "2011-03-20", QTime(9, 0), "140", 1), (std::vector<std::string>{Key(11), Key(12)}));
+    EXPECT_EQ(qvtest::ReadWholeFile(readingsFile()), "1211201103200900140100" + before);
+    EXPECT_EQ(shown(), (std::vector<int>{3, 20, 4, 468, 140}));
 }
 
 // Run as the frame runs it: modal, Add pressed by the user, OK as the answer.

@@ -73,6 +73,7 @@ protected:
         g_dataManager.m_vecReadings = {Reading("121", "201103100900", "100"),
                                        Reading("010", "201103310800", "120"),
                                        Reading("010", "201103011200", "130")};
+        g_dataManager.ReadingsChanged();
         g_dataManager.m_vecUserIds = {"anna", "bob"};
         g_strCurrentUser = "anna";
         PeriodState::m_bExplicit = 0;
@@ -266,6 +267,7 @@ TEST_F(PeriodSelectionTest, ResetRangeShowsTheDefaultsAndTheCurrentUser) {
 
 TEST_F(PeriodSelectionTest, WithoutReadingsThePickersShowTodayAndTheFlagIsCleared) {
     g_dataManager.m_vecReadings.clear();
+    g_dataManager.ReadingsChanged();
     PeriodState::m_bExplicit = 1;
     m_sel->ResetRange();
     EXPECT_EQ(m_sel->ComputeDefaultPeriod(), -1);

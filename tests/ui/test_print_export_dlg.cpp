@@ -83,6 +83,7 @@ protected:
         }
         all.push_back(Reading(COleDateTime(2011, 3, 2, 0, 0, 0), 12, 150));
         all.push_back(Reading(last - COleDateTimeSpan(200.0), 12, 150));
+        g_dataManager.ReadingsChanged();
     }
 
     qvtest::IsolatedEnvironment m_env;

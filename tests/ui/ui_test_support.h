@@ -199,6 +199,7 @@ template <class Records> void WriteBobAndAnna(const IsolatedEnvironment& env, co
 // Empties what a test left in the data manager and the period state.
 inline void ClearDataManager() {
     g_dataManager.m_vecReadings.clear();
+    g_dataManager.ReadingsChanged();
     g_dataManager.m_vecUserIds.clear();
     g_dataManager.m_profile = UserProfile();
     PeriodState::m_bExplicit = 0;
@@ -225,6 +226,7 @@ public:
         g_strCurrentUser = m_user;
         g_strUserDataDir = m_dataDir;
         g_dataManager.m_vecReadings = m_readings;
+        g_dataManager.ReadingsChanged();
         g_dataManager.m_profile = m_profile;
         unsetenv("XDG_RUNTIME_DIR");
     }
@@ -335,6 +337,7 @@ public:
         g_strCurrentUser = m_user;
         g_dataManager.m_vecUserIds = m_ids;
         g_dataManager.m_vecReadings = m_readings;
+        g_dataManager.ReadingsChanged();
         g_dataManager.m_profile = m_profile;
         g_langMessages = m_messages;
         g_nCurrentLang = m_lang;
