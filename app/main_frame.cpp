@@ -77,6 +77,11 @@ CMainFrame::CMainFrame() : QWidget(nullptr) {
     }
     m_exchangeTimer = new QTimer(this);
     connect(m_exchangeTimer, &QTimer::timeout, this, [] { g_meterExchange.OnExchangeTimer(TIMER_EXCHANGE); });
+    // Once the start page is painted, the other views are made one per turn of
+    // the event loop while it is idle, so that a click finds its screen made.
+    m_aheadTimer = new QTimer(this);
+    m_aheadTimer->setInterval(0);
+    connect(m_aheadTimer, &QTimer::timeout, this, [this] { MakeNextViewAhead(); });
     StartWorker();
     SetFrameLink(this);
     g_meterExchange.SetHost(this);
@@ -235,6 +240,24 @@ CPaneView* CMainFrame::EnsureView(int slot) {
     return m_pViews[slot];
 }
 
+void CMainFrame::MakeNextViewAhead() {
+    for (int slot = 2; slot < kSlotCount; ++slot)
+        if (!m_pViews[slot]) {
+            EnsureView(slot);
+            return;
+        }
+    m_aheadTimer->stop();
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && watched == m_pViews[1]) {
+        watched->removeEventFilter(this);
+        if (!m_bClosed)
+            m_aheadTimer->start();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void CMainFrame::SetView(int slot, CPaneView* view) {
     if (slot < 1 || slot >= kSlotCount || !view)
         return;
@@ -249,10 +272,11 @@ void CMainFrame::SetView(int slot, CPaneView* view) {
 
 void CMainFrame::OnStartup() {
     g_pMainFrame = this;
-    // Only the start page is made now: the other views read nothing at their
-    // making that changes before they are first needed (texts, column layouts).
+    // Only the start page is made now; the others follow once it is painted.
+    // They read nothing at their making that changes before they are first
+    // needed (texts, column layouts).
     m_bStarted = true;
-    EnsureView(1);
+    EnsureView(1)->installEventFilter(this);
     CreateProcessDialog();
 
     g_dataManager.LoadUserList();
@@ -421,6 +445,7 @@ void CMainFrame::OnClose() {
     if (m_bClosed)
         return;
     m_bClosed = true;
+    m_aheadTimer->stop();
     g_bAppAlive = 0;
     g_dataManager.WriteCurrentUser();
     // Every list writes its layout on closing, shown or not.

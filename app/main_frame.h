@@ -73,6 +73,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Sees the start page's first paint.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void StartWorker();
@@ -84,9 +86,12 @@ private:
     void CreateProcessDialog();
     void OnClose();
     CPaneView* CreateSlotView(int slot);
-    // Views are made when first needed (shown, handed new readings, or asked for),
-    // each as start-up would have made it; null before start-up.
+    // Views are made when first needed (shown, handed new readings, or asked for)
+    // or ahead while the program is idle, each as start-up would have made it;
+    // null before start-up.
     CPaneView* EnsureView(int slot);
+    // Makes the first view not made yet; stops when none is left.
+    void MakeNextViewAhead();
 
     CPaneView* m_pViews[kSlotCount] = {};
     int m_nShown = 0;
@@ -100,6 +105,7 @@ private:
     std::thread m_worker;
     CString m_strProcessText;
     QTimer* m_exchangeTimer = nullptr;
+    QTimer* m_aheadTimer = nullptr;
     CScreenFit* m_pScreenFit = nullptr;
 };
 

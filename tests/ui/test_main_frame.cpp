@@ -15,6 +15,8 @@
 
 #include "app/main_frame.h"
 #include "app/quorvane_app.h"
+#include "controls/date_time_edit_ctrl.h"
+#include "controls/image_button.h"
 #include "controls/list_ctrl_ext.h"
 #include "core/data_manager.h"
 #include "core/frame_messages.h"
@@ -29,6 +31,11 @@
 #include "views/pane_view.h"
 #include "views/process_dlg.h"
 #include "views/tevrin_all_data_view.h"
+#include "views/tevrin_down_data_view.h"
+#include "views/tevrin_graph1_view.h"
+#include "views/tevrin_graph2_view.h"
+#include "views/tevrin_graph3_view.h"
+#include "views/tevrin_main_view.h"
 #include "views/tevrin_summary_view.h"
 #include "views/user_settings_dlg.h"
 
@@ -303,6 +310,95 @@ TEST_F(FrameCommands, ViewsAreMadeWhenFirstShownAndActivatedThen) {
     command(FRAME_COMMAND_KEY, FC_SHOW_MAIN);
     command(FRAME_COMMAND_KEY, FC_SHOW_ALL_DATA);
     EXPECT_EQ(m_frame->findChildren<CTevrinAllDataView*>().size(), 1); // made once
+}
+
+// A started frame on screen, anna current with three readings on the last two
+// days of March 2011; her profile shows dates day-month-year.
+class ShownFrame : public FrameEnv {
+protected:
+    void SetUp() override {
+        FrameEnv::SetUp();
+        g_strCurrentUser = "anna";
+        g_dataManager.m_profile.SetMissingFileDefaults();
+        g_dataManager.m_profile.m_nDateFormat = 2;
+        ASSERT_TRUE(g_dataManager.SaveUserInfo());
+        const char* records[] = {
+            "0101201103310630100000", // 31 March 06:30, the 05-07 slot
+            "0101201103310640120000", // the same slot: mean 110
+            "0101201103301300064000", // 30 March 13:00, the 12-15 slot
+        };
+        qvtest::WriteBobAndAnna(m_env, records);
+        m_frame = std::make_unique<CMainFrame>();
+        m_frame->SendMessage(WM_FRAME_STARTUP, 0, 0);
+        m_frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+    }
+    void TearDown() override {
+        m_frame.reset();
+        qvtest::ClearDataManager();
+        FrameEnv::TearDown();
+    }
+    // Every screen but the start page, made or not.
+    bool allScreensMade() const {
+        return m_frame->findChildren<CTevrinDownDataView*>().size() == 1 &&
+               m_frame->findChildren<CTevrinAllDataView*>().size() == 1 &&
+               m_frame->findChildren<CTevrinGraph1View*>().size() == 1 &&
+               m_frame->findChildren<CTevrinGraph2View*>().size() == 1 &&
+               m_frame->findChildren<CTevrinGraph3View*>().size() == 1 &&
+               m_frame->findChildren<CTevrinSummaryView*>().size() == 1;
+    }
+
+    std::unique_ptr<CMainFrame> m_frame;
+};
+
+// Once the start page is painted the other screens are made while the program
+// waits for the user, left hidden; the first visit shows what a screen made on
+// the click would.
+TEST_F(ShownFrame, ScreensAreMadeWhileIdleAndTheFirstVisitShowsTheDefaultPeriod) {
+    ModalAnswerer none{qvtest::NoModalExpected{}};
+    ASSERT_TRUE(qvtest::WaitUntil([this] { return allScreensMade(); }, 5000));
+    EXPECT_EQ(m_frame->ShownSlot(), 1);
+    for (CPaneView* view : m_frame->findChildren<CPaneView*>())
+        EXPECT_EQ(view->isVisibleTo(m_frame.get()), view == m_frame->View(1))
+            << view->objectName().toStdString();
+
+    auto* start = qobject_cast<CTevrinMainView*>(m_frame->View(1));
+    ASSERT_NE(start, nullptr);
+    QTest::mouseClick(start->Button(CTevrinMainView::IDC_REVIEW), Qt::LeftButton);
+    ASSERT_EQ(m_frame->ShownSlot(), 3);
+    auto* table = m_frame->findChild<CTevrinAllDataView*>();
+    ASSERT_EQ(table, m_frame->View(3)); // the one made ahead, not a second
+    EXPECT_TRUE(table->isVisibleTo(m_frame.get()));
+    EXPECT_EQ(table->PeriodCombo()->currentIndex(), 1);
+    EXPECT_EQ(table->StartPicker()->GetWindowText(), "2011-3-3");
+    EXPECT_EQ(table->EndPicker()->GetWindowText(), "2011-3-31");
+    EXPECT_EQ(table->UserCombo()->currentText().toStdString(), "anna");
+    // 3 to 31 March: 29 days; slot columns 2 to 9, the day's mean in 10.
+    CListCtrlExt* list = table->List();
+    ASSERT_EQ(list->GetItemCount(), 29);
+    EXPECT_EQ(list->GetItemText(0, 1), "03-03-2011");
+    EXPECT_EQ(list->GetItemText(28, 1), "31-03-2011");
+    EXPECT_EQ(list->GetItemText(28, 3), "110");
+    EXPECT_EQ(list->GetItemText(28, 10), "110");
+    EXPECT_EQ(list->GetItemText(27, 1), "30-03-2011");
+    EXPECT_EQ(list->GetItemText(27, 6), " 64");
+    EXPECT_EQ(list->GetItemText(27, 10), " 64");
+    EXPECT_EQ(list->GetItemText(26, 10), "");
+}
+
+// A profile changed after the screens were made ahead (the user settings save
+// one) is what the first visit shows.
+TEST_F(ShownFrame, AScreenMadeAheadShowsTheProfileOfItsFirstVisit) {
+    ModalAnswerer none{qvtest::NoModalExpected{}};
+    ASSERT_TRUE(qvtest::WaitUntil([this] { return allScreensMade(); }, 5000));
+    g_dataManager.m_profile.m_nDateFormat = 0; // year-month-day
+    ASSERT_TRUE(g_dataManager.SaveUserInfo());
+    auto* start = qobject_cast<CTevrinMainView*>(m_frame->View(1));
+    ASSERT_NE(start, nullptr);
+    QTest::mouseClick(start->Button(CTevrinMainView::IDC_REVIEW), Qt::LeftButton);
+    CListCtrlExt* list = m_frame->findChild<CTevrinAllDataView*>()->List();
+    ASSERT_EQ(list->GetItemCount(), 29);
+    EXPECT_EQ(list->GetItemText(28, 1), "2011-03-31");
 }
 
 // The three lists write their layout when the program ends, also when their
