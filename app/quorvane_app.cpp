@@ -74,9 +74,6 @@ BOOL CQuorvaneApp::InitInstance() {
         return FALSE;
     }
     QApplication::setQuitOnLastWindowClosed(false);
-    // The current user's readings are read while the frame and the texts are made.
-    CDataManager::ReadCurrentReadingsAhead(platform::UserDataFolder());
-
     m_pFrame = std::make_unique<CMainFrame>();
 
     g_strProgramDataDir = platform::ProgramDataFolder();

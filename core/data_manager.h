@@ -38,11 +38,6 @@ public:
     // no record can hold, or ends in a partial record, loads as it reads. Each is
     // reported and refused to every writer until it loads cleanly.
     void LoadReadings();
-    // Starts reading the readings file of the user the user list of folder makes
-    // current, in a thread of its own: the next LoadReadings takes what it read
-    // when that is the file it loads and the file has not changed since; it
-    // reads the file itself otherwise. Once per start.
-    static void ReadCurrentReadingsAhead(const CString& folder);
     // Returns false when nothing was written (file read-only, folder missing, bad
     // ID, file not loaded cleanly); the caller reports it.
     bool SaveReadings();
@@ -52,10 +47,6 @@ public:
     // reported and never rewritten until it loads cleanly. Without a listed
     // "current_user" the first listed user is current (nobody for an empty list).
     void LoadUserList();
-    // The user LoadUserList makes current from the user list of folder, read
-    // without a change to anything; empty when the list is missing, empty or
-    // cannot be read. Safe on any thread.
-    static CString ListedCurrentUser(const CString& folder);
     // An ID that can be listed and name files: a plain file name, without blanks
     // or a pair of quotes around it (the list's reader would strip them).
     static bool IsStorableUserId(const CString& id);

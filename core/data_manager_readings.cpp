@@ -1,14 +1,9 @@
 // The current user's readings file <ID>.vxr: a run of 22-character records.
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <thread>
-#include <utility>
 #include <vector>
 
 #include <boost/make_shared.hpp>
@@ -56,85 +51,7 @@ FileRead readReadingsFile(const CString& path, std::vector<ReadingRecord>& readi
     return read;
 }
 
-// What tells one state of a file from another: a rewrite in place changes the
-// change time, a replacement the inode.
-struct FileStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-
-    bool operator==(const FileStamp& o) const {
-        return device == o.device && inode == o.inode && size == o.size &&
-               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
-               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
-    }
-};
-
-bool stampOf(const CString& path, FileStamp& stamp) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return false;
-    stamp = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-    return true;
-}
-
-// The readings file read ahead, and the thread that reads it.
-struct ReadAhead {
-    CString path;
-    FileStamp stamp;
-    bool usable = false; // read whole, and unchanged while it was read
-    FileRead read;
-    std::vector<ReadingRecord> readings;
-    std::thread reader;
-
-    ~ReadAhead() {
-        if (reader.joinable())
-            reader.join();
-    }
-};
-
-// Ended with the program when no load took it.
-std::unique_ptr<ReadAhead> g_readAhead;
-
-// Takes the readings read ahead of path into readings when the file is still the
-// one read. Whatever was read ahead is given up then: only the first load of a
-// start may take it.
-bool takeReadAhead(const CString& path, FileRead& read, std::vector<ReadingRecord>& readings) {
-    const std::unique_ptr<ReadAhead> ahead = std::move(g_readAhead);
-    if (!ahead)
-        return false;
-    ahead->reader.join();
-    FileStamp now;
-    if (!ahead->usable || ahead->path != path || !stampOf(path, now) || !(now == ahead->stamp))
-        return false;
-    read = ahead->read;
-    readings.swap(ahead->readings);
-    return true;
-}
-
 } // namespace
-
-void CDataManager::ReadCurrentReadingsAhead(const CString& folder) {
-    if (g_readAhead)
-        return;
-    g_readAhead = std::make_unique<ReadAhead>();
-    ReadAhead* const ahead = g_readAhead.get();
-    // The thread touches nothing but its own ReadAhead.
-    ahead->reader = std::thread([ahead, folder] {
-        if (folder.empty())
-            return;
-        ahead->path = UserFilePathIn(folder, ListedCurrentUser(folder), ".vxr");
-        FileStamp before, after;
-        if (ahead->path.empty() || !stampOf(ahead->path, before))
-            return;
-        ahead->read = readReadingsFile(ahead->path, ahead->readings);
-        ahead->stamp = before;
-        ahead->usable =
-            ahead->read.result == platform::ReadResult::Ok && stampOf(ahead->path, after) && after == before;
-    });
-}
 
 void CDataManager::LoadReadings() {
     ReadingsChanged();
@@ -143,9 +60,7 @@ void CDataManager::LoadReadings() {
     if (!path.empty()) {
         // A missing file gives no readings and nothing is created. One that cannot
         // be taken whole gives none either; it is reported and kept from every writer.
-        FileRead read;
-        if (!takeReadAhead(path, read, m_vecReadings))
-            read = readReadingsFile(path, m_vecReadings);
+        const FileRead read = readReadingsFile(path, m_vecReadings);
         switch (read.result) {
         case platform::ReadResult::Missing:
             NoteLoad(path, LoadProblem::None);

@@ -155,18 +155,6 @@ void CDataManager::LoadUserList() {
     g_strCurrentUser = listedUsers(doc, m_vecUserIds);
 }
 
-CString CDataManager::ListedCurrentUser(const CString& folder) {
-    const CString path = folder + "/" + kListName;
-    std::error_code ec;
-    if (folder.empty() || std::filesystem::file_size(path, ec) == 0 || ec)
-        return CString(); // no list, or one LoadUserList finds no user in
-    platform::CProfileDocument doc;
-    if (!doc.Load(path))
-        return CString();
-    std::vector<CString> ids;
-    return listedUsers(doc, ids);
-}
-
 bool CDataManager::AddUserToList(const CString& id) {
     const CString path = listPath();
     if (path.empty() || !IsStorableUserId(id) || !MayRewrite(path) ||

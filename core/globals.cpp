@@ -58,11 +58,7 @@ std::atomic<int> g_bAppAlive{0};
 std::atomic<int> g_bWorkerRun{0};
 
 CString UserFilePath(const CString& id, const char* extension) {
-    return UserFilePathIn(g_strUserDataDir, id, extension);
-}
-
-CString UserFilePathIn(const CString& folder, const CString& id, const char* extension) {
     if (!platform::IsSafeFileComponent(id))
         return CString();
-    return folder + "/" + id + extension;
+    return g_strUserDataDir + "/" + id + extension;
 }

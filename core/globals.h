@@ -46,5 +46,3 @@ extern std::atomic<int> g_bWorkerRun;
 // Builds a user's file path: g_strUserDataDir + "/" + id + extension. Returns ""
 // when the id may not become part of a path; nothing is then read or written.
 CString UserFilePath(const CString& id, const char* extension);
-// The same in another folder.
-CString UserFilePathIn(const CString& folder, const CString& id, const char* extension);

@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/data_manager.h"
@@ -295,98 +292,6 @@ TEST_F(CoreReadingsFile, MissingFolderIsNotCreated) {
     m_dm.m_vecReadings = {reading("121", 1, "201103050730", "098", 100)};
     EXPECT_FALSE(m_dm.SaveReadings());
     EXPECT_FALSE(qvtest::FileExists(m_env.root() + "/nowhere"));
-}
-
-// The start reads the current user's readings file in a thread of its own; the
-// first load takes what it read only while the file is as it was read.
-class ReadAhead : public CoreReadingsFile {
-protected:
-    void list(const char* text) { qvtest::WriteWholeFile(m_env.userDataDir() + "/user_info.ini", text); }
-    // Long enough for two records to be read: whatever changes after is newer.
-    void readAheadAndWait() {
-        CDataManager::ReadCurrentReadingsAhead(m_env.userDataDir());
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    static constexpr const char* kAliceCurrent =
-        "[User Count]\r\ncnt=2\r\ncurrent_user=alice\r\n[User Set]\r\nno1=bob\r\nno2=alice\r\n";
-};
-
-TEST_F(ReadAhead, TheFirstLoadGivesTheFileAsItIs) {
-    list(kAliceCurrent);
-    qvtest::WriteWholeFile(path(), "1211201103050730098100"
-                                   "0102201103040815120007");
-    readAheadAndWait();
-    m_dm.LoadReadings();
-    ASSERT_EQ(m_dm.m_vecReadings.size(), 2u);
-    expectSameReading(m_dm.m_vecReadings[0], reading("121", 1, "201103050730", "098", 100));
-    expectSameReading(m_dm.m_vecReadings[1], reading("010", 2, "201103040815", "120", 7));
-
-    // A file ending in part of a record loads as it reads and stays kept from writers.
-    qvtest::WriteWholeFile(path(), "1211201103050730098100"
-                                   "01022011");
-    readAheadAndWait();
-    m_dm.LoadReadings();
-    ASSERT_EQ(m_dm.m_vecReadings.size(), 1u);
-    EXPECT_FALSE(m_dm.SaveReadings());
-    EXPECT_EQ(qvtest::ReadWholeFile(path()), "121120110305073009810001022011");
-}
-
-TEST_F(ReadAhead, AFileChangedAfterTheReadIsReadAgain) {
-    list(kAliceCurrent);
-    const std::string newer = "0103201204010900150100";
-    const std::function<void()> changes[] = {
-        [&] { ASSERT_TRUE(platform::WriteFileAtomic(path(), newer)); },              // replaced
-        [&] { std::ofstream(path(), std::ios::binary | std::ios::trunc) << newer; }, // rewritten in place
-        [&] { std::filesystem::remove(path()); },
-    };
-    for (std::size_t c = 0; c < std::size(changes); ++c) {
-        qvtest::WriteWholeFile(path(), "1211201103050730098100");
-        readAheadAndWait();
-        changes[c]();
-        m_dm.LoadReadings();
-        if (c < 2) {
-            ASSERT_EQ(m_dm.m_vecReadings.size(), 1u) << c;
-            expectSameReading(m_dm.m_vecReadings[0], reading("010", 3, "201204010900", "150", 100));
-        } else {
-            EXPECT_TRUE(m_dm.m_vecReadings.empty());
-        }
-    }
-}
-
-TEST_F(ReadAhead, ALoadOfAnotherUserIsNotGivenIt) {
-    list(kAliceCurrent);
-    qvtest::WriteWholeFile(path(), "1211201103050730098100");
-    qvtest::WriteWholeFile(m_env.userDataDir() + "/bob.vxr", "0104201301011200200100");
-    readAheadAndWait();
-    g_strCurrentUser = "bob";
-    m_dm.LoadReadings();
-    ASSERT_EQ(m_dm.m_vecReadings.size(), 1u);
-    EXPECT_EQ(m_dm.m_vecReadings[0].m_strValue, "200");
-}
-
-TEST_F(ReadAhead, TheCurrentUserAsTheStartFindsHim) {
-    const struct {
-        const char* list; // nullptr: no user list
-        const char* current;
-    } cases[] = {
-        {nullptr, ""},
-        {"", ""},
-        {kAliceCurrent, "alice"},
-        {"[User Count]\r\ncnt=2\r\ncurrent_user=carol\r\n[User Set]\r\nno1=bob\r\nno2=alice\r\n", "bob"},
-        {"[User Count]\r\ncnt=2\r\n[User Set]\r\nno1=bob\r\nno2=alice\r\n", "bob"},
-    };
-    for (const auto& c : cases) {
-        std::filesystem::remove(m_env.userDataDir() + "/user_info.ini");
-        if (c.list)
-            list(c.list);
-        EXPECT_EQ(CDataManager::ListedCurrentUser(m_env.userDataDir()), c.current)
-            << (c.list ? c.list : "none");
-        // LoadUserList finds the same user.
-        if (c.list && *c.list) {
-            m_dm.LoadUserList();
-            EXPECT_EQ(g_strCurrentUser, c.current) << c.list;
-        }
-    }
 }
 
 // A file written before meter records were checked for calendar dates may hold
