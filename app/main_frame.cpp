@@ -448,9 +448,7 @@ void CMainFrame::OnClose() {
     m_aheadTimer->stop();
     g_bAppAlive = 0;
     g_dataManager.WriteCurrentUser();
-    // Every list writes its layout on closing, shown or not.
-    for (int i = 1; i < kSlotCount; ++i)
-        EnsureView(i);
+    // Every list made writes its layout; one never made has no layout that changed.
     for (CPaneView* v : m_pViews)
         if (v)
             v->OnFrameClosing();

@@ -10,7 +10,10 @@
 #include <QWindow>
 
 #include <cstdlib>
+#include <initializer_list>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main_frame.h"
@@ -403,7 +406,8 @@ TEST_F(ShownFrame, AScreenMadeAheadShowsTheProfileOfItsFirstVisit) {
 
 // The three lists write their layout when the program ends, also when their
 // screen was never shown.
-TEST_F(FrameCommands, ClosingWritesTheLayoutOfListsNeverShown) {
+TEST_F(ShownFrame, ClosingWritesTheLayoutOfListsNeverShown) {
+    ASSERT_TRUE(qvtest::WaitUntil([this] { return allScreensMade(); }, 5000));
     QCloseEvent ev;
     QApplication::sendEvent(m_frame.get(), &ev);
     for (int list : {1061, 1084, 1000}) {
@@ -420,6 +424,117 @@ TEST_F(FrameCommands, ClosingWritesTheLayoutOfListsNeverShown) {
             << list;
         platform::RegCloseKey(key);
     }
+}
+
+// The values of a saved column layout: type and bytes.
+using SavedValues = std::map<std::string, std::pair<DWORD, std::vector<BYTE>>>;
+
+std::vector<BYTE> Ints(std::initializer_list<int> values) {
+    std::vector<BYTE> bytes;
+    for (int v : values)
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(static_cast<BYTE>(static_cast<unsigned>(v) >> shift));
+    return bytes;
+}
+
+std::string LayoutKey(int list) {
+    return std::string(LIST_STATE_REGISTRY_KEY) + "\\" + std::to_string(list);
+}
+
+void WriteLayout(int list, const SavedValues& values) {
+    platform::HKEY key = nullptr;
+    ASSERT_EQ(platform::RegCreateKeyEx(platform::HKEY_CURRENT_USER, LayoutKey(list).c_str(), 0, nullptr,
+                                       platform::REG_OPTION_NON_VOLATILE, platform::KEY_WRITE, nullptr, &key,
+                                       nullptr),
+              platform::ERROR_SUCCESS);
+    for (const auto& [name, value] : values)
+        ASSERT_EQ(platform::RegSetValueEx(key, name.c_str(), 0, value.first, value.second.data(),
+                                          static_cast<DWORD>(value.second.size())),
+                  platform::ERROR_SUCCESS);
+    platform::RegCloseKey(key);
+}
+
+SavedValues ReadLayout(int list, const SavedValues& names) {
+    SavedValues found;
+    platform::HKEY key = nullptr;
+    if (platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, LayoutKey(list).c_str(), 0, platform::KEY_READ,
+                               &key) != platform::ERROR_SUCCESS)
+        return found;
+    for (const auto& entry : names) {
+        BYTE buffer[256];
+        DWORD size = sizeof buffer, type = 0;
+        if (platform::RegQueryValueEx(key, entry.first.c_str(), nullptr, &type, buffer, &size) ==
+            platform::ERROR_SUCCESS)
+            found[entry.first] = {type, std::vector<BYTE>(buffer, buffer + size)};
+    }
+    platform::RegCloseKey(key);
+    return found;
+}
+
+// A layout the user saved comes back unchanged from a session that made the
+// screens ahead but never showed them: reordered, widened and sorted columns,
+// and one hidden at width 0 at the end of the order.
+TEST(FrameLayouts, AScreenMadeAheadButNeverShownKeepsTheSavedLayout) {
+    qvtest::IsolatedEnvironment env;
+    qvtest::UseTestFolders(env);
+    qvtest::WriteFirstRunMark("0");
+    const std::vector<BYTE> dword2 = Ints({2}), dword1 = Ints({1}), dword0 = Ints({0});
+    const std::map<int, SavedValues> saved = {
+        {1000, // the download list: five columns
+         {{"ColumnCount", {platform::REG_DWORD, Ints({5})}},
+          {"ColumnOrder", {platform::REG_BINARY, Ints({0, 2, 1, 4, 3})}},
+          {"ColumnWidth", {platform::REG_BINARY, Ints({70, 170, 140, 130, 190})}},
+          {"ColumnVisible", {platform::REG_BINARY, Ints({1, 1, 1, 1, 1})}},
+          {"ColSortNum", {platform::REG_DWORD, dword2}},
+          {"ColSortDir", {platform::REG_DWORD, dword1}}}},
+        {1084, // the summary: nine columns, the last one hidden
+         {{"ColumnCount", {platform::REG_DWORD, Ints({9})}},
+          {"ColumnOrder", {platform::REG_BINARY, Ints({0, 2, 1, 3, 4, 5, 6, 7, 8})}},
+          {"ColumnWidth", {platform::REG_BINARY, Ints({150, 120, 120, 120, 120, 120, 120, 120, 0})}},
+          {"ColumnVisible", {platform::REG_BINARY, Ints({1, 1, 1, 1, 1, 1, 1, 1, 0})}},
+          {"ColSortNum", {platform::REG_DWORD, dword1}},
+          {"ColSortDir", {platform::REG_DWORD, dword0}}}},
+    };
+    for (const auto& [list, values] : saved)
+        WriteLayout(list, values);
+    {
+        ModalAnswerer none{qvtest::NoModalExpected{}};
+        CMainFrame frame;
+        frame.SendMessage(WM_FRAME_STARTUP, 0, 0);
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        ASSERT_TRUE(qvtest::WaitUntil(
+            [&] {
+                return frame.findChildren<CTevrinDownDataView*>().size() == 1 &&
+                       frame.findChildren<CTevrinSummaryView*>().size() == 1;
+            },
+            5000));
+        QCloseEvent ev;
+        QApplication::sendEvent(&frame, &ev);
+    }
+    for (const auto& [list, values] : saved) {
+        const SavedValues after = ReadLayout(list, values);
+        for (const auto& [name, value] : values) {
+            ASSERT_EQ(after.count(name), 1u) << list << " " << name;
+            EXPECT_EQ(after.at(name).first, value.first) << list << " " << name;
+            EXPECT_EQ(after.at(name).second, value.second) << list << " " << name;
+        }
+    }
+    qvtest::ClearDataManager();
+    unsetenv("XDG_RUNTIME_DIR");
+}
+
+// A close before any screen but the start page was made makes none of them.
+TEST_F(FrameCommands, ClosingMakesNoScreenThatWasNeverMade) {
+    QCloseEvent ev;
+    QApplication::sendEvent(m_frame.get(), &ev);
+    EXPECT_EQ(m_frame->findChildren<CTevrinAllDataView*>().size(), 0);
+    EXPECT_EQ(m_frame->findChildren<CTevrinSummaryView*>().size(), 0);
+    EXPECT_EQ(m_frame->findChildren<CTevrinDownDataView*>().size(), 0);
+    platform::HKEY key = nullptr;
+    const std::string path = std::string(LIST_STATE_REGISTRY_KEY) + "\\1061";
+    EXPECT_NE(platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, path.c_str(), 0, platform::KEY_READ, &key),
+              platform::ERROR_SUCCESS);
 }
 
 // Screens whose background pictures hold the same bytes share one decoded copy,
