@@ -1,14 +1,12 @@
 // The start goal's reference: a bare Qt window showing one full-window picture,
 // the start page's background, at the frame's size. Started by
-// bench_screen_goals as the program is, it prints the wall clock (wall_clock.h)
-// at the end of its first complete paint and ends.
+// bench_screen_goals as the program is, it hands over the wall clock
+// (wall_clock.h) at the end of its first complete paint and ends.
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
-
-#include <cstdio>
 
 #include "bench/repaint_probe.h"
 #include "res/res_init.h"
@@ -47,6 +45,6 @@ int main(int argc, char** argv) {
     const double painted = qvbench::FirstCompletePaintMs(counter);
     if (painted < 0)
         return 1;
-    std::printf("%f\n", painted);
+    qvbench::PutFigure(painted);
     return 0;
 }

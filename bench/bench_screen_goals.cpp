@@ -88,8 +88,8 @@ long ResidentKb() {
 // The program's start in the order of its main and its application object: the
 // application's look, the frame made, the folders, the language texts (the
 // application object's own), the frame shown, then its start-up message. Only
-// the single-instance lock and the installation values are left out. Prints the
-// figures of the mode: the wall clock at the start page's last repaint; the
+// the single-instance lock and the installation values are left out. Hands over
+// the figures of the mode: the wall clock at the start page's last repaint; the
 // first visits' times; or the resident kB after every screen.
 int RunChild(int argc, char** argv, const std::string& mode) {
     QApplication qapp(argc, argv);
@@ -111,7 +111,7 @@ int RunChild(int argc, char** argv, const std::string& mode) {
     if (painted < 0)
         return 1;
     if (mode == "start") {
-        std::printf("%f\n", painted);
+        qvbench::PutFigure(painted);
         return 0;
     }
     if (mode == "visits") {
@@ -120,9 +120,8 @@ int RunChild(int argc, char** argv, const std::string& mode) {
             const double click = WallMs();
             frame.SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, slot);
             const double shown = qvbench::LastRepaintMs(counter);
-            std::printf("%f ", shown - click);
+            qvbench::PutFigure(shown - click);
         }
-        std::printf("\n");
         return 0;
     }
     for (int slot = FC_SHOW_DOWNLOAD; slot <= FC_SHOW_SUMMARY; ++slot) {
@@ -132,7 +131,7 @@ int RunChild(int argc, char** argv, const std::string& mode) {
     frame.SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, FC_SHOW_MAIN);
     qvbench::LastRepaintMs(counter);
     UserPause();
-    std::printf("%ld\n", ResidentKb());
+    qvbench::PutFigure(static_cast<double>(ResidentKb()));
     return 0;
 }
 
@@ -185,8 +184,8 @@ std::string Beside(const std::string& name) {
     return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
 }
 
-// One fresh process, started without a shell: the figures it prints, and in
-// started the wall clock just before it was spawned.
+// One fresh process, started without a shell: the figures it hands over
+// (PutFigure), and in started the wall clock just before it was spawned.
 std::vector<double> Run(const std::vector<std::string>& args, Readings held, double& started) {
     std::vector<char*> argv;
     for (const std::string& a : args)
@@ -198,9 +197,11 @@ std::vector<double> Run(const std::vector<std::string>& args, Readings held, dou
         return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    // In this order, whichever of the pipe's ends was given the figures' number.
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, out[1]);
+    posix_spawn_file_actions_adddup2(&actions, out[1], qvbench::kFiguresFd);
+    if (out[1] != qvbench::kFiguresFd)
+        posix_spawn_file_actions_addclose(&actions, out[1]);
     pid_t pid = 0;
     started = WallMs();
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
