@@ -1,5 +1,6 @@
 // Entry point of Quorvane.
 
+#include <QAccessible>
 #include <QApplication>
 
 #include <system_error>
@@ -9,16 +10,16 @@
 #include "platform/qt/message_box.h"
 #include "platform/qt/platform_qt.h"
 #include "res/res_init.h"
-#include "views/tevrin_main_view.h"
 
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     SetUpApplicationLook();
     QvInitResources();
+    // Qt's accessibility bridge starts its thread now, before any of the
+    // program's own: a start short of threads then fails on a thread of ours,
+    // which is told, and not inside Qt, which would wait for it for ever.
+    QAccessible::isActive();
     try {
-        // The start page's pictures decode while the frame and the texts are made.
-        QvPicturesAhead startPictures(CTevrinMainView::Pictures());
-
         CQuorvaneApp app;
         if (!app.InitInstance())
             return app.ExitInstance();

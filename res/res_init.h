@@ -3,9 +3,6 @@
 #include <QImage>
 #include <QString>
 
-#include <memory>
-#include <vector>
-
 // Registers the compiled-in art; the resource lives in a static library, so the
 // program and the tests call this once before the first image is loaded.
 void QvInitResources();
@@ -20,28 +17,3 @@ QString ResourcePath(const char* type, unsigned id);
 // shares that one copy (a QImage copy shares the pixels until it is written to),
 // and resources holding the same bytes share one decoded copy. UI thread only.
 QImage QvPicture(const char* type, unsigned id);
-
-// One picture of the art: its resource type and id.
-struct QvPictureId {
-    const char* type;
-    unsigned id;
-};
-
-// Decodes the given pictures in a thread of its own while the UI thread goes on
-// (a start has the frame and the language texts to make meanwhile). QvPicture of
-// any of them waits for that thread and then keeps its pictures as if it had
-// decoded them itself: the same pictures, and those of identical bytes still
-// share one copy. One at a time; made, asked and ended on the UI thread. The end
-// waits for the thread, so none outlives the program's start.
-class QvPicturesAhead {
-public:
-    explicit QvPicturesAhead(std::vector<QvPictureId> pictures);
-    ~QvPicturesAhead();
-    QvPicturesAhead(const QvPicturesAhead&) = delete;
-    QvPicturesAhead& operator=(const QvPicturesAhead&) = delete;
-
-    struct Batch;
-
-private:
-    std::unique_ptr<Batch> m_batch;
-};

@@ -52,15 +52,6 @@ CTevrinMainView::CTevrinMainView(QWidget* parent) : CPaneView(IDB_START_PAGE_BG,
     m_pLogo->installEventFilter(this);
 }
 
-std::vector<QvPictureId> CTevrinMainView::Pictures() {
-    std::vector<QvPictureId> pictures = {{"BITMAP", IDB_START_PAGE_BG}};
-    for (const NavButton& b : kButtons)
-        pictures.push_back({"PNG", b.picture});
-    pictures.push_back({"BITMAP", IDB_HOME_HIGHLIGHTED});
-    pictures.push_back({"BITMAP", IDB_LOGO});
-    return pictures;
-}
-
 CImageButton* CTevrinMainView::Button(int id) const {
     for (int i = 0; i < 4; ++i)
         if (kButtons[i].id == id)

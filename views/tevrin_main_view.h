@@ -3,10 +3,7 @@
 // opens the About box. Each activation checks the first-run mark and, while it
 // is set, opens the user settings.
 
-#include <vector>
-
 #include "controls/background_painter.h"
-#include "res/res_init.h"
 #include "views/pane_view.h"
 
 class CImageButton;
@@ -23,9 +20,6 @@ public:
     static constexpr int IDC_LOGO = 1208;
 
     explicit CTevrinMainView(QWidget* parent = nullptr);
-
-    // The pictures the start page shows, for a start to decode ahead.
-    static std::vector<QvPictureId> Pictures();
 
     void OnInitialUpdate() override;
     void OnActivateView(BOOL activate, CPaneView* activated, CPaneView* deactivated) override;
