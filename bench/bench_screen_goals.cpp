@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
@@ -86,15 +87,17 @@ long ResidentKb() {
 }
 
 // The program's start in the order of its main and its application object: the
-// application's look, the frame made, the folders, the language texts (the
-// application object's own), the frame shown, then its start-up message. Only
-// the single-instance lock and the installation values are left out. Hands over
-// the figures of the mode: the wall clock at the start page's last repaint; the
-// first visits' times; or the resident kB after every screen.
+// application's look, Qt's accessibility started, the frame made, the folders,
+// the language texts (the application object's own), the frame shown, then its
+// start-up message. Only the single-instance lock and the installation values
+// are left out. Hands over the figures of the mode: the wall clock at the start
+// page's last repaint; the first visits' times; or the resident kB after every
+// screen.
 int RunChild(int argc, char** argv, const std::string& mode) {
     QApplication qapp(argc, argv);
     SetUpApplicationLook();
     QvInitResources();
+    QAccessible::isActive();
     PaintCounter counter;
     qapp.installEventFilter(&counter);
     CQuorvaneApp app;
