@@ -152,7 +152,7 @@ TEST_F(FrameEnv, FirstStartWritesTheFirstRunMark) {
     });
     CQuorvaneApp app;
     ASSERT_TRUE(app.InitInstance());
-    QTRY_VERIFY_WITH_TIMEOUT(settingsOpened, 5000);
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return settingsOpened; }, 5000));
     using namespace platform;
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\VelmoraSoft\\DuzaravSW", 0, KEY_READ, &key),
