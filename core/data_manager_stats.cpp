@@ -2,7 +2,6 @@
 // period totals and the per-slot, per-day and per-day-and-slot tables.
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -119,16 +118,22 @@ bool recordDay(const char* p, long& day) {
     return true;
 }
 
-// Nothing of an earlier computation is left. A day list keeps its capacity, so
-// a repeated period appends its entries without allocating.
+// How many days of the per-day tables the last computation wrote; the days past
+// them are empty. All of them before the first computation.
+long g_daysWritten = STAT_DAYS;
+
+// Nothing of an earlier computation is left. Only the days it wrote are cleared:
+// all 1,100 of them are most of a short period's cost, more so after a load has
+// pushed them out of the cache. A day list keeps its capacity, so a repeated
+// period appends its entries without allocating.
 void clearTables() {
     for (SlotStats& s : g_slotStats)
         s = SlotStats();
-    std::fill(std::begin(g_dayStats), std::end(g_dayStats), SlotStats());
+    std::fill(g_dayStats, g_dayStats + g_daysWritten, SlotStats());
     for (auto& row : g_slotDayStats)
-        std::fill(std::begin(row), std::end(row), SlotStats());
-    for (auto& list : g_dayReadings)
-        list.clear();
+        std::fill(row, row + g_daysWritten, SlotStats());
+    std::for_each(g_dayReadings, g_dayReadings + g_daysWritten, [](auto& list) { list.clear(); });
+    g_daysWritten = 0;
     PeriodTotals::m_excess = PeriodBand();
     PeriodTotals::m_target = PeriodBand();
     PeriodTotals::m_below = PeriodBand();
@@ -258,9 +263,14 @@ void slotStarts(const UserProfile& profile, int (&slotFrom)[STAT_SLOTS]) {
         slotFrom[k] = 60 * profile.m_dtSlotStart[k].GetHour();
 }
 
-// A date as the eight digits a reading's key begins with.
+// A date as the eight digits a reading's key begins with, the year zero-padded.
+// Written out by hand: the C library's formatting is a lot of code to bring back
+// into the cache for the first computation after a load.
 void dateKey(const COleDateTime& date, char (&key)[9]) {
-    std::snprintf(key, sizeof key, "%04d%02d%02d", date.GetYear(), date.GetMonth(), date.GetDay());
+    const int digits = date.GetYear() * 10000 + date.GetMonth() * 100 + date.GetDay();
+    for (int i = 7, rest = digits; i >= 0; --i, rest /= 10)
+        key[i] = static_cast<char>('0' + rest % 10);
+    key[8] = '\0';
 }
 
 // Reading i of the user's readings, on day d of the period, into every table it
@@ -332,6 +342,7 @@ int CDataManager::CalcStatistics() {
     const PeriodDays days = periodDays();
     const long dayCount = days.dayCount;
     PeriodState::m_nDayCount = static_cast<int>(dayCount);
+    g_daysWritten = dayCount;
     if (dayCount == 0)
         return 1;
 
