@@ -329,17 +329,8 @@ std::vector<LangSectionRef> LangGlobalSections() {
 }
 
 CString FillText(const CString& text, const CString& value) {
-    CString out;
-    out.reserve(text.size() + value.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text.compare(i, 2, "%1") == 0) {
-            out += value;
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
+    // A "%2" filled with itself stays as it stood.
+    return FillText(text, value, "%2");
 }
 
 CString FillText(const CString& text, const CString& value1, const CString& value2) {

@@ -68,20 +68,13 @@ CString MmolText(double mmol) {
 }
 
 bool ParseMmolText(const CString& text, double& mmol) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (begin < end && blank(text[begin]))
-        ++begin;
-    while (end > begin && blank(text[end - 1]))
-        --end;
+    const CString trimmed = platform::Trim(text);
     // Digits with at most one decimal sign among or after them; written with a
     // point for the conversion, which reads no locale.
     std::string number;
     bool digits = false;
     bool sign = false;
-    for (std::size_t i = begin; i < end; ++i) {
-        const char c = text[i];
+    for (const char c : trimmed) {
         if (c >= '0' && c <= '9') {
             digits = true;
             number += c;

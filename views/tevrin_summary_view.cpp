@@ -102,13 +102,6 @@ const CTevrinReviewView::Layout kLayout = {
 
 constexpr COLORREF kStripeBack = 0xC0C0C0; // RGB(192, 192, 192)
 
-CString Trimmed(const CString& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == CString::npos)
-        return CString();
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 CString Number(int mgdl, GlucoseUnit unit) {
     return GlucoseText(mgdl, unit, GlucoseForm::Number);
 }
@@ -328,7 +321,7 @@ void CTevrinSummaryView::UpdateSummaryTexts() {
     const int below = PeriodTotals::m_below.m_nCount;
     // The distribution's figures by their row and their column: the number of
     // readings, then the share.
-    auto inRow = [](const CString& row, const char* column) { return Trimmed(row) + ", " + column; };
+    auto inRow = [](const CString& row, const char* column) { return platform::Trim(row) + ", " + column; };
     set(IDC_COUNT_ABOVE, inRow(aboveLabel, counted.c_str()), platform::Format("%d", above));
     set(IDC_COUNT_WITHIN, inRow(withinLabel, counted.c_str()), platform::Format("%d", within));
     set(IDC_COUNT_BELOW, inRow(belowLabel, counted.c_str()), platform::Format("%d", below));
