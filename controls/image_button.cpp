@@ -88,6 +88,11 @@ void CImageButton::SetBackground(const QImage& hostBackground, const QPoint& ori
 }
 
 void CImageButton::Invalidate() {
+    // Looks not rendered since the last change are due to be painted already:
+    // the host's first erase, which hands every button its background, would
+    // otherwise paint the screen a second time.
+    if (!m_bRendered)
+        return;
     m_bRendered = FALSE;
     update();
 }

@@ -13,6 +13,7 @@
 
 #include "controls/background_painter.h"
 #include "controls/image_button.h"
+#include "testsupport/paint_counter.h"
 
 namespace {
 
@@ -368,4 +369,28 @@ TEST(HostBackgroundPattern, EachButtonGetsThePiecesUnderIt) {
     const int before = host.inside->GetRenderCount();
     host.grab();
     EXPECT_EQ(host.inside->GetRenderCount(), before);
+}
+
+// The host's first paint hands each button its first background, and the button
+// is painted right after in that same paint: no second paint of the screen follows.
+// A new background later still shows.
+TEST(HostBackgroundPattern, AHostShownPaintsItsButtonsOnce) {
+    PatternHost host;
+    qvpaint::PaintCounter hostPaints;
+    qvpaint::PaintCounter buttonPaints;
+    host.installEventFilter(&hostPaints);
+    host.inside->installEventFilter(&buttonPaints);
+    host.show();
+    qvpaint::HandleEventsUntilNoPaint(buttonPaints, [] {});
+    EXPECT_EQ(hostPaints.paints, 1);
+    EXPECT_EQ(buttonPaints.paints, 1);
+    EXPECT_EQ(host.inside->GetRenderCount(), 1);
+
+    QImage other = HostBackground(60, 40);
+    other.fill(qRgb(1, 2, 3));
+    host.painter.SetBitmap(other);
+    host.update();
+    qvpaint::HandleEventsUntilNoPaint(buttonPaints, [] {});
+    EXPECT_EQ(host.inside->GetRenderCount(), 2);
+    EXPECT_EQ(host.grab().toImage().pixel(QPoint(10, 10) + kClearPixel), qRgb(1, 2, 3));
 }
