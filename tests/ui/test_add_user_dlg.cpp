@@ -145,7 +145,7 @@ TEST_F(AddUserDlgTest, ABirthDateTypedAfterOneClickIsStored) {
         qvtest::ModalAnswerer answerer;
         CAddUserDlg dlg;
         fill(dlg, "carl", "Carl Berg", 0, dlg.BirthPicker()->GetWindowText().c_str());
-        qvtest::ClickDateField(dlg.BirthPicker(), 0);
+        qvtest::ClickDateTimeField(dlg.BirthPicker(), 0);
         QTest::keyClicks(dlg.BirthPicker(), c.digits);
         dlg.OnAdd();
         ASSERT_EQ(dlg.result(), QDialog::Accepted);

@@ -105,7 +105,7 @@ TEST(DateTimeCtrl, AClickPicksThePartThatDigitsReplace) {
         ctrl->setGeometry(10, 10, 120, 25);
         ctrl->SetDateFormat(c.format);
         ctrl->SetTime(COleDateTime(2026, 12, 16, 0, 0, 0));
-        qvtest::ClickDateField(ctrl, c.clickAt);
+        qvtest::ClickDateTimeField(ctrl, c.clickAt);
         ASSERT_TRUE(ctrl->hasFocus());
         QTest::keyClicks(QApplication::focusWidget(), c.typed);
         EXPECT_EQ(ctrl->GetWindowText(), c.shown);

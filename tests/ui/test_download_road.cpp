@@ -52,19 +52,7 @@ std::vector<std::string> fileRecords(const std::string& bytes) {
 class DownloadRoad : public ::testing::Test {
 protected:
     void startWith(const std::vector<std::string>& simOptions) {
-        qvtest::UseTestFolders(m_env);
-        qvtest::WriteFirstRunMark("0");
-        std::string ini = g_strUserDataDir + "/user_info.ini";
-        platform::WritePrivateProfileString("User Count", "cnt", "2", ini.c_str());
-        platform::WritePrivateProfileString("User Count", "current_user", "anna", ini.c_str());
-        platform::WritePrivateProfileString("User Set", "no1", "anna", ini.c_str());
-        platform::WritePrivateProfileString("User Set", "no2", "ben", ini.c_str());
-        g_dataManager.m_vecDownloaded.clear();
-        g_dataManager.LoadLanguageList();
-        ASSERT_EQ(g_nCurrentLang, 1);
-        g_dataManager.LoadQuestionTexts(g_nCurrentLang);
-        g_dataManager.LoadTotalSetTexts(g_nCurrentLang);
-        g_dataManager.LoadGeneralTexts(g_nCurrentLang);
+        ASSERT_NO_FATAL_FAILURE(qvtest::AnnaAndBenBeforeADownload(m_env));
 
         m_sim = std::make_unique<qvsim::MeterSimProcess>(simOptions);
         ASSERT_TRUE(m_sim->Started());

@@ -374,7 +374,7 @@ TEST_F(ManualInputDlgTest, ADateTypedAfterOneClickIsTheReadingsDate) {
         g_dataManager.m_profile.m_nDateFormat = c.format;
         g_dataManager.m_vecReadings.clear();
         CManualInputDlg dlg;
-        qvtest::ClickDateField(dlg.DateCtrl(), 0);
+        qvtest::ClickDateTimeField(dlg.DateCtrl(), 0);
         QTest::keyClicks(dlg.DateCtrl(), c.digits);
         dlg.TimeCtrl()->setTime(QTime(7, 30));
         dlg.ValueEdit()->setText(QStringLiteral("98"));

@@ -18,7 +18,6 @@
 #include "core/language_tables.h"
 #include "core/serial_port.h"
 #include "platform/file_io.h"
-#include "platform/profile_ini.h"
 #include "tests/test_support.h"
 #include "tests/ui/ui_test_support.h"
 #include "testsupport/meter_sim_runner.h"
@@ -50,21 +49,7 @@ protected:
         unsetenv("XDG_RUNTIME_DIR");
     }
 
-    void writeUsers() {
-        qvtest::UseTestFolders(m_env);
-        qvtest::WriteFirstRunMark("0");
-        const std::string ini = g_strUserDataDir + "/user_info.ini";
-        platform::WritePrivateProfileString("User Count", "cnt", "2", ini.c_str());
-        platform::WritePrivateProfileString("User Count", "current_user", "anna", ini.c_str());
-        platform::WritePrivateProfileString("User Set", "no1", "anna", ini.c_str());
-        platform::WritePrivateProfileString("User Set", "no2", "ben", ini.c_str());
-        g_dataManager.m_vecDownloaded.clear();
-        g_dataManager.LoadLanguageList();
-        ASSERT_EQ(g_nCurrentLang, 1);
-        g_dataManager.LoadQuestionTexts(g_nCurrentLang);
-        g_dataManager.LoadTotalSetTexts(g_nCurrentLang);
-        g_dataManager.LoadGeneralTexts(g_nCurrentLang);
-    }
+    void writeUsers() { ASSERT_NO_FATAL_FAILURE(qvtest::AnnaAndBenBeforeADownload(m_env)); }
     void startFrame() {
         qvtest::ModalAnswerer none{qvtest::NoModalExpected{}};
         m_frame = std::make_unique<CMainFrame>();

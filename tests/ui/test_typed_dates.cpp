@@ -43,17 +43,6 @@ public:
     void SetProcessText(const CString&) override {}
 };
 
-// One click of the left button on the character at charIndex of a time field.
-void ClickTimeField(QTimeEdit* field, int charIndex) {
-    qvtest::ShowActive(field->window());
-    QLineEdit* edit = field->findChild<QLineEdit*>();
-    const int y = edit->height() / 2;
-    int x = 0;
-    while (x < edit->width() && edit->cursorPositionAt(QPoint(x + 1, y)) <= charIndex)
-        ++x;
-    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, y));
-}
-
 } // namespace
 
 TEST(TypedDates, DigitsAfterAClickAreTakenWholeOrTheFieldShowsWhatHoldsThen) {
@@ -97,7 +86,7 @@ TEST(TypedDates, DigitsAfterAClickAreTakenWholeOrTheFieldShowsWhatHoldsThen) {
         const int at = c.clicked == Year    ? kYearFirst[c.format]
                        : c.clicked == Month ? kMonthAt[c.format]
                                             : kDayAt[c.format];
-        qvtest::ClickDateField(ctrl, at);
+        qvtest::ClickDateTimeField(ctrl, at);
         QTest::keyClicks(QApplication::focusWidget(), c.digits);
         EXPECT_EQ(ctrl->GetWindowText(), c.shown);
         // Leaving the field keeps it: what it shows is what the dialog reads.
@@ -134,7 +123,7 @@ TEST(TypedDates, ArrowKeysStepThePartThatTypingLeftSelected) {
         ctrl->setGeometry(10, 10, 140, 25);
         ctrl->SetDateFormat(c.format);
         ctrl->SetTime(COleDateTime(2011, 3, 5, 0, 0, 0));
-        qvtest::ClickDateField(ctrl, c.clickAt);
+        qvtest::ClickDateTimeField(ctrl, c.clickAt);
         QTest::keyClicks(QApplication::focusWidget(), c.digits);
         QTest::keyClick(QApplication::focusWidget(), c.key);
         EXPECT_EQ(ctrl->GetWindowText(), c.shown);
@@ -153,7 +142,7 @@ TEST(TypedDates, F4AndAltDownOpenTheCalendarOnTheFieldsDate) {
         ctrl->setGeometry(10, 10, 140, 25);
         ctrl->SetDateFormat(2);
         ctrl->SetTime(COleDateTime(1968, 4, 12, 0, 0, 0));
-        qvtest::ClickDateField(ctrl, kMonthAt[2]);
+        qvtest::ClickDateTimeField(ctrl, kMonthAt[2]);
         QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
         QWidget* popup = QApplication::activePopupWidget();
         ASSERT_NE(popup, nullptr);
@@ -190,7 +179,7 @@ TEST(TypedTimes, DigitsAfterAClickOrSelectingAllSetTheTime) {
         field->setGeometry(10, 10, 100, 25);
         SetClockFormat(field, c.b24Hour);
         field->setTime(c.before);
-        ClickTimeField(field, c.how == ClickMinute ? 3 : 0);
+        qvtest::ClickDateTimeField(field, c.how == ClickMinute ? 3 : 0);
         if (c.how == SelectAll)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(QApplication::focusWidget(), c.digits);
@@ -243,10 +232,10 @@ TEST_F(TypedDatesInDialogs, TheSettingsStoreTheBirthDateAndMealTimeTyped) {
     qvtest::ModalAnswerer answerer;
     CUserSettingsDlg dlg;
     ASSERT_EQ(dlg.BirthPicker()->GetWindowText(), "12/04/1968");
-    qvtest::ClickDateField(dlg.BirthPicker(), kDayAt[2]);
+    qvtest::ClickDateTimeField(dlg.BirthPicker(), kDayAt[2]);
     QTest::keyClicks(QApplication::focusWidget(), "31011970");
     // Breakfast lies between 05:00 and 11:00.
-    ClickTimeField(dlg.MealTimeEdit(0), 0);
+    qvtest::ClickDateTimeField(dlg.MealTimeEdit(0), 0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(QApplication::focusWidget(), "0630");
     dlg.OnSave();
@@ -260,9 +249,9 @@ TEST_F(TypedDatesInDialogs, TheSettingsStoreTheBirthDateAndMealTimeTyped) {
 TEST_F(TypedDatesInDialogs, AReadingTakesTheDateAndTimeTyped) {
     CManualInputDlg dlg;
     dlg.DateCtrl()->SetTime(COleDateTime(2025, 9, 30, 0, 0, 0));
-    qvtest::ClickDateField(dlg.DateCtrl(), kDayAt[2]);
+    qvtest::ClickDateTimeField(dlg.DateCtrl(), kDayAt[2]);
     QTest::keyClicks(QApplication::focusWidget(), "31102025");
-    ClickTimeField(dlg.TimeCtrl(), 0);
+    qvtest::ClickDateTimeField(dlg.TimeCtrl(), 0);
     QTest::keyClicks(QApplication::focusWidget(), "0930");
     dlg.ValueEdit()->setText(QStringLiteral("98"));
     dlg.MealCombo()->setCurrentIndex(1);
@@ -279,7 +268,7 @@ TEST_F(TypedDatesInDialogs, ANewUserTakesTheBirthDateTyped) {
     dlg.NameEdit()->setText(QStringLiteral("Carl Berg"));
     // The current user's birth date, 12 April 1968, through 31 April 1968.
     ASSERT_EQ(dlg.BirthPicker()->GetWindowText(), "12/04/1968");
-    qvtest::ClickDateField(dlg.BirthPicker(), kDayAt[2]);
+    qvtest::ClickDateTimeField(dlg.BirthPicker(), kDayAt[2]);
     QTest::keyClicks(QApplication::focusWidget(), "31011970");
     dlg.OnAdd();
     ASSERT_EQ(dlg.result(), QDialog::Accepted);

@@ -382,9 +382,9 @@ TEST_F(UserSettingsDlgTest, DatesTypedAfterOneClickAreSaved) {
         ASSERT_TRUE(saveDatesInFormat(c.format));
         qvtest::ModalAnswerer answerer;
         CUserSettingsDlg dlg;
-        qvtest::ClickDateField(dlg.BirthPicker(), 0);
+        qvtest::ClickDateTimeField(dlg.BirthPicker(), 0);
         QTest::keyClicks(dlg.BirthPicker(), c.birthDigits);
-        qvtest::ClickDateField(dlg.DiagnosedPicker(), 0);
+        qvtest::ClickDateTimeField(dlg.DiagnosedPicker(), 0);
         QTest::keyClicks(dlg.DiagnosedPicker(), c.diagnosedDigits);
         dlg.OnSave();
         ASSERT_EQ(dlg.result(), QDialog::Accepted);

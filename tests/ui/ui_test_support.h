@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QEventLoop>
 #include <QHeaderView>
@@ -31,6 +32,7 @@
 #include "core/newest_reading.h"
 #include "core/statistics_tables.h"
 #include "platform/file_io.h"
+#include "platform/profile_ini.h"
 #include "platform/qt/platform_qt.h"
 #include "platform/registry.h"
 #include "tests/test_support.h"
@@ -155,10 +157,10 @@ inline bool ShowActive(QWidget* window) {
     return QTest::qWaitForWindowActive(window);
 }
 
-// One click of the left button on the character at charIndex of a date field's
-// text, as a user points at a part of the date; the field's window is shown and
+// One click of the left button on the character at charIndex of a date or time
+// field's text, as a user points at a part of it; the field's window is shown and
 // made active first, so that the click gives the field the focus.
-inline void ClickDateField(QDateEdit* field, int charIndex) {
+inline void ClickDateTimeField(QDateTimeEdit* field, int charIndex) {
     ShowActive(field->window());
     QLineEdit* edit = field->findChild<QLineEdit*>();
     const int y = edit->height() / 2;
@@ -289,6 +291,24 @@ inline void LoadAllTexts(int lang) {
     g_dataManager.LoadSummarySetTexts(lang);
     g_dataManager.LoadGraphTexts(lang);
     g_dataManager.LoadMessageTexts(lang);
+}
+
+// anna (current) and ben in the user list, no download held, and the English
+// texts a download shows: where a meter's download starts from.
+inline void AnnaAndBenBeforeADownload(const IsolatedEnvironment& env) {
+    UseTestFolders(env);
+    WriteFirstRunMark("0");
+    const std::string ini = g_strUserDataDir + "/user_info.ini";
+    platform::WritePrivateProfileString("User Count", "cnt", "2", ini.c_str());
+    platform::WritePrivateProfileString("User Count", "current_user", "anna", ini.c_str());
+    platform::WritePrivateProfileString("User Set", "no1", "anna", ini.c_str());
+    platform::WritePrivateProfileString("User Set", "no2", "ben", ini.c_str());
+    g_dataManager.m_vecDownloaded.clear();
+    g_dataManager.LoadLanguageList();
+    ASSERT_EQ(g_nCurrentLang, 1);
+    g_dataManager.LoadQuestionTexts(g_nCurrentLang);
+    g_dataManager.LoadTotalSetTexts(g_nCurrentLang);
+    g_dataManager.LoadGeneralTexts(g_nCurrentLang);
 }
 
 // English texts, bob and anna with their profiles saved, anna current with one
