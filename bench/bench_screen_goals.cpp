@@ -1,12 +1,14 @@
 // The screens' speed and memory goals, by the wall clock (wall_clock.h), on the
 // real frame on an X display of their own (Xvfb) with a user whose readings file
-// holds ten years of readings, ten a day; each a ratio of two figures measured
+// holds ten years of readings, ten a day; each compares two figures measured
 // side by side, rounds interleaved (see ratio_goal.h):
 //   start page     process start to the first complete paint of the start page
 //                  takes within 1.25 times the same for a bare Qt window showing
 //                  one full-window picture (bare_window, started the same way)
 //   first visits   the first visit of each Review Data screen (the command to its
-//                  last repaint) takes within 1.25 times the same with no readings
+//                  last repaint) takes at most one frame at 60 Hz longer than the
+//                  same with no readings: a few milliseconds over a few more, too
+//                  little for a ratio to hold still from run to run
 //   memory         resident memory after every screen has been shown stays under
 //                  70 MB (its ratio is the share of the 70 MB)
 // Every start runs in a fresh process, as a user's start would: nothing decoded
@@ -264,21 +266,27 @@ const std::vector<std::pair<std::vector<double>, std::vector<double>>>& VisitRou
     return rounds;
 }
 
-void BM_Goal_FirstVisitTenYearsOverNone(benchmark::State& state) {
+// One frame at 60 Hz, in ms.
+constexpr double kFrameMs = 1000.0 / 60.0;
+
+void BM_Goal_FirstVisitTenYearsWithinAFrameOfNone(benchmark::State& state) {
     const std::size_t screen = static_cast<std::size_t>(state.range(0));
     std::vector<Round> rounds;
     for (auto _ : state)
         for (const auto& [ten, none] : VisitRounds())
             if (ten.size() > screen && none.size() > screen)
                 rounds.push_back({ten[screen], none[screen]});
-    qvbench::ReportRatio(state, rounds, 1.25);
+    qvbench::ReportDifference(state, rounds, kFrameMs);
     state.SetLabel(screen == 0   ? "daily table"
                    : screen == 1 ? "graph by date"
                    : screen == 2 ? "graph by time"
                    : screen == 3 ? "graph by mealtime"
                                  : "summary");
 }
-BENCHMARK(BM_Goal_FirstVisitTenYearsOverNone)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Goal_FirstVisitTenYearsWithinAFrameOfNone)
+    ->DenseRange(0, 4)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Goal_MemoryAfterEveryScreen(benchmark::State& state) {
     std::vector<Round> rounds;

@@ -1,8 +1,9 @@
 #pragma once
-// The speed goals are ratios of two figures measured side by side in one run, by
-// the wall clock (wall_clock.h), rounds interleaved, so that they hold on a busy
-// or a slow machine. A goal benchmark reports its ratio,
-// the goal and FAIL (1 when the ratio is over the goal) as counters, and the
+// The speed goals compare two figures measured side by side in one run, by the
+// wall clock (wall_clock.h), rounds interleaved, so that they hold on a busy or a
+// slow machine: most as a ratio, and a goal whose figures are too small for a
+// ratio to be steady as a difference. A goal benchmark reports its ratio or
+// difference, the goal and FAIL (1 when it is over the goal) as counters, and the
 // program ends with a non-zero exit code when any goal was missed.
 
 #include <benchmark/benchmark.h>
@@ -24,31 +25,51 @@ struct Round {
     double reference;
 };
 
-// The median of the rounds' ratios, reported against its goal with the medians
-// of the two figures (in ms, or the unit given).
-inline void ReportRatio(benchmark::State& state, const std::vector<Round>& rounds, double goal,
-                        const std::string& unit = "ms") {
+// The median of figure over the rounds.
+template <typename Figure> double MedianOf(const std::vector<Round>& rounds, Figure figure) {
+    std::vector<double> v;
+    for (const Round& r : rounds)
+        v.push_back(figure(r));
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Reports the median of the rounds' comparison (name: their ratio or their
+// difference) against its goal, with the medians of the two figures (in ms, or
+// the unit given).
+template <typename Compare>
+void ReportGoal(benchmark::State& state, const std::vector<Round>& rounds, const std::string& name,
+                Compare compare, double goal, const std::string& unit) {
     if (rounds.empty()) {
         // No round came back (a child that failed): a goal not shown to be met.
         state.SkipWithError("no round measured");
         ++MissedGoals();
         return;
     }
-    auto median = [&](auto figure) {
-        std::vector<double> v;
-        for (const Round& r : rounds)
-            v.push_back(figure(r));
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    const double ratio = median([](const Round& r) { return r.measured / r.reference; });
-    state.counters["measured_" + unit] = median([](const Round& r) { return r.measured; });
-    state.counters["reference_" + unit] = median([](const Round& r) { return r.reference; });
-    state.counters["ratio"] = ratio;
+    const double value = MedianOf(rounds, compare);
+    state.counters["measured_" + unit] = MedianOf(rounds, [](const Round& r) { return r.measured; });
+    state.counters["reference_" + unit] = MedianOf(rounds, [](const Round& r) { return r.reference; });
+    state.counters[name] = value;
     state.counters["goal"] = goal;
-    state.counters["FAIL"] = ratio > goal ? 1 : 0;
-    if (ratio > goal)
+    state.counters["FAIL"] = value > goal ? 1 : 0;
+    if (value > goal)
         ++MissedGoals();
+}
+
+// The median of the rounds' ratios, measured over reference, at most goal.
+inline void ReportRatio(benchmark::State& state, const std::vector<Round>& rounds, double goal,
+                        const std::string& unit = "ms") {
+    ReportGoal(
+        state, rounds, "ratio", [](const Round& r) { return r.measured / r.reference; }, goal, unit);
+}
+
+// The median of the rounds' differences, measured less reference, at most goal
+// (in the unit of the figures).
+inline void ReportDifference(benchmark::State& state, const std::vector<Round>& rounds, double goal,
+                             const std::string& unit = "ms") {
+    ReportGoal(
+        state, rounds, "difference_" + unit, [](const Round& r) { return r.measured - r.reference; }, goal,
+        unit);
 }
 
 // Runs the registered benchmarks; non-zero when a goal was missed.

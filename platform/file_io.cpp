@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <vector>
@@ -188,71 +190,184 @@ int RemoveLeftoverTempFiles(const std::string& folder) {
 
 namespace {
 
-// The noted paths, in their order; none when the list is missing or unreadable.
-std::vector<std::string> ReadNoted(const std::string& list) {
-    std::vector<std::string> paths;
+// One entry of a list of noted temporary files, a line "<device> <inode> <path>":
+// the file's identity when it was noted, so that only that very file is removed.
+struct NotedFile {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    std::string path;
+};
+
+bool parseNumber(const std::string& text, unsigned long long& value) {
+    const char* end = text.data() + text.size();
+    const std::from_chars_result r = std::from_chars(text.data(), end, value);
+    return !text.empty() && r.ec == std::errc() && r.ptr == end;
+}
+
+// "/a/b/c": absolute, no control bytes, no empty, "." or ".." parts.
+bool isPlainAbsolutePath(const std::string& path) {
+    if (path.size() < 2 || path[0] != '/')
+        return false;
+    for (const char c : path)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return false;
+    std::size_t start = 1;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string nameOf(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// False for a line that is not an entry of a temporary file: a line of an older
+// form among them, which never removes anything.
+bool parseNoted(const std::string& line, NotedFile& noted) {
+    const std::string::size_type a = line.find(' ');
+    const std::string::size_type b = a == std::string::npos ? a : line.find(' ', a + 1);
+    if (b == std::string::npos || !parseNumber(line.substr(0, a), noted.device) ||
+        !parseNumber(line.substr(a + 1, b - a - 1), noted.inode))
+        return false;
+    noted.path = line.substr(b + 1);
+    return isPlainAbsolutePath(noted.path) && isAtomicWriteTemp(nameOf(noted.path));
+}
+
+// The entries of the list, in their order; none when it is missing or unreadable.
+std::vector<NotedFile> ReadNoted(const std::string& list) {
+    std::vector<NotedFile> entries;
     std::string bytes;
     if (ReadFileBounded(list, 1 << 20, bytes) != ReadResult::Ok)
-        return paths;
+        return entries;
     std::size_t start = 0;
     while (start < bytes.size()) {
         std::size_t end = bytes.find('\n', start);
         if (end == std::string::npos)
             end = bytes.size();
-        if (end > start)
-            paths.push_back(bytes.substr(start, end - start));
+        NotedFile noted;
+        if (parseNoted(bytes.substr(start, end - start), noted))
+            entries.push_back(noted);
         start = end + 1;
     }
-    return paths;
+    return entries;
 }
 
-bool WriteNoted(const std::string& list, const std::vector<std::string>& paths) {
-    if (paths.empty())
+bool WriteNoted(const std::string& list, const std::vector<NotedFile>& entries) {
+    if (entries.empty())
         return ::unlink(list.c_str()) == 0 || errno == ENOENT;
     std::string bytes;
-    for (const std::string& path : paths)
-        bytes += path + "\n";
+    for (const NotedFile& noted : entries)
+        bytes += std::to_string(noted.device) + " " + std::to_string(noted.inode) + " " + noted.path + "\n";
     return WriteFileAtomic(list, bytes);
+}
+
+// tmp with its folder's links resolved, as the list names it; tmp when the
+// folder cannot be resolved.
+std::string notedPath(const std::string& tmp) {
+    const std::string::size_type slash = tmp.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : tmp.substr(0, slash);
+    char* real = ::realpath(folder.c_str(), nullptr);
+    if (!real)
+        return tmp;
+    std::string path = real;
+    std::free(real);
+    return (path == "/" ? path : path + "/") + nameOf(tmp);
+}
+
+// The folder of a plain absolute path, opened one part at a time without
+// following a link; -1 when a part is a link or not a folder.
+int openFolderNoLinks(const std::string& path) {
+    const std::string folder = path.substr(0, path.rfind('/'));
+    int fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    std::size_t start = 1;
+    while (fd >= 0 && start < folder.size()) {
+        std::size_t end = folder.find('/', start);
+        if (end == std::string::npos)
+            end = folder.size();
+        const int next = ::openat(fd, folder.substr(start, end - start).c_str(),
+                                  O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(fd);
+        struct stat st {};
+        fd = next >= 0 && ::fstat(next, &st) == 0 && S_ISDIR(st.st_mode) ? next : -1;
+        if (fd < 0 && next >= 0)
+            ::close(next);
+        start = end + 1;
+    }
+    return fd;
+}
+
+enum class Removal { Removed, NotThere, Failed };
+
+// Removes the file an entry names while it is the very file noted: a plain file
+// of the noted device and inode, reached through no link.
+Removal removeNoted(const NotedFile& noted) {
+    const int folder = openFolderNoLinks(noted.path);
+    if (folder < 0)
+        return Removal::NotThere;
+    const std::string name = nameOf(noted.path);
+    struct stat st {};
+    Removal result = Removal::NotThere;
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        static_cast<unsigned long long>(st.st_dev) == noted.device &&
+        static_cast<unsigned long long>(st.st_ino) == noted.inode) {
+        if (::unlinkat(folder, name.c_str(), 0) == 0)
+            result = Removal::Removed;
+        else if (errno != ENOENT)
+            result = Removal::Failed;
+    }
+    ::close(folder);
+    return result;
 }
 
 } // namespace
 
 bool NoteTempFile(const std::string& list, const std::string& tmp) {
-    if (list.empty() || tmp.empty() || tmp.find('\n') != std::string::npos)
+    if (list.empty() || tmp.empty())
         return false;
-    std::vector<std::string> paths = ReadNoted(list);
-    paths.push_back(tmp);
-    return WriteNoted(list, paths);
+    NotedFile noted;
+    noted.path = notedPath(tmp);
+    struct stat st {};
+    if (noted.path.find('\n') != std::string::npos || ::lstat(noted.path.c_str(), &st) != 0)
+        return false;
+    noted.device = static_cast<unsigned long long>(st.st_dev);
+    noted.inode = static_cast<unsigned long long>(st.st_ino);
+    std::vector<NotedFile> entries = ReadNoted(list);
+    entries.push_back(noted);
+    return WriteNoted(list, entries);
 }
 
 void ForgetTempFile(const std::string& list, const std::string& tmp) {
     if (list.empty())
         return;
-    std::vector<std::string> paths = ReadNoted(list);
-    const auto kept = std::remove(paths.begin(), paths.end(), tmp);
-    if (kept == paths.end())
+    const std::string path = notedPath(tmp);
+    std::vector<NotedFile> entries = ReadNoted(list);
+    const auto kept = std::remove_if(entries.begin(), entries.end(),
+                                     [&path](const NotedFile& noted) { return noted.path == path; });
+    if (kept == entries.end())
         return;
-    paths.erase(kept, paths.end());
-    WriteNoted(list, paths);
+    entries.erase(kept, entries.end());
+    WriteNoted(list, entries);
 }
 
 int RemoveNotedTempFiles(const std::string& list) {
     if (list.empty())
         return 0;
     int removed = 0;
-    std::vector<std::string> failed;
-    for (const std::string& path : ReadNoted(list)) {
-        const std::string::size_type slash = path.rfind('/');
-        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-        // The list is a plain file in the user's folder: whatever else it may
-        // come to name is left alone.
-        struct stat st {};
-        if (!isAtomicWriteTemp(name) || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            continue;
-        if (::unlink(path.c_str()) == 0)
+    std::vector<NotedFile> failed;
+    for (const NotedFile& noted : ReadNoted(list)) {
+        const Removal result = removeNoted(noted);
+        if (result == Removal::Removed)
             ++removed;
-        else if (errno != ENOENT)
-            failed.push_back(path); // tried again the next time
+        else if (result == Removal::Failed)
+            failed.push_back(noted); // tried again the next time
     }
     WriteNoted(list, failed);
     return removed;

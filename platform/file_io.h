@@ -36,15 +36,18 @@ bool SyncFolderOf(const std::string& path);
 int RemoveLeftoverTempFiles(const std::string& folder);
 
 // A writer whose temporary file lies in a folder nobody sweeps (a PDF file the
-// user chose) names it in a list file (one path a line) while it writes, so that
-// what a killed writer left can be found later; only a file made by
-// CreateTempBeside belongs there. NoteTempFile is false when the list cannot be
-// written.
+// user chose) names it in a list file while it writes, so that what a killed
+// writer left can be found later; only a file made by CreateTempBeside belongs
+// there. Each line holds the file's device and inode as it was noted and its
+// path with the folder's links resolved. NoteTempFile is false when the file is
+// not there or the list cannot be written.
 bool NoteTempFile(const std::string& list, const std::string& tmp);
 void ForgetTempFile(const std::string& list, const std::string& tmp);
-// Removes the files the list still names, where they are plain files of the
-// "<name>.tmp-XXXXXX" pattern, then the list. Only while no writer that notes
-// there is under way. Returns the number removed.
+// Removes each file the list still names while it is the very file noted: a
+// plain file of the "<name>.tmp-XXXXXX" pattern with the noted device and inode,
+// at a plain absolute path that goes through no link. Any other line is dropped
+// unread; then the list goes. Only while no writer that notes there is under
+// way. Returns the number removed.
 int RemoveNotedTempFiles(const std::string& list);
 
 bool FileExists(const std::string& path);

@@ -36,8 +36,9 @@ public:
     // The list in the user data folder dataFolder that names the temporary file
     // of a PDF job while it runs ("" without a folder).
     static std::string PartsListIn(const std::string& dataFolder);
-    // Removes what killed jobs left beside their files, as the list names it; at
-    // the start and before each job, never while a job runs.
+    // Removes what killed jobs left beside their files, as the list names it:
+    // only the very files they made. At the start and before each job, never
+    // while a job runs.
     static int RemoveLeftoverParts(const std::string& dataFolder);
     // The list this device's PDF jobs note their temporary files in; none by default.
     void SetPartsList(const std::string& list) { m_partsList = list; }

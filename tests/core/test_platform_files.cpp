@@ -213,14 +213,17 @@ TEST_F(FileIo, NotedTempFilesAreRemovedAndNothingElse) {
     qvtest::WriteWholeFile(at("notes.tmp-abcde"), "mine");
     ASSERT_EQ(::symlink(at("march.pdf").c_str(), at("link.pdf.tmp-Zz0099").c_str()), 0);
     ASSERT_TRUE(platform::EnsureFolder(at("folder.pdf.tmp-abcdef")));
-    // A writer's file that was renamed into place, and one nobody noted.
+    // A writer's file that was renamed into place, one gone since it was noted,
+    // and one nobody noted.
     qvtest::WriteWholeFile(at("may.pdf.tmp-Qw34Er"), "in place by now");
+    qvtest::WriteWholeFile(at("gone.pdf.tmp-Gg11Hh"), "removed since");
     qvtest::WriteWholeFile(at("other.pdf.tmp-Xy56Zz"), "not noted");
     for (const std::string& path :
          {made, at("march.pdf.tmp-a1B2c3"), at("march.pdf"), at("notes.tmp-abcde"), at("link.pdf.tmp-Zz0099"),
           at("folder.pdf.tmp-abcdef"), at("gone.pdf.tmp-Gg11Hh"), at("may.pdf.tmp-Qw34Er")})
         ASSERT_TRUE(platform::NoteTempFile(list, path)) << path;
     platform::ForgetTempFile(list, at("may.pdf.tmp-Qw34Er"));
+    ASSERT_TRUE(platform::RemoveFile(at("gone.pdf.tmp-Gg11Hh")));
 
     EXPECT_EQ(platform::RemoveNotedTempFiles(list), 2);
     EXPECT_EQ(Listing(reports),
@@ -233,14 +236,19 @@ TEST_F(FileIo, NotedTempFilesAreRemovedAndNothingElse) {
 
 TEST_F(FileIo, ATempFileNotedAndForgottenLeavesNoList) {
     const std::string list = m_dir.file("parts.lst");
-    ASSERT_TRUE(platform::NoteTempFile(list, "/a/one.pdf.tmp-abcdef"));
-    ASSERT_TRUE(platform::NoteTempFile(list, "/a/two.pdf.tmp-abcdef"));
-    platform::ForgetTempFile(list, "/a/one.pdf.tmp-abcdef");
+    const std::string one = m_dir.file("one.pdf.tmp-abcdef"), two = m_dir.file("two.pdf.tmp-abcdef");
+    qvtest::WriteWholeFile(one, "");
+    qvtest::WriteWholeFile(two, "");
+    ASSERT_TRUE(platform::NoteTempFile(list, one));
+    ASSERT_TRUE(platform::NoteTempFile(list, two));
+    platform::ForgetTempFile(list, one);
     EXPECT_TRUE(qvtest::FileExists(list));
-    platform::ForgetTempFile(list, "/a/two.pdf.tmp-abcdef");
-    EXPECT_EQ(Listing(m_dir.path()), std::vector<std::string>{});
-    // A list that cannot be written says so.
-    EXPECT_FALSE(platform::NoteTempFile(m_dir.file("missing/parts.lst"), "/a/one.pdf.tmp-abcdef"));
+    platform::ForgetTempFile(list, two);
+    EXPECT_EQ(Listing(m_dir.path()), (std::vector<std::string>{"one.pdf.tmp-abcdef", "two.pdf.tmp-abcdef"}));
+    // A list that cannot be written says so, and a file that is not there cannot
+    // be noted.
+    EXPECT_FALSE(platform::NoteTempFile(m_dir.file("missing/parts.lst"), one));
+    EXPECT_FALSE(platform::NoteTempFile(list, m_dir.file("three.pdf.tmp-abcdef")));
 }
 
 TEST(SingleInstance, OneCopyPerUserDataFolderWhateverTheSession) {

@@ -31,6 +31,7 @@
 #include "res/res_init.h"
 #include "tests/test_support.h"
 #include "tests/ui/ui_test_support.h"
+#include "testsupport/paint_counter.h"
 #include "views/pane_view.h"
 #include "views/process_dlg.h"
 #include "views/tevrin_all_data_view.h"
@@ -535,6 +536,31 @@ TEST_F(FrameCommands, ClosingMakesNoScreenThatWasNeverMade) {
     const std::string path = std::string(LIST_STATE_REGISTRY_KEY) + "\\1061";
     EXPECT_NE(platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, path.c_str(), 0, platform::KEY_READ, &key),
               platform::ERROR_SUCCESS);
+}
+
+// A frame closed at once after its first paint makes no screen after the close,
+// however long the event loop goes on.
+TEST_F(FrameCommands, AfterACloseNoScreenIsMadeWhileIdle) {
+    const auto made = [this] {
+        return m_frame->findChildren<CTevrinDownDataView*>().size() +
+               m_frame->findChildren<CTevrinAllDataView*>().size() +
+               m_frame->findChildren<CTevrinGraph1View*>().size() +
+               m_frame->findChildren<CTevrinGraph2View*>().size() +
+               m_frame->findChildren<CTevrinGraph3View*>().size() +
+               m_frame->findChildren<CTevrinSummaryView*>().size();
+    };
+    qvpaint::PaintCounter startPage;
+    m_frame->View(1)->installEventFilter(&startPage);
+    m_frame->show();
+    for (int turn = 0; startPage.paints == 0 && turn < 1000; ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    ASSERT_GT(startPage.paints, 0);
+    m_frame->close();
+    const std::size_t atClose = made();
+    ASSERT_LT(atClose, 6u);
+    for (int turn = 0; turn < 100; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(made(), atClose);
 }
 
 // Screens whose background pictures hold the same bytes share one decoded copy,
