@@ -42,7 +42,7 @@ RoomSeen SeeRoomUnderLimit(const RoomCase& c) {
         RoomSeen seen;
         const rlimit limit = {static_cast<rlim_t>(c.limit), static_cast<rlim_t>(c.limit)};
         // A number past the system's users, made from the child's id: no other process has it.
-        const uid_t uid = 3500000 + static_cast<uid_t>(::getpid());
+        const uid_t uid = 8000000 + static_cast<uid_t>(::getpid());
         if (::setrlimit(RLIMIT_NPROC, &limit) == 0 && ::setresgid(uid, uid, uid) == 0 &&
             ::setresuid(uid, uid, uid) == 0) {
             std::error_code why;
