@@ -119,12 +119,16 @@ void CQuorvaneApp::LoadLanguage() {
         m_pFrame->setLocale(QLocale());
 }
 
-void CQuorvaneApp::LoadMessageLanguage() {
+void CQuorvaneApp::LoadMessageTexts() {
     // The program data folder needs no lock: it holds no user's files.
     if (g_strProgramDataDir.empty())
         g_strProgramDataDir = platform::ProgramDataFolder();
     g_dataManager.LoadLanguageList();
     g_dataManager.LoadMessageTexts(g_nCurrentLang);
+}
+
+void CQuorvaneApp::LoadMessageLanguage() {
+    LoadMessageTexts();
     UseLanguageForQt(g_nCurrentLang);
 }
 

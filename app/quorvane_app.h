@@ -26,6 +26,8 @@ public:
     // Before the language is otherwise loaded (a start that ends at once): the
     // chosen language's "Messages" and Qt's own texts, for the message told.
     static void LoadMessageLanguage();
+    // Its first part, the chosen language's "Messages" alone: no Qt is needed.
+    static void LoadMessageTexts();
 
     CMainFrame* Frame() const { return m_pFrame.get(); }
     BOOL m_bAlreadyRunning = FALSE;

@@ -49,6 +49,7 @@
 #include "core/globals.h"
 #include "platform/ole_date_time.h"
 #include "platform/qt/platform_qt.h"
+#include "platform/qt/pool_threads.h"
 #include "platform/registry.h"
 #include "platform/text_format.h"
 #include "res/res_init.h"
@@ -89,9 +90,9 @@ long ResidentKb() {
 }
 
 // The program's start in the order of its main and its application object: the
-// application's look, Qt's accessibility started, the frame made, the folders,
-// the language texts (the application object's own), the frame shown, then its
-// start-up message. Only the single-instance lock and the installation values
+// application's look, Qt's accessibility started, Qt's image threads kept, the
+// frame made, the folders, the language texts (the application object's own), the
+// frame shown, then its start-up message. Only the single-instance lock and the installation values
 // are left out. Hands over the figures of the mode: the wall clock at the start
 // page's last repaint; the first visits' times; or the resident kB after every
 // screen.
@@ -100,6 +101,7 @@ int RunChild(int argc, char** argv, const std::string& mode) {
     SetUpApplicationLook();
     QvInitResources();
     QAccessible::isActive();
+    KeepPoolThreads(PoolThreadsWanted());
     PaintCounter counter;
     qapp.installEventFilter(&counter);
     CQuorvaneApp app;

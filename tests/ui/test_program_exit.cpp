@@ -1,6 +1,7 @@
 // The real program run as a child on an X server of its own: however it is
 // ended (the display going away, a close request from a window manager), it
-// ends and frees its data folder's lock. Skipped where Xvfb is not installed.
+// ends and frees its data folder's lock; under a limit on the user's threads it
+// either starts and works or says so and ends. Skipped where Xvfb is not installed.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "platform/single_instance.h"
@@ -163,8 +165,8 @@ protected:
     }
 
     // Waits until a window of that title is on screen; 0 when the program ends first.
-    xcb_window_t WaitForWindow(XClient& x, const char* title) {
-        for (int i = 0; i < kStartLimitMs / 50 && m_program.state() == QProcess::Running; ++i) {
+    xcb_window_t WaitForWindow(XClient& x, const char* title, int limitMs = kStartLimitMs) {
+        for (int i = 0; i < limitMs / 50 && m_program.state() == QProcess::Running; ++i) {
             if (xcb_window_t w = x.FindMapped(title))
                 return w;
             m_program.waitForFinished(50);
@@ -219,38 +221,151 @@ int ProcessesOf(uid_t uid) {
     return count;
 }
 
-TEST_F(ProgramExit, NoThreadAtStartIsToldAndTheProgramEnds) {
-    // Root is not held to the process limit: the program runs as nobody there.
-    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-    const QString prlimit = QStandardPaths::findExecutable(QStringLiteral("prlimit"));
-    if (geteuid() != 0 || setpriv.isEmpty() || prlimit.isEmpty())
-        GTEST_SKIP() << "needs root, setpriv and prlimit to run the program under a process limit";
-    const uid_t nobody = 65534;
-    const QStringList asNobody = {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                  QStringLiteral("--clear-groups")};
-    if (QProcess::execute(setpriv, asNobody + QStringList{QStringLiteral("test"), QStringLiteral("-x"),
-                                                          QStringLiteral(QV_BIN_DIR "/Quorvane")}) != 0)
-        GTEST_SKIP() << "the build folder is closed to other users";
-    std::filesystem::permissions(m_env.root(), std::filesystem::perms::all,
-                                 std::filesystem::perm_options::add);
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_env.root()))
-        std::filesystem::permissions(entry.path(), std::filesystem::perms::all,
+// What a start under a limit on the user's threads comes to.
+enum class UnderLimit {
+    ToldOnStandardErrorOnly, // too few for a window: no window, the message on standard error
+    ToldInABox,              // a window, but too few threads to run: the message box alone
+    Works,                   // the first start's settings dialog, which answers
+};
+
+struct ThreadLimitCase {
+    int limit;
+    UnderLimit outcome;
+};
+
+// The threads a working start has, counted by hand: the main thread, Qt's two for a
+// window on a display (the event reader, the accessibility bus), the frame's worker,
+// the serial line's reader and at least one for Qt's image work.
+const ThreadLimitCase kThreadLimits[] = {
+    {1, UnderLimit::ToldOnStandardErrorOnly},
+    {2, UnderLimit::ToldOnStandardErrorOnly},
+    {3, UnderLimit::ToldInABox},
+    {4, UnderLimit::ToldInABox},
+    {5, UnderLimit::ToldInABox},
+    {6, UnderLimit::Works},
+    {7, UnderLimit::Works},
+    {8, UnderLimit::Works},
+};
+
+void PrintTo(const ThreadLimitCase& c, std::ostream* os) {
+    *os << "limit " << c.limit;
+}
+
+const char kNoThreadText[] = "The program cannot run: no thread can be started (";
+const char kSettingsTitle[] = "Setting user information";
+
+// Upper bound of each wait under a limit: a start that goes on answers long before.
+constexpr int kLimitedWaitMs = 20000;
+
+class ProgramUnderThreadLimit : public ProgramExit, public ::testing::WithParamInterface<ThreadLimitCase> {
+protected:
+    // Root is not held to the process limit: the program runs as a user of its own,
+    // one no other process has (a number past the system's users, made from this
+    // test's process id, so the cases and other runs of them never share it).
+    void SetUp() override {
+        ProgramExit::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        m_prlimit = QStandardPaths::findExecutable(QStringLiteral("prlimit"));
+        if (geteuid() != 0 || m_setpriv.isEmpty() || m_prlimit.isEmpty())
+            GTEST_SKIP() << "needs root, setpriv and prlimit to run the program under a process limit";
+        m_uid = 3000000 + static_cast<uid_t>(getpid());
+        ASSERT_EQ(ProcessesOf(m_uid), 0);
+        m_asUser = QStringList{QStringLiteral("--reuid=%1").arg(m_uid),
+                               QStringLiteral("--regid=%1").arg(m_uid), QStringLiteral("--clear-groups")};
+        if (QProcess::execute(m_setpriv, m_asUser + QStringList{QStringLiteral("test"), QStringLiteral("-x"),
+                                                                QStringLiteral(QV_BIN_DIR "/Quorvane")}) != 0)
+            GTEST_SKIP() << "the build folder is closed to other users";
+        // A first start: no user and the first-run mark, so the settings dialog opens.
+        std::filesystem::remove(m_env.userDataDir() + "/user_info.ini");
+        qvtest::WriteFirstRunMark("1");
+        std::filesystem::create_directories(m_env.root() + "/home");
+        std::filesystem::permissions(m_env.root(), std::filesystem::perms::all,
                                      std::filesystem::perm_options::add);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_env.root()))
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::all,
+                                         std::filesystem::perm_options::add);
+        // The runtime folder is the user's own, as the session's would be.
+        m_runtimeDir = m_env.root() + "/runtime";
+        std::filesystem::create_directories(m_runtimeDir);
+        ASSERT_EQ(chown(m_runtimeDir.c_str(), m_uid, m_uid), 0);
+        std::filesystem::permissions(m_runtimeDir, std::filesystem::perms::owner_all);
+    }
+
+    void LaunchUnderLimit(int limit) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(m_display.Name()));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(m_runtimeDir));
+        env.insert(QStringLiteral("HOME"), QString::fromStdString(m_env.root() + "/home"));
+        m_program.setProcessEnvironment(env);
+        m_program.setProcessChannelMode(QProcess::SeparateChannels);
+        m_program.start(m_setpriv, m_asUser + QStringList{m_prlimit, QStringLiteral("--nproc=%1").arg(limit),
+                                                          QStringLiteral(QV_BIN_DIR "/Quorvane")});
+        m_program.waitForStarted(kStartLimitMs);
+    }
+
+    // Waits until that window is off screen; false when it stays.
+    bool WaitUntilGone(XClient& x, const char* title) {
+        for (int i = 0; i < kLimitedWaitMs / 50; ++i) {
+            if (x.FindMapped(title) == 0)
+                return true;
+            m_program.waitForFinished(50);
+        }
+        return false;
+    }
+
+    QString m_setpriv;
+    QString m_prlimit;
+    QStringList m_asUser;
+    uid_t m_uid = 0;
+    std::string m_runtimeDir;
+};
+
+TEST_P(ProgramUnderThreadLimit, StartsAndWorksOrSaysSoAndEnds) {
+    const ThreadLimitCase c = GetParam();
     XClient x(m_display.Name());
     ASSERT_TRUE(x.Connected());
-    // The program itself and the two threads Qt starts on a display, and no more.
-    const int limit = ProcessesOf(nobody) + 3;
-    Launch(QStringList{setpriv} + asNobody + QStringList{prlimit, QStringLiteral("--nproc=%1").arg(limit)});
+    LaunchUnderLimit(c.limit);
 
-    // The message box is the program's only window; the frame is never shown.
-    const xcb_window_t box = WaitForWindow(x, "Quorvane");
-    ASSERT_NE(box, 0u) << "no message before the program ended";
-    EXPECT_EQ(x.FindMapped(kFrameTitle), 0u);
-    x.SendDeleteWindow(box);
-    ASSERT_TRUE(m_program.waitForFinished(kEndLimitMs));
+    switch (c.outcome) {
+    case UnderLimit::ToldOnStandardErrorOnly:
+        ASSERT_TRUE(m_program.waitForFinished(kLimitedWaitMs)) << "the start hangs";
+        break;
+    case UnderLimit::ToldInABox: {
+        // The message box is the program's only window; the frame is never shown.
+        const xcb_window_t box = WaitForWindow(x, "Quorvane", kLimitedWaitMs);
+        ASSERT_NE(box, 0u) << "no message box before the program ended or the wait ran out";
+        EXPECT_EQ(x.FindMapped(kFrameTitle), 0u);
+        x.SendDeleteWindow(box);
+        ASSERT_TRUE(m_program.waitForFinished(kLimitedWaitMs)) << "the message box does not answer";
+        break;
+    }
+    case UnderLimit::Works: {
+        const xcb_window_t dialog = WaitForWindow(x, kSettingsTitle, kLimitedWaitMs);
+        ASSERT_NE(dialog, 0u) << "no settings dialog before the program ended or the wait ran out";
+        EXPECT_NE(x.FindMapped(kFrameTitle), 0u);
+        x.SendDeleteWindow(dialog);
+        ASSERT_TRUE(WaitUntilGone(x, kSettingsTitle)) << "the settings dialog does not answer";
+        EXPECT_FALSE(LockIsFree());
+        x.SendDeleteWindow(x.FindMapped(kFrameTitle));
+        ASSERT_TRUE(m_program.waitForFinished(kLimitedWaitMs)) << "the frame does not answer";
+        EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(m_program.exitCode(), 0);
+        EXPECT_TRUE(LockIsFree());
+        return;
+    }
+    }
     EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(m_program.exitCode(), 1);
+    EXPECT_NE(m_program.readAllStandardError().indexOf(kNoThreadText), -1);
     EXPECT_TRUE(LockIsFree());
 }
+
+INSTANTIATE_TEST_SUITE_P(Limits, ProgramUnderThreadLimit, ::testing::ValuesIn(kThreadLimits),
+                         [](const ::testing::TestParamInfo<ThreadLimitCase>& info) {
+                             return "Threads" + std::to_string(info.param.limit);
+                         });
 
 } // namespace
