@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/main_frame.h"
 #include "core/frame_messages.h"
@@ -130,9 +131,21 @@ TEST_F(ReviewKeyboard, AButtonPressedByKeyboardKeepsTheFocusOnTheSameButtonOfThe
         m_frame->SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, c.from);
         QWidget* button = Control(c.from, c.button);
         ASSERT_NE(button, nullptr);
+        // The controls of the screen shown that take the focus on the way: a
+        // screen reader would read each.
+        std::vector<std::string> passed;
+        QWidget* to = m_frame->View(c.to);
+        const auto watch = QObject::connect(qApp, &QApplication::focusChanged, [&](QWidget*, QWidget* now) {
+            const std::string name = now != nullptr ? now->objectName().toStdString() : std::string();
+            if (now != nullptr && to != nullptr && now != to && to->isAncestorOf(now) &&
+                (passed.empty() || passed.back() != name))
+                passed.push_back(name);
+        });
         PressButton(button, c.how);
+        QObject::disconnect(watch);
         EXPECT_EQ(m_frame->ShownSlot(), c.to);
         EXPECT_EQ(Focused(), c.focused);
+        EXPECT_EQ(passed, std::vector<std::string>{c.focused});
     }
 }
 
