@@ -382,10 +382,13 @@ void CMainFrame::SwitchView(int from, int to) {
     CPaneView* toView = m_pViews[to];
     toView->show();
     toView->raise();
+    // The focus goes to the screen shown before the other one hides: hiding
+    // the control that has it would first pass it to some other control, which
+    // a screen reader would read out.
+    toView->setFocus();
     if (fromView && fromView != toView)
         fromView->hide();
     m_nShown = to;
-    toView->setFocus();
     if (fromView && fromView != toView)
         fromView->OnActivateView(FALSE, toView, fromView);
     toView->OnActivateView(TRUE, toView, fromView);

@@ -165,13 +165,16 @@ void CImageButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.drawImage(0, 0, Look(shown));
     // The prepared looks carry no focus: the frame is drawn over whichever is shown.
-    if (hasFocus()) {
-        p.setPen(QPen(palette().color(QPalette::Highlight), kFocusFrameWidth, Qt::SolidLine, Qt::SquareCap,
-                      Qt::MiterJoin));
-        p.setBrush(Qt::NoBrush);
-        const int half = kFocusFrameWidth / 2;
-        p.drawRect(rect().adjusted(half, half, -half, -half));
-    }
+    if (hasFocus())
+        DrawFocusFrame(p, *this);
+}
+
+void CImageButton::DrawFocusFrame(QPainter& p, const QWidget& w) {
+    p.setPen(QPen(w.palette().color(QPalette::Highlight), kFocusFrameWidth, Qt::SolidLine, Qt::SquareCap,
+                  Qt::MiterJoin));
+    p.setBrush(Qt::NoBrush);
+    const int half = kFocusFrameWidth / 2;
+    p.drawRect(w.rect().adjusted(half, half, -half, -half));
 }
 
 void CImageButton::resizeEvent(QResizeEvent* event) {

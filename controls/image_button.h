@@ -11,6 +11,8 @@
 
 #include "platform/win_types.h"
 
+class QPainter;
+
 class CImageButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -65,6 +67,8 @@ public:
 
     // The frame in the highlight colour along the edge of a focused button.
     static constexpr int kFocusFrameWidth = 2;
+    // Draws that frame along the edge of w (any picture that shows its focus so).
+    static void DrawFocusFrame(QPainter& p, const QWidget& w);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

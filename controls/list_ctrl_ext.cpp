@@ -502,8 +502,13 @@ int CListCtrlExt::firstDisplayedColumn() const {
 void CListCtrlExt::SetFocusColumn(int nCol) {
     m_nFocusColumn = nCol;
     const int row = GetFocusedItem();
-    if (row >= 0)
-        viewport()->update(QRect(0, rowViewportPosition(row), viewport()->width(), rowHeight(row)));
+    if (row < 0)
+        return;
+    // Qt's current cell goes with the focused cell, the selection staying as
+    // it is: a screen reader reads the current cell.
+    if (nCol >= 0 && nCol < GetColumnCount() && currentIndex().column() != nCol && selectionModel())
+        selectionModel()->setCurrentIndex(m_pModel->index(row, nCol), QItemSelectionModel::NoUpdate);
+    viewport()->update(QRect(0, rowViewportPosition(row), viewport()->width(), rowHeight(row)));
 }
 
 void CListCtrlExt::MoveFocusColumn(BOOL bRight) {
@@ -784,12 +789,17 @@ void CListCtrlExt::keyPressEvent(QKeyEvent* event) {
 
 BOOL CListCtrlExt::PreTranslateMessage(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
+        const bool editing = IsEditing();
         // Escape cancels the edit, Enter keeps it.
-        if (IsEditing())
+        if (editing)
             EndCellEdit(event->key() != Qt::Key_Escape);
         const int row = GetFocusedItem();
         if (row >= 0)
             SelectItems(row, TRUE);
+        // An Enter that ended an edit has done its work.
+        if (!editing && row >= 0 && event->key() != Qt::Key_Escape &&
+            (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+            emit ItemEnter(row, m_nFocusColumn);
     }
     return FALSE;
 }

@@ -171,6 +171,9 @@ signals:
     // A double-click in the list: the row and column under the pointer (logical
     // indexes), -1 where there is none.
     void ItemDblClick(int nItem, int nSubItem);
+    // Enter (or keypad Enter) on the focused item, no in-place edit running:
+    // that item and the focused column (-1 when none).
+    void ItemEnter(int nItem, int nSubItem);
 
 protected:
     virtual void OnHeaderEndDrag();

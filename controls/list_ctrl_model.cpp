@@ -53,6 +53,8 @@ QVariant CListCtrlModel::data(const QModelIndex& index, int role) const {
         const CString* text = ItemTextRef(nItem, nSubItem);
         return text ? QStr(*text) : QString();
     }
+    case Qt::AccessibleTextRole:
+        return m_cellNamer ? m_cellNamer(nItem, nSubItem) : QVariant();
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(AlignmentOf(m_columns[static_cast<size_t>(nSubItem)].format));
     case Qt::BackgroundRole:

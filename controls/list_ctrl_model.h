@@ -138,6 +138,11 @@ public:
     // permutation of the rows. Selection and current index follow their rows.
     BOOL ReorderRows(const std::vector<int>& order);
 
+    // What a screen reader reads for a cell (item, column) in place of its
+    // text; unset or empty, the cell reads as its text.
+    using CellNamer = std::function<QString(int nItem, int nSubItem)>;
+    void SetCellNamer(CellNamer namer) { m_cellNamer = std::move(namer); }
+
 private:
     struct Column {
         CString heading;
@@ -156,4 +161,5 @@ private:
     std::vector<std::unique_ptr<ListColumnData>> m_columnRecords; // in order of making
     COLORREF m_clrDefaultBk = LCE_NO_COLOR;
     COLORREF m_clrDefaultText = LCE_NO_COLOR;
+    CellNamer m_cellNamer;
 };

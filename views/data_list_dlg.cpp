@@ -97,6 +97,9 @@ CDataListDlg::CDataListDlg(QWidget* parent) : QDialog(parent) {
     // What the user picks, never the dialog's own fills.
     connect(m_pType, qOverload<int>(&QComboBox::activated), this, &CDataListDlg::OnTypeChanged);
     connect(m_pList, &CListCtrlExt::ItemDblClick, this, &CDataListDlg::OnListDblClk);
+    // Enter on a row asks to delete its reading, as a double-click on it does.
+    connect(m_pList, &CListCtrlExt::ItemEnter, this,
+            [this](int item, int sub) { OnListDblClk(item, std::max(sub, 0)); });
     OnInitDialog();
 }
 

@@ -22,9 +22,11 @@ QWidget* FocusTarget(QWidget* w) {
     return w;
 }
 
-// A radio button whose group has another button checked is no stop of its own.
+// A radio button whose group has another button checked is no stop of its own;
+// nor is a control in the order that takes the focus only when given it (a
+// screen's own tab).
 bool IsStop(QWidget* w) {
-    if (!w->isVisible() || !w->isEnabled())
+    if (!w->isVisible() || !w->isEnabled() || !(FocusTarget(w)->focusPolicy() & Qt::TabFocus))
         return false;
     if (auto* radio = qobject_cast<QRadioButton*>(w))
         if (QButtonGroup* group = radio->group())

@@ -11,7 +11,9 @@ class QWidget;
 // Tab and Shift+Tab walk these controls (children of one screen or dialog) in
 // this order, round from the last to the first, as the dialog manager walks a
 // template: a date field or a list is left whole, not stepped through by its
-// parts or cells; of a group of radio buttons only the checked one is a stop.
+// parts or cells; of a group of radio buttons only the checked one is a stop,
+// and a control without Tab focus is none (Tab from it, once given the focus,
+// goes on from its place).
 // A later call for the same screen replaces the order. A dialog with an order
 // gives the activation back to the window it was opened over when it closes.
 void SetTabOrder(const std::vector<QWidget*>& order);

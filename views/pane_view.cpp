@@ -5,6 +5,7 @@
 
 #include "res/res_init.h"
 #include "views/keyboard_access.h"
+#include "views/view_buttons.h"
 
 CPaneView::CPaneView(unsigned backgroundBitmapId, QWidget* parent)
     : QWidget(parent), m_backgroundId(backgroundBitmapId) {
@@ -35,12 +36,16 @@ void CPaneView::paintEvent(QPaintEvent*) {
         p.drawImage(0, 0, m_background);
 }
 
-// As a form view does: the focus given to the view goes on to its first control.
+// As a form view does: the focus given to the view goes on to its first
+// control; shown by a button pressed from the keyboard, to this screen's
+// control for the same command.
 void CPaneView::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
         return;
-    if (QWidget* first = FirstInTabOrder(this))
+    if (QWidget* place = KeyboardArrivalControl(this))
+        place->setFocus(Qt::OtherFocusReason);
+    else if (QWidget* first = FirstInTabOrder(this))
         first->setFocus(Qt::OtherFocusReason);
     else
         focusNextChild();

@@ -43,6 +43,16 @@ private:
     CScreenFit::BackgroundPainter m_background;
 };
 
+// Scrolls only where the fit says: a focus that moves because its control was
+// hidden (the frame's screens swapped) does not scroll the page.
+class FitArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+
 QScreen* ScreenOf(QWidget* window) {
     if (QScreen* s = QGuiApplication::screenAt(window->frameGeometry().center()))
         return s;
@@ -79,8 +89,20 @@ QSize CScreenFit::DecorationAllowance() {
 }
 
 bool CScreenFit::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn)
+    switch (event->type()) {
+    case QEvent::FocusIn:
         m_lastFocusReason = static_cast<QFocusEvent*>(event)->reason();
+        break;
+    // The user's next key or click ends an arrival: from then on the page
+    // follows the focus again.
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        m_bArriving = false;
+        break;
+    default:
+        break;
+    }
     if (watched == m_pWindow) {
         if (event->type() == QEvent::Show)
             FitToScreen();
@@ -88,7 +110,26 @@ bool CScreenFit::eventFilter(QObject* watched, QEvent* event) {
         else if (event->type() == QEvent::Paint && m_pPage)
             return true;
     }
+    if (event->type() == QEvent::Show && !event->spontaneous() && m_pPage && IsScreen(watched))
+        OpenAtTopLeft();
     return QObject::eventFilter(watched, event);
+}
+
+// The window itself, or one of the frame's screens: a control of the page that
+// covers all of it.
+bool CScreenFit::IsScreen(QObject* object) const {
+    if (object == m_pWindow)
+        return true;
+    auto* w = qobject_cast<QWidget*>(object);
+    return w != nullptr && w->parentWidget() == m_pPage && w->geometry() == m_pPage->rect();
+}
+
+// A screen opens at its top left, whichever control takes the focus as it
+// comes (its first, or the one a keyboard user pressed on the screen before).
+void CScreenFit::OpenAtTopLeft() {
+    m_bArriving = true;
+    m_pArea->horizontalScrollBar()->setValue(0);
+    m_pArea->verticalScrollBar()->setValue(0);
 }
 
 void CScreenFit::FitToScreen() {
@@ -143,7 +184,7 @@ void CScreenFit::MakeScrolledPage() {
             controls.push_back(w);
     }
 
-    m_pArea = new QScrollArea(m_pWindow);
+    m_pArea = new FitArea(m_pWindow);
     m_pArea->setObjectName(QStringLiteral("ScreenFitArea"));
     m_pArea->setFrameShape(QFrame::NoFrame);
     m_pArea->setWidgetResizable(false);
@@ -166,10 +207,11 @@ void CScreenFit::MakeScrolledPage() {
     // Tab or a mnemonic may give the focus to a control out of view: the whole
     // control comes into view, or its top left when it is larger. A control
     // clicked shows where it is and stays there, under the pointer; so does
-    // the one that gets the focus back with its window (a dialog closed).
+    // the one that gets the focus back with its window (a dialog closed), and
+    // the one that takes it as its screen opens.
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (!m_pArea || !m_pPage || now == nullptr || !m_pPage->isAncestorOf(now) ||
+        if (!m_pArea || !m_pPage || now == nullptr || !m_pPage->isAncestorOf(now) || m_bArriving ||
             m_lastFocusReason == Qt::MouseFocusReason || m_lastFocusReason == Qt::ActiveWindowFocusReason)
             return;
         // The control whose part took the focus (a date field's edit).

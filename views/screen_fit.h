@@ -42,6 +42,8 @@ private:
     CScreenFit(QWidget* window, BackgroundPainter background);
     void FitToScreen();
     void MakeScrolledPage();
+    bool IsScreen(QObject* object) const;
+    void OpenAtTopLeft();
 
     QWidget* m_pWindow;
     BackgroundPainter m_background;
@@ -50,4 +52,6 @@ private:
     QPointer<QWidget> m_pPage;
     // Of the latest focus change, which the change signal does not carry.
     Qt::FocusReason m_lastFocusReason = Qt::OtherFocusReason;
+    // A screen has just opened and the user has pressed no key nor button since.
+    bool m_bArriving = false;
 };

@@ -91,6 +91,10 @@ CTevrinAllDataView::CTevrinAllDataView(QWidget* parent)
     MakeControls(options);
     connect(m_pList, &CListCtrlExt::ItemDblClick, this,
             [this](int item, int sub) { OnListDblClk(item, sub); });
+    // Enter on a row, whichever of its cells has the focus, lists its day as
+    // a double-click on its date does.
+    connect(m_pList, &CListCtrlExt::ItemEnter, this, [this](int item, int) { OnListDblClk(item, 1); });
+    m_pList->GetListModel()->SetCellNamer([this](int item, int sub) { return CellName(item, sub); });
 }
 
 CTevrinAllDataView::~CTevrinAllDataView() = default;
@@ -133,6 +137,7 @@ void CTevrinAllDataView::SetUpOnce() {
             WrapHeading(QStr(column.heading ? *column.heading : CString("No")), metrics, column.width);
         int width = std::max(column.width, WidthNeeded({heading}, metrics));
         m_pList->InsertColumn(c, CStr(heading), LVCFMT_CENTER, width);
+        m_headings.push_back(QStr(column.heading ? *column.heading : CString("No")).simplified());
         ++c;
     }
     FillDailyTable();
@@ -140,6 +145,16 @@ void CTevrinAllDataView::SetUpOnce() {
     m_pList->LoadColumnState();
     // A width saved under another language may be too narrow for this one's headings.
     WidenColumnsToFit(m_pList);
+}
+
+QString CTevrinAllDataView::CellName(int nItem, int nSubItem) const {
+    QString name = QStr(m_pList->GetItemText(nItem, 1));
+    if (nSubItem >= 0 && nSubItem < m_headings.size())
+        name += QStringLiteral(", ") + m_headings[nSubItem];
+    const QString text = QStr(m_pList->GetItemText(nItem, nSubItem)).trimmed();
+    if (nSubItem != 1 && !text.isEmpty())
+        name += QStringLiteral(": ") + text;
+    return name;
 }
 
 CString CTevrinAllDataView::MeanText(int value, BOOL bMmol) {

@@ -2,8 +2,10 @@
 // The daily table of Review Data: one row per day of the chosen period, one
 // column per time slot with the mean of that slot's readings, and the day's
 // mean coloured against the user's target limits. Above it the period and user
-// selectors and the export, e-mail and print buttons; a double-click on a date
-// lists that day's readings.
+// selectors and the export, e-mail and print buttons; a double-click on a date,
+// or Enter on a row, lists that day's readings.
+
+#include <QStringList>
 
 #include "views/tevrin_review_view.h"
 
@@ -40,8 +42,17 @@ public:
     // The cell text of a mean in mg/dL (GlucoseForm::TableCell).
     static CString MeanText(int value, BOOL bMmol);
 
+    // What a screen reader reads for a cell: the row's date, the column's
+    // heading as the language file has it, and the cell's text, as in
+    // "31-03-2011, before sleep: 95".
+    QString CellName(int nItem, int nSubItem) const;
+
 protected:
     void LoadTexts() override;
     QString ListName() const override;
     void SetUpOnce() override;
+
+private:
+    // The columns' headings unwrapped, in column order.
+    QStringList m_headings;
 };

@@ -68,11 +68,11 @@ CTevrinGraphView::CTevrinGraphView(const Layout& layout, QWidget* parent)
         b->setObjectName(QStringLiteral("IDC_%1").arg(ids[i]));
         b->setProperty("spec", i);
         if (int command = kButtons[i].command)
-            connect(b, &QAbstractButton::clicked, this, [command] { SendFrameCommand(command); });
+            ConnectFrameCommand(b, command);
         m_pButtons[made++] = b;
     }
     connect(Button(IDC_PRINT), &QAbstractButton::clicked, this, [this] { OnPrint(); });
-    m_pOwnTab = new QLabel(this);
+    m_pOwnTab = new CTabPicture(this, kButtons[kFirstTab + layout.ownTab].command);
     m_pOwnTab->setObjectName(QStringLiteral("IDC_%1").arg(layout.ownTabStatic));
     m_pPeriod = new QComboBox(this);
     m_pPeriod->setObjectName(QStringLiteral("IDC_PERIOD"));
@@ -173,6 +173,7 @@ void CTevrinGraphView::OnInitialUpdate() {
 std::vector<QWidget*> CTevrinGraphView::TabOrder() const {
     std::vector<QWidget*> order(std::begin(m_pButtons), std::end(m_pButtons) - 2);
     order.insert(order.end(), {m_pUser, m_pPeriod, m_pStart, m_pEnd, Button(IDC_SEARCH), Button(IDC_PRINT)});
+    InsertTabPicture(order, m_pOwnTab);
     return order;
 }
 

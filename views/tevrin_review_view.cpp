@@ -31,7 +31,7 @@ CTevrinReviewView::CTevrinReviewView(unsigned backgroundId, const Layout& layout
 CTevrinReviewView::~CTevrinReviewView() = default;
 
 void CTevrinReviewView::MakeControls(const CPeriodSelection::Options& options) {
-    m_pTabPicture = new QLabel(this);
+    m_pTabPicture = new CTabPicture(this, m_layout.ownCommand);
     m_pTabPicture->setObjectName(QString::fromLatin1(m_layout.tabPictureName));
     m_pPeriod = new QComboBox(this);
     m_pPeriod->setObjectName(QStringLiteral("IDC_PERIOD"));
@@ -75,6 +75,7 @@ void CTevrinReviewView::OnInitialUpdate() {
         order.push_back(Button(m_layout.tabOrder[i]));
     }
     order.push_back(m_pList);
+    InsertTabPicture(order, m_pTabPicture);
     SetTabOrder(order);
 
     if (m_bListReady)

@@ -1,5 +1,9 @@
 #include "views/view_buttons.h"
 
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -8,14 +12,98 @@
 #include "core/language_tables.h"
 #include "platform/qt/platform_qt.h"
 
+namespace {
+
+// The frame command a control stands for on its screen.
+const char kCommandProperty[] = "qv_frame_command";
+
+// The command being carried out for a button pressed from the keyboard (0
+// else), and where on its screen the button was: a tab and a navigation button
+// may send the same command.
+int s_keyboardCommand = 0;
+QRect s_keyboardPlace;
+
+// Notes whether the button's latest press came from the keyboard or the mouse.
+class PressSource : public QObject {
+public:
+    explicit PressSource(CImageButton* button) : QObject(button) { button->installEventFilter(this); }
+    bool byKeyboard = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Space || CImageButton::IsEnterKey(key))
+                byKeyboard = true;
+        } else if (event->type() == QEvent::MouseButtonPress ||
+                   event->type() == QEvent::MouseButtonDblClick) {
+            byKeyboard = false;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 void MakeViewButtons(QWidget* host, const ViewButtonSpec* specs, int count, CImageButton** buttons) {
     for (int i = 0; i < count; ++i) {
         buttons[i] = new CImageButton(host);
         buttons[i]->setObjectName(QStringLiteral("IDC_%1").arg(specs[i].id));
         if (int command = specs[i].command)
-            QObject::connect(buttons[i], &QAbstractButton::clicked, host,
-                             [command] { SendFrameCommand(command); });
+            ConnectFrameCommand(buttons[i], command);
     }
+}
+
+void ConnectFrameCommand(CImageButton* button, int command) {
+    button->setProperty(kCommandProperty, command);
+    auto* source = new PressSource(button);
+    QObject::connect(button, &QAbstractButton::clicked, button, [button, source, command] {
+        const int before = s_keyboardCommand;
+        const QRect place = s_keyboardPlace;
+        s_keyboardCommand = source->byKeyboard ? command : 0;
+        s_keyboardPlace = button->geometry();
+        SendFrameCommand(command);
+        s_keyboardCommand = before;
+        s_keyboardPlace = place;
+    });
+}
+
+CTabPicture::CTabPicture(QWidget* parent, int command) : QLabel(parent) {
+    setProperty(kCommandProperty, command);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void CTabPicture::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (hasFocus()) {
+        QPainter p(this);
+        CImageButton::DrawFocusFrame(p, *this);
+    }
+}
+
+void InsertTabPicture(std::vector<QWidget*>& order, QWidget* picture) {
+    const QRect place = picture->geometry();
+    auto at = order.end();
+    for (auto it = order.begin(); it != order.end(); ++it) {
+        if ((*it)->y() != place.y())
+            continue;
+        if ((*it)->x() > place.x()) {
+            at = it;
+            break;
+        }
+        at = it + 1;
+    }
+    order.insert(at, picture);
+}
+
+QWidget* KeyboardArrivalControl(QWidget* screen) {
+    if (s_keyboardCommand == 0)
+        return nullptr;
+    for (QWidget* w : screen->findChildren<QWidget*>())
+        if (w->property(kCommandProperty).toInt() == s_keyboardCommand && w->geometry() == s_keyboardPlace &&
+            w->isVisibleTo(screen))
+            return w;
+    return nullptr;
 }
 
 std::vector<CImageButton*> PlaceViewButtons(const ViewButtonSpec* specs, int count,

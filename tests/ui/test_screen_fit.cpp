@@ -118,9 +118,13 @@ TEST_F(ScreenFit, FrameOnASmallScreenScrollsItsViewsAndTabBringsEachControlIntoV
     QWidget* review = frame.View(3);
     EXPECT_EQ(review->parentWidget(), scroll->widget());
     EXPECT_TRUE(review->isVisible());
-    // The home button at the far right and the list at the bottom are reached
-    // by Tab and scrolled into view.
-    for (const char* name : {"IDC_1006", "IDC_LIST", "IDC_1011"}) {
+    // The screen opens at its top left, though its first control, the home
+    // button at the far right, takes the focus.
+    EXPECT_EQ(scroll->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+    // The buttons at the far right and the list at the bottom are reached by
+    // Tab and scrolled into view, the home button too once Tab comes round to it.
+    for (const char* name : {"IDC_1011", "IDC_LIST", "IDC_1006"}) {
         QWidget* control = review->findChild<QWidget*>(QString::fromLatin1(name));
         ASSERT_NE(control, nullptr) << name;
         QWidget* before = nullptr;
