@@ -212,9 +212,10 @@ bool CDataManager::DeleteReading(std::size_t position) {
 int CDataManager::MmolToMgdl(double x) {
     if (!(x >= 1.0)) // NaN too
         return 0;
-    // The factor is the single-precision constant, widened.
+    // The factor is the single-precision constant, widened. The nearest whole
+    // mg/dL, not the one below: only that one shows again as the tenth typed.
     const double factor = static_cast<double>(18.02f);
-    double mgdl = std::floor(x * factor);
+    double mgdl = std::round(x * factor);
     return mgdl >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(mgdl);
 }
 

@@ -27,7 +27,8 @@ public:
     CDataManager(const CDataManager&) = delete;
     CDataManager& operator=(const CDataManager&) = delete;
 
-    // Unit conversion (mmol/L is a display and input unit only).
+    // Unit conversion (mmol/L is a display and input unit only). A typed mmol/L
+    // value becomes the nearest whole mg/dL (0 below 1.0).
     static int MmolToMgdl(double x);
     static double MgdlToMmol(int a);
     // The same in tenths of mmol/L, the digits "%2.1f" shows of it (55 for 5.5).

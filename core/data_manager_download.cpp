@@ -30,6 +30,13 @@ bool writeTransferFile(const char* name, const std::string& bytes) {
     return platform::WriteFileAtomic(g_strUserDataDir + "/" + name, bytes);
 }
 
+bool allDigits(const char* p, int n) {
+    for (int i = 0; i < n; ++i)
+        if (p[i] < '0' || p[i] > '9')
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool MeterCheckBytesMatch(const char* record) {
@@ -42,11 +49,15 @@ bool MeterCheckBytesMatch(const char* record) {
 
 bool MeterRecordReadable(const char* record) {
     // The check bytes only add digit values: a blank, a letter or a NUL in the
-    // fields, or a month 13, passes them and would become a reading no screen can
-    // place on a day.
-    for (int i = 14; i < 17; ++i)
-        if (record[i] < '0' || record[i] > '9')
-            return false;
+    // fields, or a month 13, passes them. Every field must reach the readings
+    // file as it was sent: the code as it stands, in bytes a record holds (a
+    // blank would make the whole file read as damaged); the meal code, the value
+    // and the trailing number as the digits the file reads them by (a meal code
+    // "x" would be read as 0, a trailing number "10 " as 010); the date and time
+    // as ones a screen can place on a day.
+    if (!HoldsOnlyRecordCharacters(std::string(record, 3)) || !allDigits(record + 3, 1) ||
+        !allDigits(record + 14, 3) || !allDigits(record + 17, 3))
+        return false;
     char date[8] = {'2', '0'};
     std::memcpy(date + 2, record + 4, 6);
     return IsCalendarDate(date) && IsTimeOfDay(record + 10);

@@ -9,8 +9,10 @@ inline constexpr int METER_RECORD_LENGTH = 22;
 // The check bytes match: s is the sum of (byte - 48) over bytes 0..19 modulo 256;
 // byte 20 must equal s and byte 21 the whole number 2 x s.
 bool MeterCheckBytesMatch(const char* record);
-// The record can become a reading: its value is three digits, its date (year
-// 2000 + YY) a calendar date and its time a time of day.
+// The record can become a reading that the readings file holds as it was sent:
+// its code three characters a record holds (no blank, control or non-ASCII
+// byte), its meal code a digit, its value and trailing number three digits each,
+// its date (year 2000 + YY) a calendar date and its time a time of day.
 bool MeterRecordReadable(const char* record);
 // Both of the above.
 bool MeterRecordPasses(const char* record);

@@ -53,6 +53,10 @@ void ParseReadingRecords(const std::string& bytes, std::vector<ReadingRecord>& o
 bool AppendReadingRecord(const ReadingRecord& r, std::string& out) {
     if (r.m_strCode.size() != 3 || r.m_strDateTime.size() != 12 || r.m_strValue.size() != 3)
         return false;
+    // A byte the reader takes for damage would keep the whole file from every writer.
+    if (!HoldsOnlyRecordCharacters(r.m_strCode) || !HoldsOnlyRecordCharacters(r.m_strDateTime) ||
+        !HoldsOnlyRecordCharacters(r.m_strValue))
+        return false;
     if (r.m_nMealCode < 0 || r.m_nMealCode > 9)
         return false;
     // "%03d" keeps 0..999 (and what a damaged record read back as, down to -99) at three characters.

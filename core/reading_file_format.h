@@ -27,6 +27,7 @@ void ParseReadingRecords(const std::string& bytes, std::vector<ReadingRecord>& o
 
 // Appends the reading's record to out. A field that does not fit its width
 // (code 3, meal code one digit, date-time 12, value 3, trailing number in three
-// characters) appends nothing and returns false, so no record is ever written
-// out of step.
+// characters) or holds a byte HoldsOnlyRecordCharacters refuses appends nothing
+// and returns false, so no record is ever written out of step or that its reader
+// would take for damage.
 bool AppendReadingRecord(const ReadingRecord& r, std::string& out);

@@ -356,27 +356,40 @@ TEST_F(DataListDlgTest, HeadingClicksOrderByWhatTheColumnMeans) {
     }
 }
 
+// Readings that moved after the list was made are found again by their whole
+// record: of two that differ only in their trailing number, deleting the row of
+// either keeps exactly the other one.
 TEST_F(DataListDlgTest, ReadingsMovedSinceTheListWasMadeAndTrailersTellApart) {
-    // Two records that differ only in their trailing number read the same.
     const std::string meter7 = Rec("001", '1', "202403050730", "100", "007");
-    load({kMeter, meter7, k99});
-    showPeriod(2024, 3, 1, 2024, 3, 10);
-    g_nSelectedDayRow = 3;
-    // A reading arrives in front after the statistics: every position moves.
     const std::string later = Rec("121", '1', "202403090800", "130", "100");
-    g_dataManager.m_vecReadings.insert(g_dataManager.m_vecReadings.begin(), ParseReadingRecord(later.data()));
-    CDataListDlg dlg;
-    ASSERT_EQ(dlg.List()->GetItemCount(), 3); // 12:00 99, then the two 07:30 rows
-    const std::vector<std::string> a = rowTexts(dlg, 1), b = rowTexts(dlg, 2);
-    EXPECT_EQ(std::vector<std::string>(a.begin() + 1, a.end()),
-              std::vector<std::string>(b.begin() + 1, b.end()));
-    const std::string trailerOfRow1 = dlg.GetRowReading(1)->record.m_strTrailerText;
-    qvtest::ModalAnswerer yes;
-    dlg.OnListDblClk(1, 1);
-    EXPECT_EQ(qvtest::ReadWholeFile(readingsFile()),
-              Join({later, k99, trailerOfRow1 == "007" ? kMeter : meter7}));
-    dlg.OnListDblClk(0, 1); // 99, found again by its whole record
-    EXPECT_EQ(qvtest::ReadWholeFile(readingsFile()), Join({later, trailerOfRow1 == "007" ? kMeter : meter7}));
+    std::vector<std::string> kept; // the file after deleting row 1, then row 2
+    for (int row : {1, 2}) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        load({kMeter, meter7, k99});
+        showPeriod(2024, 3, 1, 2024, 3, 10);
+        g_nSelectedDayRow = 3;
+        // A reading arrives in front after the statistics: every position moves.
+        g_dataManager.m_vecReadings.insert(g_dataManager.m_vecReadings.begin(),
+                                           ParseReadingRecord(later.data()));
+        CDataListDlg dlg;
+        ASSERT_EQ(dlg.List()->GetItemCount(), 3); // 12:00 99, then the two 07:30 rows
+        const std::vector<std::string> a = rowTexts(dlg, 1), b = rowTexts(dlg, 2);
+        EXPECT_EQ(std::vector<std::string>(a.begin() + 1, a.end()),
+                  std::vector<std::string>(b.begin() + 1, b.end()));
+
+        qvtest::ModalAnswerer yes;
+        dlg.show();
+        const QPoint at = dlg.List()->visualRect(dlg.List()->GetListModel()->index(row, 2)).center();
+        QTest::mouseDClick(dlg.List()->viewport(), Qt::LeftButton, {}, at);
+        kept.push_back(qvtest::ReadWholeFile(readingsFile()));
+        EXPECT_TRUE(kept.back() == Join({later, k99, kMeter}) || kept.back() == Join({later, k99, meter7}))
+            << kept.back();
+
+        const QPoint first = dlg.List()->visualRect(dlg.List()->GetListModel()->index(0, 2)).center();
+        QTest::mouseDClick(dlg.List()->viewport(), Qt::LeftButton, {}, first); // 99, found again too
+        EXPECT_EQ(qvtest::ReadWholeFile(readingsFile()), kept.back().substr(0, 22) + kept.back().substr(44));
+    }
+    EXPECT_NE(kept[0], kept[1]) << "both rows deleted the same twin";
 }
 
 TEST_F(DataListDlgTest, FailedSaveKeepsTheReadingAndSaysSo) {

@@ -272,7 +272,7 @@ TEST_F(ManualInputDlgTest, OutOfRangeInputIsRefused) {
 
 // A value typed in mmol/L, in each language, takes a comma or a point as its
 // decimal sign (5,5 is 99 mg/dL, 9,5 is 171, 3,5 is 63, 6.5 is 117: the value
-// times 18.02, the fraction dropped); exponents, hexadecimal and a second sign
+// times 18.02 to the nearest whole mg/dL); exponents, hexadecimal and a second sign
 // are refused by the value's message in the user's language.
 TEST_F(ManualInputDlgTest, TypedMmolValuesTakeACommaOrAPointAndNothingElse) {
     const struct {

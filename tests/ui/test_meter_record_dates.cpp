@@ -96,6 +96,38 @@ protected:
 
     CString processText() const { return g_pProcessDlg ? g_pProcessDlg->Message() : CString(); }
 
+    // Starts the program, downloads the meter's readings and saves them for ben:
+    // the Data Save dialog shows once, the user is told once that n records were
+    // left out, and ben's file holds the two real readings.
+    void downloadForBenLeavingOut(int n) {
+        startFrame();
+        int dataSaveShown = 0;
+        qvtest::ModalAnswerer answerer([&](QWidget* w) {
+            if (auto* dlg = qobject_cast<CMeterDownloadDlg*>(w)) {
+                QTest::mouseClick(dlg->Button(CMeterDownloadDlg::IDC_GET_DATA), Qt::LeftButton);
+                return true;
+            }
+            if (auto* dlg = qobject_cast<CDataSaveDlg*>(w)) {
+                ++dataSaveShown;
+                dlg->UserCombo()->setCurrentIndex(dlg->UserCombo()->findText("ben"));
+                QTest::mouseClick(dlg->SaveButton(), Qt::LeftButton);
+                return true;
+            }
+            return false;
+        });
+        click(startPage()->Button(CTevrinMainView::IDC_DOWNLOAD));
+        const CString done = QuestionText(31); // "Receiving data is completed."
+        ASSERT_TRUE(qvtest::WaitUntil([&] { return processText() == done; }, 20000)) << processText();
+
+        EXPECT_EQ(dataSaveShown, 1);
+        // The message box shows the text's CR LF as one line break.
+        const std::string leftOut = "Records from the meter left out: " + std::to_string(n) +
+                                    ".\nTheir date, time or value could not be read.";
+        EXPECT_EQ(std::count(answerer.texts().begin(), answerer.texts().end(), leftOut), 1)
+            << ::testing::PrintToString(answerer.texts());
+        EXPECT_EQ(qvtest::ReadWholeFile(g_strUserDataDir + "/ben.vxr"), std::string(kNewest) + kSecond);
+    }
+
     qvtest::IsolatedEnvironment m_env;
     std::unique_ptr<qvsim::MeterSimProcess> m_sim;
     std::unique_ptr<CMainFrame> m_frame;
@@ -107,32 +139,7 @@ protected:
 TEST_F(MeterRecordDates, ImpossibleDatesAreLeftOutOfADownloadAndTheRestIsSaved) {
     writeUsers();
     startMeter({kMonth13, kNewest, kFeb29, kSecond, kDec32});
-    startFrame();
-    int dataSaveShown = 0;
-    qvtest::ModalAnswerer answerer([&](QWidget* w) {
-        if (auto* dlg = qobject_cast<CMeterDownloadDlg*>(w)) {
-            QTest::mouseClick(dlg->Button(CMeterDownloadDlg::IDC_GET_DATA), Qt::LeftButton);
-            return true;
-        }
-        if (auto* dlg = qobject_cast<CDataSaveDlg*>(w)) {
-            ++dataSaveShown;
-            dlg->UserCombo()->setCurrentIndex(dlg->UserCombo()->findText("ben"));
-            QTest::mouseClick(dlg->SaveButton(), Qt::LeftButton);
-            return true;
-        }
-        return false;
-    });
-    click(startPage()->Button(CTevrinMainView::IDC_DOWNLOAD));
-    const CString done = QuestionText(31); // "Receiving data is completed."
-    ASSERT_TRUE(qvtest::WaitUntil([&] { return processText() == done; }, 20000)) << processText();
-
-    EXPECT_EQ(dataSaveShown, 1);
-    // The message box shows the text's CR LF as one line break.
-    const std::string leftOut =
-        "Records from the meter left out: 3.\nTheir date, time or value could not be read.";
-    EXPECT_EQ(std::count(answerer.texts().begin(), answerer.texts().end(), leftOut), 1)
-        << ::testing::PrintToString(answerer.texts());
-    EXPECT_EQ(qvtest::ReadWholeFile(g_strUserDataDir + "/ben.vxr"), std::string(kNewest) + kSecond);
+    ASSERT_NO_FATAL_FAILURE(downloadForBenLeavingOut(3));
 
     auto* view = qobject_cast<CTevrinDownDataView*>(m_frame->View(2));
     ASSERT_NE(view, nullptr);
@@ -147,6 +154,27 @@ TEST_F(MeterRecordDates, ImpossibleDatesAreLeftOutOfADownloadAndTheRestIsSaved) 
     g_serialPort.Close();
     click(view->Button(CTevrinDownDataView::IDC_HOME));
     expectDefaultPeriodOfTheRealReadings();
+}
+
+// Records whose code, meal code or trailing number the readings file could not
+// hold as sent are left out and counted like impossible dates; what is saved
+// loads cleanly at the next start, and the next save goes through.
+TEST_F(MeterRecordDates, SpoiltFieldsAreLeftOutOfADownloadAndTheSavedFileLoadsCleanly) {
+    const std::string controlInCode = std::string("\x01") + "011202602230700599199";
+    writeUsers();
+    startMeter({" 011202602260700150100", kNewest, "001x202602250700150100", kSecond,
+                "001120260224070015010 ", controlInCode.c_str()});
+    ASSERT_NO_FATAL_FAILURE(downloadForBenLeavingOut(4));
+    g_serialPort.Close();
+
+    ASSERT_EQ(g_strCurrentUser, "ben");
+    {
+        qvtest::ModalAnswerer none{qvtest::NoModalExpected{}};
+        g_dataManager.LoadReadings(); // a damaged file would be reported here
+    }
+    ASSERT_EQ(g_dataManager.m_vecReadings.size(), 2u);
+    EXPECT_TRUE(g_dataManager.DeleteReading(1));
+    EXPECT_EQ(qvtest::ReadWholeFile(g_strUserDataDir + "/ben.vxr"), kNewest);
 }
 
 // A file written before the check knew calendar dates keeps such records: the

@@ -154,8 +154,8 @@ TEST_F(UserSettingsDlgTest, LimitsAreCheckedAndStoredInMgdl) {
         {0, "180", "70", kSaved, "180", " 70"},   {0, "600", "10", kSaved, "600", " 10"},
         {0, "180", "9", 50, nullptr, nullptr},    {0, "150", "150", 50, nullptr, nullptr},
         {0, "601", "70", 51, nullptr, nullptr},   {0, "abc", "70", 50, nullptr, nullptr},
-        {1, "9.0", "4.0", kSaved, "162", " 72"},  {1, "9.1", "4.0", kSaved, "163", " 72"},
-        {1, "9.10", "4.5", kSaved, "163", " 81"}, {1, "9.0", "0.5", 50, nullptr, nullptr},
+        {1, "9.0", "4.0", kSaved, "162", " 72"},  {1, "9.1", "4.0", kSaved, "164", " 72"},
+        {1, "9.10", "4.5", kSaved, "164", " 81"}, {1, "9.0", "0.5", 50, nullptr, nullptr},
         {1, "33.4", "4.0", 51, nullptr, nullptr},
     };
     for (const auto& c : cases) {
@@ -187,9 +187,9 @@ TEST_F(UserSettingsDlgTest, LimitsAreCheckedAndStoredInMgdl) {
 }
 
 // Limits typed in mmol/L, in each language: the comma is a decimal sign like the
-// point (9,5 is 171 mg/dL, 9.5 x 18.02 = 171.19; 3,5 is 63, 63.07; 10,25 is 184,
-// 184.71); a text that is no plain decimal number is refused by its own limit's
-// message (51 the high one, 50 the low one), in the user's language.
+// point (to the nearest whole mg/dL, 9,5 is 171, 9.5 x 18.02 = 171.19; 3,5 is 63,
+// 63.07; 10,25 is 185, 184.71); a text that is no plain decimal number is refused
+// by its own limit's message (51 the high one, 50 the low one), in the user's language.
 TEST_F(UserSettingsDlgTest, TypedMmolLimitsTakeACommaOrAPointAndNothingElse) {
     const int kSaved = 0;
     const struct {
@@ -202,7 +202,7 @@ TEST_F(UserSettingsDlgTest, TypedMmolLimitsTakeACommaOrAPointAndNothingElse) {
     } cases[] = {
         {3, "9,5", "3,5", kSaved, "171", " 63"},   {4, "9,5", "3,5", kSaved, "171", " 63"},
         {2, "9,5", "3,5", kSaved, "171", " 63"},   {1, "9.5", "3.5", kSaved, "171", " 63"},
-        {3, "10,25", "4,0", kSaved, "184", " 72"}, {4, "9,0", "4,0", kSaved, "162", " 72"}, // as shown: kept
+        {3, "10,25", "4,0", kSaved, "185", " 72"}, {4, "9,0", "4,0", kSaved, "162", " 72"}, // as shown: kept
         {3, "1e1", "4,0", 51, nullptr, nullptr},   {4, "0x10", "4,0", 51, nullptr, nullptr},
         {2, "9,5,0", "4,0", 51, nullptr, nullptr}, {1, "abc", "4.0", 51, nullptr, nullptr},
         {3, "20,0", "1e1", 50, nullptr, nullptr},  {2, "20,0", "", 50, nullptr, nullptr},
