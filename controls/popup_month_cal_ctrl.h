@@ -19,10 +19,12 @@ public:
     // One of the six calendar colours (the control's MCSC_* indexes).
     void SetColor(int nRegion, COLORREF ref);
 
-    // The shown month and year ("March 2011") and a day's whole date, in the
-    // program's language: what a screen reader says for the calendar and a day.
+    // The shown month and year ("March 2011"), a day's whole date and the
+    // weekday of a grid column, in the program's language: what a screen reader
+    // says for the calendar, a day and a column.
     QString MonthName() const;
     QString DayName(const QDate& date) const;
+    QString WeekdayName(int nColumn) const;
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
