@@ -234,10 +234,12 @@ CPopupMonthCalCtrl::CPopupMonthCalCtrl(QWidget* pParent) : QCalendarWidget(pPare
     // A screen reader on the bus asks for the grid while the base calendar is
     // still being built, before the factory can tell it is this calendar's;
     // the interface it got then is let go, so the next question gets ours.
-    if (QTableView* pView = findChild<QTableView*>()) {
-        QAccessibleInterface* pGrid = QAccessible::queryAccessibleInterface(pView);
+    m_pGrid = findChild<QTableView*>();
+    if (m_pGrid) {
+        QAccessibleInterface* pGrid = QAccessible::queryAccessibleInterface(m_pGrid);
         if (pGrid && !dynamic_cast<CCalendarGridAccessible*>(pGrid))
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(pGrid));
+        m_pGrid->installEventFilter(this);
     }
     setGridVisible(false);
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
@@ -285,7 +287,21 @@ bool CPopupMonthCalCtrl::eventFilter(QObject* pWatched, QEvent* pEvent) {
             return true;
         }
     }
+    // The grid's own focus event, sent once the keyboard is in, names the grid
+    // alone: the day it stands on follows it.
+    if (pWatched == m_pGrid && pEvent->type() == QEvent::FocusIn)
+        QMetaObject::invokeMethod(this, &CPopupMonthCalCtrl::TellFocusedDay, Qt::QueuedConnection);
     return QCalendarWidget::eventFilter(pWatched, pEvent);
+}
+
+void CPopupMonthCalCtrl::TellFocusedDay() {
+    if (!QAccessible::isActive() || !m_pGrid || !m_pGrid->hasFocus())
+        return;
+    QAccessibleInterface* pGrid = QAccessible::queryAccessibleInterface(m_pGrid);
+    if (QAccessibleInterface* pDay = pGrid ? pGrid->focusChild() : nullptr) {
+        QAccessibleEvent event(pDay, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void CPopupMonthCalCtrl::SetCurSel(const QDate& date) {

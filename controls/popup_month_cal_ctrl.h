@@ -7,6 +7,7 @@
 #include "platform/win_types.h"
 
 class QDate;
+class QTableView;
 
 class CPopupMonthCalCtrl : public QCalendarWidget {
     Q_OBJECT
@@ -31,6 +32,9 @@ protected:
 
 private:
     void UpdateNames();
+    // Tells a screen reader the day the keyboard stands on.
+    void TellFocusedDay();
 
     QWidget* m_pYearEdit = nullptr;
+    QTableView* m_pGrid = nullptr;
 };
