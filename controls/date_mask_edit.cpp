@@ -104,8 +104,9 @@ void CDateMaskEdit::keyPressEvent(QKeyEvent* pEvent) {
         break;
     }
     QLineEdit::keyPressEvent(pEvent);
-    if (nKey == Qt::Key_F4 && !(pEvent->modifiers() & Qt::AltModifier)) {
-        // As if the drop button had been clicked.
+    const bool bAlt = pEvent->modifiers() & Qt::AltModifier;
+    if ((nKey == Qt::Key_F4 && !bAlt) || (nKey == Qt::Key_Down && bAlt)) {
+        // As if the drop button had been clicked; Alt+Down as in the dialogs' date fields.
         m_pOwner->OnCommand(CDateTimeEditCtrl::IDC_DTE_DROPBUTTON, CDateTimeEditCtrl::BN_CLICKED);
         pEvent->accept();
     } else if (!pEvent->text().isEmpty() && nKey != Qt::Key_Tab && nKey != Qt::Key_Backtab) {

@@ -1,7 +1,7 @@
 #pragma once
 // The edit box of the date-time edit control: holds the date text, steps the
 // field under the caret with the arrow keys, opens the calendar with F4 and
-// reports every change to the control's host.
+// Alt+Down, and reports every change to the control's host.
 
 #include <QLineEdit>
 

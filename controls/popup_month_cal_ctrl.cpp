@@ -37,14 +37,16 @@ int FirstDayRow(const CPopupMonthCalCtrl* pCal) {
     return pCal->horizontalHeaderFormat() == QCalendarWidget::NoHorizontalHeader ? 0 : 1;
 }
 
-// The month grid's days, each read by its whole date: the grid's own cells
-// give only the day's number.
-class CCalendarDayAccessible : public QAccessibleInterface {
+// One child of the month grid, at a row and column of the grid's model; -1 is
+// the view's own (hidden) header row or column, as the view counts them in its
+// focus and selection events. Days read by their whole date, the day names'
+// row and the column headers by the whole weekday.
+class CCalendarCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
 public:
-    CCalendarDayAccessible(QTableView* pView, CPopupMonthCalCtrl* pCal, int nRow, int nColumn)
+    CCalendarCellAccessible(QTableView* pView, CPopupMonthCalCtrl* pCal, int nRow, int nColumn)
         : m_pView(pView), m_pCal(pCal), m_nRow(nRow), m_nColumn(nColumn) {}
 
-    bool isValid() const override { return m_pView && m_pCal && Index().isValid(); }
+    bool isValid() const override { return m_pView && m_pCal && m_pView->model(); }
     QObject* object() const override { return nullptr; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_pView); }
@@ -52,31 +54,58 @@ public:
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QString text(QAccessible::Text t) const override {
-        if (t != QAccessible::Name || !isValid())
+        if (t != QAccessible::Name || !isValid() || m_nColumn < 0)
             return QString();
-        return m_pCal->DayName(Date());
+        if (IsDay())
+            return m_pCal->DayName(Date());
+        return m_nRow < FirstDayRow(m_pCal) ? m_pCal->WeekdayName(m_nColumn) : QString();
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
-        if (!isValid())
+        if (!isValid() || m_nRow < 0 || m_nColumn < 0)
             return QRect();
         const QRect r = m_pView->visualRect(Index());
         return QRect(m_pView->viewport()->mapToGlobal(r.topLeft()), r.size());
     }
-    QAccessible::Role role() const override { return QAccessible::Cell; }
+    QAccessible::Role role() const override {
+        if (m_nRow < 0)
+            return m_nColumn < 0 ? QAccessible::Pane : QAccessible::ColumnHeader;
+        return m_nColumn < 0 ? QAccessible::RowHeader : QAccessible::Cell;
+    }
     QAccessible::State state() const override {
         QAccessible::State st;
+        if (!IsDay())
+            return st;
         st.selectable = true;
         st.focusable = true;
-        if (isValid() && m_pView->selectionModel() && m_pView->selectionModel()->isSelected(Index()))
-            st.selected = true;
+        st.selected = isSelected();
+        st.focused = m_pView->hasFocus() && m_pView->currentIndex() == Index();
         return st;
     }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TableCellInterface && role() == QAccessible::Cell)
+            return static_cast<QAccessibleTableCellInterface*>(this);
+        return nullptr;
+    }
+
+    bool isSelected() const override {
+        return IsDay() && m_pView->selectionModel() && m_pView->selectionModel()->isSelected(Index());
+    }
+    QList<QAccessibleInterface*> columnHeaderCells() const override {
+        QAccessibleInterface* pGrid = parent();
+        QAccessibleInterface* pHeader = pGrid ? pGrid->child(m_nColumn + 1) : nullptr;
+        return pHeader ? QList<QAccessibleInterface*>{pHeader} : QList<QAccessibleInterface*>();
+    }
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return m_nColumn; }
+    int rowIndex() const override { return m_nRow; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override { return parent(); }
 
 private:
-    QModelIndex Index() const {
-        return m_pView && m_pView->model() ? m_pView->model()->index(m_nRow, m_nColumn) : QModelIndex();
-    }
+    bool IsDay() const { return isValid() && m_nColumn >= 0 && m_nRow >= FirstDayRow(m_pCal); }
+    QModelIndex Index() const { return m_pView->model()->index(m_nRow, m_nColumn); }
     // The grid shows the day's number only; the week it is in tells whether it
     // is the shown month's or a neighbour's.
     QDate Date() const {
@@ -96,7 +125,10 @@ private:
     int m_nColumn;
 };
 
-class CCalendarGridAccessible : public QAccessibleWidget {
+// The month grid as a table of such cells. Its children are numbered as the
+// view numbers them in its own focus and selection events: a header row and a
+// header column before the model's rows and columns.
+class CCalendarGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
     CCalendarGridAccessible(QTableView* pView, CPopupMonthCalCtrl* pCal)
         : QAccessibleWidget(pView, QAccessible::Table), m_pView(pView), m_pCal(pCal) {}
@@ -105,15 +137,22 @@ public:
             QAccessible::deleteAccessibleInterface(id);
     }
 
-    int childCount() const override { return DayRows() * Columns(); }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TableInterface)
+            return static_cast<QAccessibleTableInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    int childCount() const override { return (rowCount() + 1) * (columnCount() + 1); }
     QAccessibleInterface* child(int nIndex) const override {
         if (nIndex < 0 || nIndex >= childCount())
             return nullptr;
         auto it = m_cells.find(nIndex);
         if (it != m_cells.end())
             return QAccessible::accessibleInterface(*it);
-        auto* pCell = new CCalendarDayAccessible(m_pView, m_pCal, FirstDayRow() + nIndex / Columns(),
-                                                 nIndex % Columns());
+        const int nStride = columnCount() + 1;
+        auto* pCell =
+            new CCalendarCellAccessible(m_pView, m_pCal, nIndex / nStride - 1, nIndex % nStride - 1);
         m_cells.insert(nIndex, QAccessible::registerAccessibleInterface(pCell));
         return pCell;
     }
@@ -125,15 +164,49 @@ public:
     }
     QAccessibleInterface* childAt(int x, int y) const override {
         const QModelIndex index = m_pView->indexAt(m_pView->viewport()->mapFromGlobal(QPoint(x, y)));
-        if (!index.isValid() || index.row() < FirstDayRow())
-            return nullptr;
-        return child((index.row() - FirstDayRow()) * Columns() + index.column());
+        return index.isValid() ? cellAt(index.row(), index.column()) : nullptr;
+    }
+    QAccessibleInterface* focusChild() const override {
+        const QModelIndex index = m_pView->currentIndex();
+        return index.isValid() ? cellAt(index.row(), index.column()) : nullptr;
     }
 
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+    QAccessibleInterface* cellAt(int nRow, int nColumn) const override {
+        if (nRow < 0 || nRow >= rowCount() || nColumn < 0 || nColumn >= columnCount())
+            return nullptr;
+        return child((nRow + 1) * (columnCount() + 1) + nColumn + 1);
+    }
+    int selectedCellCount() const override { return static_cast<int>(SelectedIndexes().size()); }
+    QList<QAccessibleInterface*> selectedCells() const override {
+        QList<QAccessibleInterface*> cells;
+        for (const QModelIndex& index : SelectedIndexes())
+            cells.append(cellAt(index.row(), index.column()));
+        return cells;
+    }
+    QString columnDescription(int nColumn) const override { return m_pCal->WeekdayName(nColumn); }
+    QString rowDescription(int) const override { return QString(); }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return 0; }
+    int columnCount() const override { return m_pView->model() ? m_pView->model()->columnCount() : 0; }
+    int rowCount() const override { return m_pView->model() ? m_pView->model()->rowCount() : 0; }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    // The grid's rows and columns never change; its cells read the shown month
+    // whenever they are asked.
+    void modelChange(QAccessibleTableModelChangeEvent*) override {}
+
 private:
-    int FirstDayRow() const { return ::FirstDayRow(m_pCal); }
-    int Columns() const { return m_pView->model() ? m_pView->model()->columnCount() : 0; }
-    int DayRows() const { return m_pView->model() ? m_pView->model()->rowCount() - FirstDayRow() : 0; }
+    QModelIndexList SelectedIndexes() const {
+        return m_pView->selectionModel() ? m_pView->selectionModel()->selectedIndexes() : QModelIndexList();
+    }
 
     QTableView* m_pView;
     CPopupMonthCalCtrl* m_pCal;
@@ -153,6 +226,21 @@ QAccessibleInterface* CalendarGridFactory(const QString& strClass, QObject* pObj
 } // namespace
 
 CPopupMonthCalCtrl::CPopupMonthCalCtrl(QWidget* pParent) : QCalendarWidget(pParent) {
+    static const bool s_bFactory = [] {
+        QAccessible::installFactory(CalendarGridFactory);
+        return true;
+    }();
+    (void)s_bFactory;
+    // A screen reader on the bus asks for the grid while the base calendar is
+    // still being built, before the factory can tell it is this calendar's;
+    // the interface it got then is let go, so the next question gets ours.
+    m_pGrid = findChild<QTableView*>();
+    if (m_pGrid) {
+        QAccessibleInterface* pGrid = QAccessible::queryAccessibleInterface(m_pGrid);
+        if (pGrid && !dynamic_cast<CCalendarGridAccessible*>(pGrid))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(pGrid));
+        m_pGrid->installEventFilter(this);
+    }
     setGridVisible(false);
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
@@ -164,11 +252,6 @@ CPopupMonthCalCtrl::CPopupMonthCalCtrl(QWidget* pParent) : QCalendarWidget(pPare
     if (m_pYearEdit)
         m_pYearEdit->installEventFilter(this);
 
-    static const bool s_bFactory = [] {
-        QAccessible::installFactory(CalendarGridFactory);
-        return true;
-    }();
-    (void)s_bFactory;
     connect(this, &QCalendarWidget::currentPageChanged, this, [this] { UpdateNames(); });
     UpdateNames();
 }
@@ -180,6 +263,11 @@ QString CPopupMonthCalCtrl::MonthName() const {
 
 QString CPopupMonthCalCtrl::DayName(const QDate& date) const {
     return ProgramLocale().toString(date, QLocale::LongFormat);
+}
+
+QString CPopupMonthCalCtrl::WeekdayName(int nColumn) const {
+    const int nDay = (firstDayOfWeek() - Qt::Monday + nColumn) % 7 + Qt::Monday;
+    return ProgramLocale().dayName(nDay, QLocale::LongFormat);
 }
 
 void CPopupMonthCalCtrl::UpdateNames() {
@@ -199,7 +287,21 @@ bool CPopupMonthCalCtrl::eventFilter(QObject* pWatched, QEvent* pEvent) {
             return true;
         }
     }
+    // The grid's own focus event, sent once the keyboard is in, names the grid
+    // alone: the day it stands on follows it.
+    if (pWatched == m_pGrid && pEvent->type() == QEvent::FocusIn)
+        QMetaObject::invokeMethod(this, &CPopupMonthCalCtrl::TellFocusedDay, Qt::QueuedConnection);
     return QCalendarWidget::eventFilter(pWatched, pEvent);
+}
+
+void CPopupMonthCalCtrl::TellFocusedDay() {
+    if (!QAccessible::isActive() || !m_pGrid || !m_pGrid->hasFocus())
+        return;
+    QAccessibleInterface* pGrid = QAccessible::queryAccessibleInterface(m_pGrid);
+    if (QAccessibleInterface* pDay = pGrid ? pGrid->focusChild() : nullptr) {
+        QAccessibleEvent event(pDay, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void CPopupMonthCalCtrl::SetCurSel(const QDate& date) {

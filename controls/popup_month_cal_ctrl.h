@@ -7,6 +7,7 @@
 #include "platform/win_types.h"
 
 class QDate;
+class QTableView;
 
 class CPopupMonthCalCtrl : public QCalendarWidget {
     Q_OBJECT
@@ -19,16 +20,21 @@ public:
     // One of the six calendar colours (the control's MCSC_* indexes).
     void SetColor(int nRegion, COLORREF ref);
 
-    // The shown month and year ("March 2011") and a day's whole date, in the
-    // program's language: what a screen reader says for the calendar and a day.
+    // The shown month and year ("March 2011"), a day's whole date and the
+    // weekday of a grid column, in the program's language: what a screen reader
+    // says for the calendar, a day and a column.
     QString MonthName() const;
     QString DayName(const QDate& date) const;
+    QString WeekdayName(int nColumn) const;
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     void UpdateNames();
+    // Tells a screen reader the day the keyboard stands on.
+    void TellFocusedDay();
 
     QWidget* m_pYearEdit = nullptr;
+    QTableView* m_pGrid = nullptr;
 };

@@ -639,7 +639,11 @@ TEST_F(DateTimeEditCalendar, ReadsOnTheBusWithItsMonthAndEachDaysDate) {
             EXPECT_EQ(pGrid->indexOfChild(pCell), i);
             names.push_back(pCell->text(QAccessible::Name).toStdString());
         }
-        EXPECT_EQ(names.size(), 42u); // six weeks of seven days
+        // Six weeks of seven days among the day names and the headers.
+        EXPECT_EQ(
+            std::count_if(names.begin(), names.end(),
+                          [](const std::string& name) { return name.find("2011") != std::string::npos; }),
+            42);
         for (const std::string& day : c.days)
             EXPECT_NE(std::find(names.begin(), names.end(), day), names.end()) << day;
         // The next month, from the keyboard: the name follows.

@@ -383,4 +383,19 @@ private:
     int m_lang;
 };
 
+// A test that opens screens or dialogs on TwoUsersOneReading: the isolated
+// folder, and the texts, users, readings and report settings put back after.
+class TwoUsersOneReadingTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(TwoUsersOneReading(m_env)); }
+    void TearDown() override {
+        ClearDataManager();
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    IsolatedEnvironment m_env;
+    LanguageTablesGuard m_tables;
+    ReportGlobals m_globals;
+    ModalAnswerer m_answerer;
+};
+
 } // namespace qvtest
