@@ -316,7 +316,7 @@ public:
     CString m_strDownloadNotWritten =
         "The downloaded data could not be written to %1.\r\nPlease check the user data folder.";
     CString m_strRecordsLeftOut =
-        "Records from the meter left out: %1.\r\nTheir date, time or value could not be read.";
+        "Records from the meter left out: %1.\r\nOne of their fields could not be read as it was sent.";
     CString m_strFileTooLarge = "The file %1 is too large to be read.\r\nIt is kept as it is: nothing is "
                                 "saved to it until it can be read.";
     CString m_strFileDamaged =

@@ -85,7 +85,7 @@ protected:
     std::string path(const char* name) const { return g_strUserDataDir + "/" + name; }
     static std::string leftOut(int n) {
         return "Error Message: Records from the meter left out: " + std::to_string(n) +
-               ".\r\nTheir date, time or value could not be read.";
+               ".\r\nOne of their fields could not be read as it was sent.";
     }
 
     qvtest::RecordingFrame m_frame;

@@ -257,7 +257,7 @@ TEST_F(ReceivedData, UnreadableRecordsAreLeftOutAndTheRestIsSaved) {
         EXPECT_EQ(g_dataManager.CheckReceivedData(), 1);
         ASSERT_EQ(m_frame.messages.size(), 1u);
         EXPECT_EQ(m_frame.messages[0], std::string("Error Message: Records from the meter left out: ") +
-                                           c.leftOut + ".\r\nTheir date, time or value could not be read.");
+                                           c.leftOut + ".\r\nOne of their fields could not be read as it was sent.");
         EXPECT_EQ(m_frame.steps, std::vector<int>{XS_DATA_SAVE});
         EXPECT_EQ(m_frame.texts.back(), QuestionText(30));
         EXPECT_EQ(qvtest::ReadWholeFile(g_strUserDataDir + "/gr_lowdata.dat"), g_strPayload);
@@ -279,7 +279,7 @@ TEST_F(ReceivedData, ADownloadOfUnreadableRecordsOnlySavesNothing) {
     EXPECT_EQ(g_dataManager.CheckReceivedData(), -1);
     ASSERT_EQ(m_frame.messages.size(), 1u);
     EXPECT_EQ(m_frame.messages[0], "Error Message: Records from the meter left out: 2.\r\n"
-                                   "Their date, time or value could not be read.");
+                                   "One of their fields could not be read as it was sent.");
     EXPECT_TRUE(m_frame.steps.empty());
     EXPECT_EQ(qvtest::ReadWholeFile(g_strUserDataDir + "/gr_data.dat"), "previous");
     EXPECT_EQ(g_dataManager.MergeDownloadedReadings(), -1);

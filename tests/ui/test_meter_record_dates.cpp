@@ -122,7 +122,7 @@ protected:
         EXPECT_EQ(dataSaveShown, 1);
         // The message box shows the text's CR LF as one line break.
         const std::string leftOut = "Records from the meter left out: " + std::to_string(n) +
-                                    ".\nTheir date, time or value could not be read.";
+                                    ".\nOne of their fields could not be read as it was sent.";
         EXPECT_EQ(std::count(answerer.texts().begin(), answerer.texts().end(), leftOut), 1)
             << ::testing::PrintToString(answerer.texts());
         EXPECT_EQ(qvtest::ReadWholeFile(g_strUserDataDir + "/ben.vxr"), std::string(kNewest) + kSecond);
