@@ -14,10 +14,13 @@
 #include <QTime>
 
 #include "controls/date_part_typing.h"
+#include "controls/popup_month_cal_ctrl.h"
 #include "platform/qt/platform_qt.h"
 
 CDateTimeCtrl::CDateTimeCtrl(QWidget* parent) : QDateEdit(parent) {
     setCalendarPopup(true);
+    // The period fields' calendar, whose days a screen reader reads as whole dates.
+    setCalendarWidget(new CPopupMonthCalCtrl(this));
     // Wide enough for every year a user may type: the hosts refuse those outside
     // their own range with their own message, not the control by clamping.
     setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
