@@ -12,6 +12,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const char kOrderName[] = "qv_tab_order";
@@ -62,11 +65,22 @@ public:
         }
     }
 
-    QWidget* Next(int from, int step) const {
-        const int n = static_cast<int>(m_order.size());
-        for (int i = 1; i <= n; ++i) {
-            QWidget* w = m_order[static_cast<std::size_t>(((from + step * i) % n + n) % n)];
+    // The first control of the order given that can take the focus.
+    QWidget* First() const {
+        for (QWidget* w : m_order)
             if (w != nullptr && IsStop(w))
+                return w;
+        return nullptr;
+    }
+
+    // The stop after (or before) `from` in the order the screen is read.
+    QWidget* Next(QWidget* from, int step) const {
+        const std::vector<QWidget*> placed = ReadingOrder(from);
+        const int n = static_cast<int>(placed.size());
+        const int at = static_cast<int>(std::find(placed.begin(), placed.end(), from) - placed.begin());
+        for (int i = 1; i <= n; ++i) {
+            QWidget* w = placed[static_cast<std::size_t>(((at + step * i) % n + n) % n)];
+            if (IsStop(w))
                 return w;
         }
         return nullptr;
@@ -91,11 +105,10 @@ protected:
                           (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
         if (!back && key->key() != Qt::Key_Tab)
             return false;
-        for (std::size_t i = 0; i < m_order.size(); ++i) {
-            QWidget* w = m_order[i];
+        for (QWidget* w : m_order) {
             if (w == nullptr || (w != watched && !w->isAncestorOf(qobject_cast<QWidget*>(watched))))
                 continue;
-            if (QWidget* next = Next(static_cast<int>(i), back ? -1 : 1))
+            if (QWidget* next = Next(w, back ? -1 : 1))
                 next->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
             return true;
         }
@@ -103,6 +116,37 @@ protected:
     }
 
 private:
+    // The stops where they stand now (a screen may move its controls), and
+    // `from`, the control Tab leaves, stop or not: rows from the top, each row
+    // from the left. A control joins the row of the first one above it when
+    // their tops are less than half the lower one's height apart, as a combo
+    // box beside a taller button.
+    std::vector<QWidget*> ReadingOrder(QWidget* from) const {
+        struct Placed {
+            QWidget* w;
+            QRect r;
+        };
+        std::vector<Placed> stops;
+        for (QWidget* w : m_order)
+            if (w != nullptr && (w == from || IsStop(w)))
+                stops.push_back({w, QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size())});
+        std::stable_sort(stops.begin(), stops.end(),
+                         [](const Placed& a, const Placed& b) { return a.r.top() < b.r.top(); });
+        std::vector<QWidget*> out;
+        for (std::size_t row = 0; row < stops.size();) {
+            std::size_t end = row + 1;
+            while (end < stops.size() && stops[end].r.top() - stops[row].r.top() <
+                                             std::min(stops[row].r.height(), stops[end].r.height()) / 2)
+                ++end;
+            std::stable_sort(stops.begin() + static_cast<std::ptrdiff_t>(row),
+                             stops.begin() + static_cast<std::ptrdiff_t>(end),
+                             [](const Placed& a, const Placed& b) { return a.r.left() < b.r.left(); });
+            for (; row < end; ++row)
+                out.push_back(stops[row].w);
+        }
+        return out;
+    }
+
     QWidget* m_screen;
     std::vector<QPointer<QWidget>> m_order;
 };
@@ -129,7 +173,7 @@ void SetTabOrder(const std::vector<QWidget*>& order) {
 
 QWidget* FirstInTabOrder(QWidget* screen) {
     TabOrder* order = OrderOf(screen);
-    return order != nullptr ? order->Next(-1, 1) : nullptr;
+    return order != nullptr ? order->First() : nullptr;
 }
 
 // A combo box reads as its current item on the accessibility bus; its field

@@ -383,4 +383,27 @@ private:
     int m_lang;
 };
 
+// The texts of every language file section in `lang` (1 English, 3 German),
+// also for the screens that reload a section in the program's language.
+inline void UseAllTexts(int lang) {
+    LoadAllTexts(lang);
+    g_nCurrentLang = lang;
+}
+
+// The user list anna and bob, anna current, in an isolated folder. Languages,
+// report globals and the folders are put back afterwards; modal dialogs are
+// answered by m_answerer.
+class TwoUsersWindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(TwoUsersOneReading(m_env)); }
+    void TearDown() override {
+        ClearDataManager();
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    IsolatedEnvironment m_env;
+    LanguageTablesGuard m_tables;
+    ReportGlobals m_globals;
+    ModalAnswerer m_answerer;
+};
+
 } // namespace qvtest

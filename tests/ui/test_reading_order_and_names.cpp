@@ -1,0 +1,226 @@
+// Tab walks every screen and dialog in the order the user reads it (top to
+// bottom, a row left to right), Shift+Tab the other way round.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QEvent>
+#include <QFileDialog>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/main_frame.h"
+#include "core/frame_messages.h"
+#include "core/globals.h"
+#include "core/language_tables.h"
+#include "core/statistics_tables.h"
+#include "platform/qt/platform_qt.h"
+#include "tests/test_support.h"
+#include "tests/ui/ui_test_support.h"
+#include "views/about_dlg.h"
+#include "views/add_user_dlg.h"
+#include "views/csv_report.h"
+#include "views/data_list_dlg.h"
+#include "views/data_save_dlg.h"
+#include "views/manual_input_dlg.h"
+#include "views/meter_download_dlg.h"
+#include "views/pane_view.h"
+#include "views/print_export_dlg.h"
+#include "views/user_settings_dlg.h"
+
+namespace {
+
+// One place the focus landed: the control (a date field, not its inner edit),
+// where it stands in its window, and what a screen reader reads for it.
+struct Stop {
+    QWidget* control;
+    QRect place;
+    std::string name;
+};
+
+std::string Describe(const Stop& s) {
+    std::ostringstream out;
+    out << s.control->objectName().toStdString() << " " << s.control->metaObject()->className() << " ("
+        << s.place.x() << "," << s.place.y() << " " << s.place.width() << "x" << s.place.height() << ") \""
+        << s.name << "\"";
+    return out.str();
+}
+
+std::vector<std::string> Describe(const std::vector<Stop>& stops) {
+    std::vector<std::string> out;
+    for (const Stop& s : stops)
+        out.push_back(Describe(s));
+    return out;
+}
+
+QWidget* FocusTarget(QWidget* w) {
+    while (w->focusProxy() != nullptr)
+        w = w->focusProxy();
+    return w;
+}
+
+// The focused widget, or the outermost control below the window that hands
+// its focus on to it.
+Stop FocusedStop(QWidget* window) {
+    QWidget* now = QApplication::focusWidget();
+    if (now == nullptr)
+        return {nullptr, QRect(), "(no focus)"};
+    QWidget* control = now;
+    for (QWidget* up = now->parentWidget(); up != nullptr && up != window; up = up->parentWidget())
+        if (FocusTarget(up) == now)
+            control = up;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(now);
+    return {control, QRect(control->mapTo(window, QPoint(0, 0)), control->size()),
+            iface != nullptr ? iface->text(QAccessible::Name).toStdString() : std::string()};
+}
+
+// Presses Tab (or Shift+Tab) from the focused control until the focus is back
+// where it started; the stops in the order reached, the first one first.
+std::vector<Stop> WalkRound(QWidget* window, bool back) {
+    std::vector<Stop> stops{FocusedStop(window)};
+    for (int i = 0; i < 60 && stops.back().control != nullptr; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+        Stop s = FocusedStop(window);
+        if (s.control == stops.front().control)
+            return stops;
+        stops.push_back(s);
+    }
+    stops.push_back({nullptr, QRect(), "(the walk did not come round)"});
+    return stops;
+}
+
+// Reading order: rows from the top, each row left to right. A control belongs
+// to the row of the first control above it whose top is less than half the
+// lower of the two heights away (a combo box beside a taller button).
+std::vector<Stop> ReadingOrder(std::vector<Stop> stops) {
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const Stop& a, const Stop& b) { return a.place.top() < b.place.top(); });
+    std::vector<std::vector<Stop>> rows;
+    for (const Stop& s : stops) {
+        if (!rows.empty()) {
+            const Stop& first = rows.back().front();
+            if (s.place.top() - first.place.top() < std::min(first.place.height(), s.place.height()) / 2) {
+                rows.back().push_back(s);
+                continue;
+            }
+        }
+        rows.push_back({s});
+    }
+    std::vector<Stop> out;
+    for (std::vector<Stop>& row : rows) {
+        std::stable_sort(row.begin(), row.end(),
+                         [](const Stop& a, const Stop& b) { return a.place.left() < b.place.left(); });
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    return out;
+}
+
+// The walk from the first stop, turned so that it starts at the stop read first.
+std::vector<Stop> FromFirstRead(const std::vector<Stop>& walk, QWidget* firstRead) {
+    std::vector<Stop> out = walk;
+    auto it = std::find_if(out.begin(), out.end(), [&](const Stop& s) { return s.control == firstRead; });
+    if (it != out.end())
+        std::rotate(out.begin(), it, out.end());
+    return out;
+}
+
+// The list of data opens on the period's last day, which has the reading.
+class TabFollowsScreenFixture : public qvtest::TwoUsersWindowFixture {
+protected:
+    void SetUp() override {
+        qvtest::TwoUsersWindowFixture::SetUp();
+        g_nSelectedDayRow = PeriodState::m_nDayCount - 1;
+    }
+};
+
+struct DialogCase {
+    const char* name;
+    std::function<std::unique_ptr<QDialog>()> make;
+    // Done once the dialog shows, before the walk: a choice that moves a stop.
+    std::function<void(QDialog*)> prepare;
+};
+
+void Click(QDialog* dlg, const char* control) {
+    QTest::mouseClick(dlg->findChild<QWidget*>(QString::fromLatin1(control)), Qt::LeftButton);
+}
+
+std::vector<DialogCase> Dialogs() {
+    auto settings = [] { return std::make_unique<CUserSettingsDlg>(); };
+    return {
+        {"meter download", [] { return std::make_unique<CMeterDownloadDlg>(); }, nullptr},
+        {"data save", [] { return std::make_unique<CDataSaveDlg>(); }, nullptr},
+        {"user settings", settings, nullptr},
+        // Of a group of radio buttons the checked one is the stop: mmol/L (the
+        // group's lower button) and the date format's last button take their
+        // own rows between those of the fields beside them.
+        {"user settings, mmol/L and the third date format", settings,
+         [](QDialog* dlg) {
+             Click(dlg, "IDC_1103");
+             Click(dlg, "IDC_1109");
+             dlg->findChild<QWidget*>(QStringLiteral("IDC_NAME"))->setFocus();
+         }},
+        {"user settings, the second date format and 24 hours", settings,
+         [](QDialog* dlg) {
+             Click(dlg, "IDC_1108");
+             Click(dlg, "IDC_1105");
+             dlg->findChild<QWidget*>(QStringLiteral("IDC_NAME"))->setFocus();
+         }},
+        {"add user", [] { return std::make_unique<CAddUserDlg>(); }, nullptr},
+        {"manual input", [] { return std::make_unique<CManualInputDlg>(); }, nullptr},
+        {"list of data", [] { return std::make_unique<CDataListDlg>(); }, nullptr},
+        {"print and export", [] { return std::make_unique<CPrintExportDlg>(); }, nullptr},
+        {"about", [] { return std::make_unique<CAboutDlg>(); }, nullptr},
+        {"export save",
+         [] {
+             auto dlg = std::make_unique<QFileDialog>();
+             ConfigureCsvSaveDialog(*dlg);
+             return dlg;
+         },
+         nullptr},
+    };
+}
+
+// Checks one window's Tab walk from the focus it has: the reading order of
+// the stops it reaches, and Shift+Tab the same stops backwards.
+void ExpectReadingOrder(QWidget* window) {
+    const std::vector<Stop> forward = WalkRound(window, false);
+    ASSERT_NE(forward.back().control, nullptr) << ::testing::PrintToString(Describe(forward));
+    const std::vector<Stop> expected = ReadingOrder(forward);
+    EXPECT_EQ(Describe(FromFirstRead(forward, expected.front().control)), Describe(expected));
+    std::vector<Stop> backward = WalkRound(window, true);
+    std::reverse(backward.begin() + 1, backward.end());
+    EXPECT_EQ(Describe(backward), Describe(forward));
+}
+
+} // namespace
+
+TEST_F(TabFollowsScreenFixture, TabWalksEveryDialogInReadingOrder) {
+    for (const DialogCase& d : Dialogs()) {
+        SCOPED_TRACE(d.name);
+        std::unique_ptr<QDialog> dlg = d.make();
+        ASSERT_TRUE(qvtest::ShowActive(dlg.get()));
+        if (d.prepare)
+            d.prepare(dlg.get());
+        ExpectReadingOrder(dlg.get());
+    }
+}
+
+TEST_F(TabFollowsScreenFixture, TabWalksEveryScreenInReadingOrder) {
+    CMainFrame frame;
+    frame.m_runUserSettings = [] {};
+    frame.SendMessage(WM_FRAME_STARTUP, 0, 0);
+    frame.QuitEvent().Set(); // the download screen's port search stays away
+    ASSERT_TRUE(qvtest::ShowActive(&frame));
+    for (int slot : {1, 2, 3, 7, 4, 5, 6}) {
+        SCOPED_TRACE(slot);
+        frame.SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, slot);
+        ExpectReadingOrder(&frame);
+    }
+}
