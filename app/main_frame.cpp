@@ -385,7 +385,7 @@ void CMainFrame::SwitchView(int from, int to) {
     if (fromView && fromView != toView)
         fromView->hide();
     m_nShown = to;
-    toView->setFocus();
+    toView->FocusFirstControl();
     if (fromView && fromView != toView)
         fromView->OnActivateView(FALSE, toView, fromView);
     toView->OnActivateView(TRUE, toView, fromView);

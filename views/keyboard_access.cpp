@@ -26,8 +26,9 @@ QWidget* FocusTarget(QWidget* w) {
 }
 
 // A radio button whose group has another button checked is no stop of its own.
+// Shown within its window, even before the window itself shows.
 bool IsStop(QWidget* w) {
-    if (!w->isVisible() || !w->isEnabled())
+    if (!w->isVisibleTo(w->window()) || !w->isEnabled())
         return false;
     if (auto* radio = qobject_cast<QRadioButton*>(w))
         if (QButtonGroup* group = radio->group())

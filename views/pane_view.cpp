@@ -35,6 +35,13 @@ void CPaneView::paintEvent(QPaintEvent*) {
         p.drawImage(0, 0, m_background);
 }
 
+void CPaneView::FocusFirstControl() {
+    if (QWidget* first = FirstInTabOrder(this))
+        first->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus();
+}
+
 // As a form view does: the focus given to the view goes on to its first control.
 void CPaneView::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);

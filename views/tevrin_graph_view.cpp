@@ -165,6 +165,8 @@ void CTevrinGraphView::OnInitialUpdate() {
             b->setAccessibleName(CommandCaption(command));
     Button(IDC_PRINT)->setAccessibleName(QStr(g_langMessages.m_strNamePrint));
     m_pOwnTab->setAccessibleName(CommandCaption(own.command));
+    // A click on the background may give the view the focus for a moment.
+    setAccessibleName(CommandCaption(own.command));
     SetTabOrder(TabOrder());
 }
 

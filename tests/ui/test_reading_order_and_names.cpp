@@ -1,5 +1,6 @@
 // Tab walks every screen and dialog in the order the user reads it (top to
-// bottom, a row left to right), Shift+Tab the other way round.
+// bottom, a row left to right), Shift+Tab the other way round; every stop the
+// focus lands on reads with a name on the accessibility bus.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -131,6 +132,28 @@ std::vector<Stop> FromFirstRead(const std::vector<Stop>& walk, QWidget* firstRea
     return out;
 }
 
+// Every widget the focus entered, however it came (a screen shown, its window
+// activated again after a dialog), kept when it reads with no name: a screen
+// reader announces each one.
+class NamelessFocusEvents : public QObject {
+public:
+    NamelessFocusEvents() { qApp->installEventFilter(this); }
+    const std::vector<std::string>& Seen() const { return m_seen; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::FocusIn || !watched->isWidgetType())
+            return false;
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(watched);
+        if (iface == nullptr || iface->text(QAccessible::Name).isEmpty())
+            m_seen.push_back(watched->objectName().toStdString() + " " + watched->metaObject()->className());
+        return false;
+    }
+
+private:
+    std::vector<std::string> m_seen;
+};
+
 // The list of data opens on the period's last day, which has the reading.
 class TabFollowsScreenFixture : public qvtest::TwoUsersWindowFixture {
 protected:
@@ -199,6 +222,27 @@ void ExpectReadingOrder(QWidget* window) {
     EXPECT_EQ(Describe(backward), Describe(forward));
 }
 
+// The stops of a whole Tab round that a screen reader would find nameless.
+std::vector<std::string> NamelessStops(QWidget* window) {
+    std::vector<std::string> out;
+    const std::vector<Stop> walk = WalkRound(window, false);
+    for (const Stop& s : walk)
+        if (s.control == nullptr || s.name.empty())
+            out.push_back(s.control != nullptr ? Describe(s) : s.name);
+    return out;
+}
+
+// Answers the settings dialog as a user who only looks: Esc, counted.
+qvtest::ModalAnswerer::Handler CloseSettingsByEsc(int& shown) {
+    return [&shown](QWidget* w) {
+        if (qobject_cast<CUserSettingsDlg*>(w) == nullptr)
+            return false;
+        ++shown;
+        QTest::keyClick(w, Qt::Key_Escape);
+        return true;
+    };
+}
+
 } // namespace
 
 TEST_F(TabFollowsScreenFixture, TabWalksEveryDialogInReadingOrder) {
@@ -222,5 +266,84 @@ TEST_F(TabFollowsScreenFixture, TabWalksEveryScreenInReadingOrder) {
         SCOPED_TRACE(slot);
         frame.SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, slot);
         ExpectReadingOrder(&frame);
+    }
+}
+
+// Every stop of every screen has a name, in English and in German; so has
+// every stop after the settings dialog, opened from the screen's Set Up
+// button, was closed by Esc.
+TEST_F(TabFollowsScreenFixture, EveryStopOfEveryScreenHasANameAlsoAfterTheSettingsClose) {
+    for (int lang : {1, 3}) {
+        qvtest::UseAllTexts(lang);
+        NamelessFocusEvents nameless;
+        CMainFrame frame;
+        frame.m_runUserSettings = [] {};
+        frame.SendMessage(WM_FRAME_STARTUP, 0, 0);
+        frame.QuitEvent().Set();
+        frame.m_runUserSettings = nullptr; // from now on the real dialog
+        ASSERT_TRUE(qvtest::ShowActive(&frame));
+        int settingsShown = 0;
+        m_answerer.setHandler(CloseSettingsByEsc(settingsShown));
+        for (int slot : {1, 2, 3, 7, 4, 5, 6}) {
+            SCOPED_TRACE("language " + std::to_string(lang) + " slot " + std::to_string(slot));
+            frame.SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, slot);
+            EXPECT_EQ(NamelessStops(&frame), std::vector<std::string>{});
+            // The Set Up button of the navigation column, by the keyboard.
+            QWidget* setUp = nullptr;
+            for (auto* b : frame.View(slot)->findChildren<QAbstractButton*>())
+                if (b->accessibleName() == QStr(g_langSystemEtc.m_strSettingUserInfo))
+                    setUp = b;
+            ASSERT_NE(setUp, nullptr);
+            setUp->setFocus(Qt::TabFocusReason);
+            const int before = settingsShown;
+            QTest::keyClick(setUp, Qt::Key_Space);
+            ASSERT_TRUE(qvtest::WaitUntil(
+                [&] { return settingsShown == before + 1 && QApplication::activeModalWidget() == nullptr; },
+                5000));
+            // The window manager gives the frame the activation back.
+            ASSERT_TRUE(qvtest::ShowActive(&frame));
+            EXPECT_EQ(NamelessStops(&frame), std::vector<std::string>{});
+        }
+        EXPECT_EQ(nameless.Seen(), std::vector<std::string>{}) << "language " << lang;
+        m_answerer.setHandler(nullptr);
+    }
+}
+
+// At the first start the settings dialog opens over the start page; once it
+// is closed by Esc, a Tab round of the start page meets no nameless stop.
+TEST_F(TabFollowsScreenFixture, TheStartPageAfterTheFirstStartsSettingsCloseHasNoNamelessStop) {
+    for (int lang : {1, 3}) {
+        SCOPED_TRACE(lang);
+        qvtest::UseAllTexts(lang);
+        qvtest::WriteFirstRunMark("1");
+        int settingsShown = 0;
+        m_answerer.setHandler(CloseSettingsByEsc(settingsShown));
+        NamelessFocusEvents nameless;
+        CMainFrame frame;
+        frame.show();
+        frame.SendMessage(WM_FRAME_STARTUP, 0, 0);
+        ASSERT_EQ(settingsShown, 1);
+        qvtest::WriteFirstRunMark("0");
+        ASSERT_TRUE(qvtest::ShowActive(&frame));
+        EXPECT_EQ(NamelessStops(&frame), std::vector<std::string>{});
+        EXPECT_EQ(nameless.Seen(), std::vector<std::string>{});
+        m_answerer.setHandler(nullptr);
+    }
+}
+
+// A click on the mealtime graph's background, which takes the focus to settle
+// the filter's text, gives it for a moment to the screen: the screen is named.
+TEST_F(TabFollowsScreenFixture, AClickOnTheMealtimeGraphsBackgroundFocusesNoNamelessObject) {
+    for (int lang : {1, 3}) {
+        qvtest::UseAllTexts(lang);
+        NamelessFocusEvents nameless;
+        CMainFrame frame;
+        frame.m_runUserSettings = [] {};
+        frame.SendMessage(WM_FRAME_STARTUP, 0, 0);
+        ASSERT_TRUE(qvtest::ShowActive(&frame));
+        frame.SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, FC_SHOW_GRAPH_BY_MEALTIME);
+        QWidget* view = frame.View(FC_SHOW_GRAPH_BY_MEALTIME);
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(20, 720));
+        EXPECT_EQ(nameless.Seen(), std::vector<std::string>{}) << "language " << lang;
     }
 }
