@@ -10,6 +10,7 @@
 #include "platform/qt/message_box.h"
 #include "platform/qt/platform_qt.h"
 #include "res/res_init.h"
+#include "views/keyboard_access.h"
 
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     // program's own: a start short of threads then fails on a thread of ours,
     // which is told, and not inside Qt, which would wait for it for ever.
     QAccessible::isActive();
+    NameComboBoxesByTheirFields();
     try {
         CQuorvaneApp app;
         if (!app.InitInstance())

@@ -1,6 +1,9 @@
 #include "views/keyboard_access.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -152,6 +155,60 @@ private:
     std::vector<QPointer<QWidget>> m_order;
 };
 
+// A combo box reads as its field's name, with the item it shows as its value.
+// (Qt's own interface names a combo box by its item on this platform.)
+class NamedComboAccessible : public QAccessibleWidget {
+public:
+    explicit NamedComboAccessible(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value || (t == QAccessible::Name && Combo()->accessibleName().isEmpty()))
+            return Combo()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+    // The pop-up list, then the edit of a box that takes typing.
+    int childCount() const override { return Combo()->lineEdit() != nullptr ? 2 : 1; }
+    QAccessibleInterface* child(int index) const override {
+        if (index == 0)
+            return QAccessible::queryAccessibleInterface(Combo()->view());
+        if (index == 1 && Combo()->lineEdit() != nullptr)
+            return QAccessible::queryAccessibleInterface(Combo()->lineEdit());
+        return nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (child == nullptr)
+            return -1;
+        if (child->object() == Combo()->view())
+            return 0;
+        return Combo()->lineEdit() != nullptr && child->object() == Combo()->lineEdit() ? 1 : -1;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = Combo()->view()->isVisible();
+        s.editable = Combo()->isEditable();
+        return s;
+    }
+    QStringList actionNames() const override {
+        return QStringList{showMenuAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == showMenuAction())
+            Combo()->showPopup();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QComboBox* Combo() const { return static_cast<QComboBox*>(object()); }
+};
+
+QAccessibleInterface* NamedComboInterface(const QString& className, QObject* object) {
+    if (className == QLatin1String("QComboBox") && object != nullptr && object->isWidgetType())
+        return new NamedComboAccessible(static_cast<QComboBox*>(object));
+    return nullptr;
+}
+
 TabOrder* OrderOf(QWidget* screen) {
     return dynamic_cast<TabOrder*>(
         screen->findChild<QObject*>(QString::fromLatin1(kOrderName), Qt::FindDirectChildrenOnly));
@@ -177,9 +234,15 @@ QWidget* FirstInTabOrder(QWidget* screen) {
     return order != nullptr ? order->First() : nullptr;
 }
 
-// A combo box reads as its current item on the accessibility bus; its field
-// name goes with it as the description.
+void NameComboBoxesByTheirFields() {
+    // Once, after the application installed Qt's own factories: the one
+    // installed last is asked first.
+    static const bool installed = (QAccessible::installFactory(&NamedComboInterface), true);
+    (void)installed;
+}
+
 void SetControlName(QWidget* control, const QString& name) {
+    NameComboBoxesByTheirFields();
     for (QWidget* w = control; w != nullptr; w = w->focusProxy()) {
         w->setAccessibleName(name);
         w->setAccessibleDescription(name);
@@ -188,8 +251,15 @@ void SetControlName(QWidget* control, const QString& name) {
     for (QAbstractButton* b : control->findChildren<QAbstractButton*>())
         if (b->accessibleName().isEmpty())
             b->setAccessibleName(name);
+    auto* combo = qobject_cast<QComboBox*>(control);
+    if (combo == nullptr)
+        return;
     // So does the edit of a combo box that takes typing.
-    if (auto* combo = qobject_cast<QComboBox*>(control))
-        if (QLineEdit* edit = combo->lineEdit())
-            edit->setAccessibleName(name);
+    if (QLineEdit* edit = combo->lineEdit())
+        edit->setAccessibleName(name);
+    // An interface Qt made for the box before (a screen reader asked while it
+    // was being filled) reads it by its item: it makes way for the named one.
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(combo);
+    if (made != nullptr && dynamic_cast<NamedComboAccessible*>(made) == nullptr)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }

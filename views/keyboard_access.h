@@ -22,6 +22,11 @@ void SetTabOrder(const std::vector<QWidget*>& order);
 // when the screen has no order.
 QWidget* FirstInTabOrder(QWidget* screen);
 
+// From now on a combo box reads on the accessibility bus as the name its field
+// was given, its shown item as its value. Called once the application object
+// exists, before the first combo box is made; SetControlName calls it too.
+void NameComboBoxesByTheirFields();
+
 // The control's accessible name and description, also on the child that takes
 // its focus, since a screen reader reads the focused widget.
 void SetControlName(QWidget* control, const QString& name);

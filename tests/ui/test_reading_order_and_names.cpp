@@ -1,11 +1,13 @@
 // Tab walks every screen and dialog in the order the user reads it (top to
 // bottom, a row left to right), Shift+Tab the other way round; every stop the
-// focus lands on reads with a name on the accessibility bus.
+// focus lands on reads with a name on the accessibility bus, and a combo box
+// reads as its field's caption with the item it shows as its value.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
 #include <QTest>
@@ -162,6 +164,7 @@ protected:
         g_nSelectedDayRow = PeriodState::m_nDayCount - 1;
     }
 };
+using ComboNamesFixture = TabFollowsScreenFixture;
 
 struct DialogCase {
     const char* name;
@@ -243,6 +246,32 @@ qvtest::ModalAnswerer::Handler CloseSettingsByEsc(int& shown) {
     };
 }
 
+// What a screen reader reads for a combo box.
+struct Read {
+    std::string name;
+    std::string value;
+};
+
+Read ReadCombo(QComboBox* combo) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(combo);
+    if (iface == nullptr)
+        return {"(no interface)", ""};
+    return {iface->text(QAccessible::Name).toStdString(), iface->text(QAccessible::Value).toStdString()};
+}
+
+// Every combo box of the window: named, the name is no item of its own list,
+// the value is the shown item.
+std::vector<std::string> BadlyReadCombos(QWidget* window) {
+    std::vector<std::string> out;
+    for (QComboBox* combo : window->findChildren<QComboBox*>()) {
+        const Read r = ReadCombo(combo);
+        const bool nameIsAnItem = combo->findText(QString::fromStdString(r.name), Qt::MatchExactly) >= 0;
+        if (r.name.empty() || nameIsAnItem || r.value != combo->currentText().toStdString())
+            out.push_back(combo->objectName().toStdString() + " \"" + r.name + "\" \"" + r.value + "\"");
+    }
+    return out;
+}
+
 } // namespace
 
 TEST_F(TabFollowsScreenFixture, TabWalksEveryDialogInReadingOrder) {
@@ -266,6 +295,30 @@ TEST_F(TabFollowsScreenFixture, TabWalksEveryScreenInReadingOrder) {
         SCOPED_TRACE(slot);
         frame.SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, slot);
         ExpectReadingOrder(&frame);
+    }
+}
+
+// The download screen read in German, as the user walks it: the filter and
+// Home in the first row, the list, then the navigation column downwards.
+TEST_F(TabFollowsScreenFixture, TheDownloadScreenInGermanFromTheFilterRound) {
+    qvtest::UseAllTexts(3);
+    CMainFrame frame;
+    frame.m_runUserSettings = [] {};
+    frame.SendMessage(WM_FRAME_STARTUP, 0, 0);
+    frame.QuitEvent().Set();
+    ASSERT_TRUE(qvtest::ShowActive(&frame));
+    frame.SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, FC_SHOW_DOWNLOAD);
+    frame.View(FC_SHOW_DOWNLOAD)->findChild<QWidget*>(QStringLiteral("IDC_FILTER"))->setFocus();
+    const std::vector<std::string> expected = {
+        "Vor/nach dem Essen", "Startseite",       "Blutzuckerdaten abrufen", "Blutzuckerdaten abrufen",
+        "Alle Daten",         "Manuelle Eingabe", "Benutzerdaten einstellen"};
+    for (bool back : {false, true}) {
+        std::vector<std::string> names;
+        for (const Stop& s : WalkRound(&frame, back))
+            names.push_back(s.name);
+        if (back)
+            std::reverse(names.begin() + 1, names.end());
+        EXPECT_EQ(names, expected) << (back ? "Shift+Tab" : "Tab");
     }
 }
 
@@ -345,5 +398,97 @@ TEST_F(TabFollowsScreenFixture, AClickOnTheMealtimeGraphsBackgroundFocusesNoName
         QWidget* view = frame.View(FC_SHOW_GRAPH_BY_MEALTIME);
         QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(20, 720));
         EXPECT_EQ(nameless.Seen(), std::vector<std::string>{}) << "language " << lang;
+    }
+}
+
+// The captions and items of the German language file, as the user hears them
+// (anna is the current user; the period shows its first choice of 4 weeks).
+TEST_F(ComboNamesFixture, EveryComboReadsItsCaptionWithItsItemAsTheValueInGerman) {
+    qvtest::UseAllTexts(3);
+    const struct {
+        const char* where;
+        const char* combo;
+        Read german;
+    } dialogs[] = {
+        {"meter download", "IDC_PORT_COMBO", {"Anschluss", ""}},
+        {"meter download", "IDC_MODEL_COMBO", {"Messgerätemodell", ""}},
+        {"data save",
+         "IDC_USER_COMBO",
+         {"Wählen Sie die ID, unter der die empfangenen Daten gespeichert werden.", "anna"}},
+        {"user settings", "IDC_USER_COMBO", {"Benutzer-ID", "anna"}},
+        {"user settings", "IDC_SEX", {"Geschlecht", "Männlich"}},
+        {"user settings", "IDC_LANGUAGE", {"Sprache", "English"}},
+        {"user settings", "IDC_DIABETES_TYPE", {"Diabetestyp", "Nicht gewählt"}},
+        {"add user", "IDC_SEX", {"Geschlecht", "Männlich"}},
+        {"manual input", "IDC_MEAL", {"Vor/nach dem Essen", "nicht gewählt"}},
+        {"list of data", "IDC_TYPE", {"Vor/nach dem Essen", "gesamt"}},
+        {"print and export", "IDC_PERIOD", {"Zeitraum", "4 Wochen"}},
+    };
+    for (const DialogCase& d : Dialogs()) {
+        SCOPED_TRACE(d.name);
+        std::unique_ptr<QDialog> dlg = d.make();
+        for (const auto& c : dialogs) {
+            if (std::string(c.where) != d.name)
+                continue;
+            auto* combo = dlg->findChild<QComboBox*>(QString::fromLatin1(c.combo));
+            ASSERT_NE(combo, nullptr) << c.combo;
+            const Read r = ReadCombo(combo);
+            EXPECT_EQ(r.name, c.german.name) << c.combo;
+            // The port list is the machine's; the models' first entry is a model name.
+            if (!c.german.value.empty()) {
+                EXPECT_EQ(r.value, c.german.value) << c.combo;
+            }
+        }
+    }
+
+    CMainFrame frame;
+    frame.m_runUserSettings = [] {};
+    frame.SendMessage(WM_FRAME_STARTUP, 0, 0);
+    frame.QuitEvent().Set();
+    const struct {
+        int slot;
+        const char* combo;
+        Read german;
+    } screens[] = {
+        {2, "IDC_FILTER", {"Vor/nach dem Essen", "gesamt"}}, {3, "IDC_USER", {"Patient", "anna"}},
+        {3, "IDC_PERIOD", {"Zeitraum", "4 Wochen"}},         {7, "IDC_USER", {"Patient", "anna"}},
+        {4, "IDC_PERIOD", {"Zeitraum", "4 Wochen"}},         {5, "IDC_USER", {"Patient", "anna"}},
+        {6, "IDC_FILTER", {"Vor/nach dem Essen", "gesamt"}},
+    };
+    for (const auto& s : screens) {
+        frame.SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, s.slot);
+        auto* combo = frame.View(s.slot)->findChild<QComboBox*>(QString::fromLatin1(s.combo));
+        ASSERT_NE(combo, nullptr) << s.slot << " " << s.combo;
+        const Read r = ReadCombo(combo);
+        EXPECT_EQ(r.name, s.german.name) << s.slot << " " << s.combo;
+        EXPECT_EQ(r.value, s.german.value) << s.slot << " " << s.combo;
+    }
+}
+
+// Every combo box of every dialog and screen, in English and in German, also
+// once another item is chosen: the name stays the caption, the value follows.
+TEST_F(ComboNamesFixture, EveryComboOfEveryWindowIsNamedAndShowsItsItemAsTheValue) {
+    for (int lang : {1, 3}) {
+        qvtest::UseAllTexts(lang);
+        for (const DialogCase& d : Dialogs()) {
+            // Qt's own file dialog: its boxes' captions are Qt's texts, not the language file's.
+            if (std::string(d.name) == "export save")
+                continue;
+            SCOPED_TRACE(std::string(d.name) + " in language " + std::to_string(lang));
+            std::unique_ptr<QDialog> dlg = d.make();
+            EXPECT_EQ(BadlyReadCombos(dlg.get()), std::vector<std::string>{});
+            for (QComboBox* combo : dlg->findChildren<QComboBox*>())
+                combo->setCurrentIndex(combo->count() - 1);
+            EXPECT_EQ(BadlyReadCombos(dlg.get()), std::vector<std::string>{});
+        }
+        CMainFrame frame;
+        frame.m_runUserSettings = [] {};
+        frame.SendMessage(WM_FRAME_STARTUP, 0, 0);
+        frame.QuitEvent().Set();
+        for (int slot : {2, 3, 4, 5, 6, 7}) {
+            SCOPED_TRACE("slot " + std::to_string(slot) + " in language " + std::to_string(lang));
+            frame.SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, slot);
+            EXPECT_EQ(BadlyReadCombos(frame.View(slot)), std::vector<std::string>{});
+        }
     }
 }
