@@ -235,6 +235,14 @@ std::vector<std::string> NamelessStops(QWidget* window) {
     return out;
 }
 
+// The frame started with the screens made, the first start's settings left
+// out and the download screen's port search kept away.
+void StartFrame(CMainFrame& frame) {
+    frame.m_runUserSettings = [] {};
+    frame.SendMessage(WM_FRAME_STARTUP, 0, 0);
+    frame.QuitEvent().Set();
+}
+
 // Answers the settings dialog as a user who only looks: Esc, counted.
 qvtest::ModalAnswerer::Handler CloseSettingsByEsc(int& shown) {
     return [&shown](QWidget* w) {
@@ -287,9 +295,7 @@ TEST_F(TabFollowsScreenFixture, TabWalksEveryDialogInReadingOrder) {
 
 TEST_F(TabFollowsScreenFixture, TabWalksEveryScreenInReadingOrder) {
     CMainFrame frame;
-    frame.m_runUserSettings = [] {};
-    frame.SendMessage(WM_FRAME_STARTUP, 0, 0);
-    frame.QuitEvent().Set(); // the download screen's port search stays away
+    StartFrame(frame);
     ASSERT_TRUE(qvtest::ShowActive(&frame));
     for (int slot : {1, 2, 3, 7, 4, 5, 6}) {
         SCOPED_TRACE(slot);
@@ -303,9 +309,7 @@ TEST_F(TabFollowsScreenFixture, TabWalksEveryScreenInReadingOrder) {
 TEST_F(TabFollowsScreenFixture, TheDownloadScreenInGermanFromTheFilterRound) {
     qvtest::UseAllTexts(3);
     CMainFrame frame;
-    frame.m_runUserSettings = [] {};
-    frame.SendMessage(WM_FRAME_STARTUP, 0, 0);
-    frame.QuitEvent().Set();
+    StartFrame(frame);
     ASSERT_TRUE(qvtest::ShowActive(&frame));
     frame.SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, FC_SHOW_DOWNLOAD);
     frame.View(FC_SHOW_DOWNLOAD)->findChild<QWidget*>(QStringLiteral("IDC_FILTER"))->setFocus();
@@ -330,9 +334,7 @@ TEST_F(TabFollowsScreenFixture, EveryStopOfEveryScreenHasANameAlsoAfterTheSettin
         qvtest::UseAllTexts(lang);
         NamelessFocusEvents nameless;
         CMainFrame frame;
-        frame.m_runUserSettings = [] {};
-        frame.SendMessage(WM_FRAME_STARTUP, 0, 0);
-        frame.QuitEvent().Set();
+        StartFrame(frame);
         frame.m_runUserSettings = nullptr; // from now on the real dialog
         ASSERT_TRUE(qvtest::ShowActive(&frame));
         int settingsShown = 0;
@@ -391,8 +393,7 @@ TEST_F(TabFollowsScreenFixture, AClickOnTheMealtimeGraphsBackgroundFocusesNoName
         qvtest::UseAllTexts(lang);
         NamelessFocusEvents nameless;
         CMainFrame frame;
-        frame.m_runUserSettings = [] {};
-        frame.SendMessage(WM_FRAME_STARTUP, 0, 0);
+        StartFrame(frame);
         ASSERT_TRUE(qvtest::ShowActive(&frame));
         frame.SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, FC_SHOW_GRAPH_BY_MEALTIME);
         QWidget* view = frame.View(FC_SHOW_GRAPH_BY_MEALTIME);
@@ -442,9 +443,7 @@ TEST_F(ComboNamesFixture, EveryComboReadsItsCaptionWithItsItemAsTheValueInGerman
     }
 
     CMainFrame frame;
-    frame.m_runUserSettings = [] {};
-    frame.SendMessage(WM_FRAME_STARTUP, 0, 0);
-    frame.QuitEvent().Set();
+    StartFrame(frame);
     const struct {
         int slot;
         const char* combo;
@@ -482,9 +481,7 @@ TEST_F(ComboNamesFixture, EveryComboOfEveryWindowIsNamedAndShowsItsItemAsTheValu
             EXPECT_EQ(BadlyReadCombos(dlg.get()), std::vector<std::string>{});
         }
         CMainFrame frame;
-        frame.m_runUserSettings = [] {};
-        frame.SendMessage(WM_FRAME_STARTUP, 0, 0);
-        frame.QuitEvent().Set();
+        StartFrame(frame);
         for (int slot : {2, 3, 4, 5, 6, 7}) {
             SCOPED_TRACE("slot " + std::to_string(slot) + " in language " + std::to_string(lang));
             frame.SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, slot);
