@@ -36,6 +36,7 @@
 #include "views/meter_download_dlg.h"
 #include "views/pane_view.h"
 #include "views/print_export_dlg.h"
+#include "views/process_dlg.h"
 #include "views/user_settings_dlg.h"
 
 namespace {
@@ -203,6 +204,7 @@ std::vector<DialogCase> Dialogs() {
         {"list of data", [] { return std::make_unique<CDataListDlg>(); }, nullptr},
         {"print and export", [] { return std::make_unique<CPrintExportDlg>(); }, nullptr},
         {"about", [] { return std::make_unique<CAboutDlg>(); }, nullptr},
+        {"process", [] { return std::make_unique<CProcessDlg>(); }, nullptr},
         {"export save",
          [] {
              auto dlg = std::make_unique<QFileDialog>();
