@@ -384,8 +384,9 @@ void CMainFrame::SwitchView(int from, int to) {
     toView->raise();
     // The focus goes to the screen shown before the other one hides: hiding
     // the control that has it would first pass it to some other control, which
-    // a screen reader would read out.
-    toView->setFocus();
+    // a screen reader would read out. Straight to its control: the screen itself
+    // would keep it, nameless, while the window is inactive.
+    toView->FocusFirstControl();
     if (fromView && fromView != toView)
         fromView->hide();
     m_nShown = to;

@@ -14,6 +14,7 @@
 #include "platform/qt/pool_threads.h"
 #include "platform/thread_room.h"
 #include "res/res_init.h"
+#include "views/keyboard_access.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
         TellNoThread(why);
         return 1;
     }
+    NameComboBoxesByTheirFields();
     try {
         CQuorvaneApp app;
         if (!app.InitInstance())

@@ -1,6 +1,9 @@
 #include "views/keyboard_access.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -11,6 +14,9 @@
 #include <QRadioButton>
 #include <QString>
 #include <QWidget>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -24,9 +30,9 @@ QWidget* FocusTarget(QWidget* w) {
 
 // A radio button whose group has another button checked is no stop of its own;
 // nor is a control in the order that takes the focus only when given it (a
-// screen's own tab).
+// screen's own tab). Shown within its window, even before the window itself shows.
 bool IsStop(QWidget* w) {
-    if (!w->isVisible() || !w->isEnabled() || !(FocusTarget(w)->focusPolicy() & Qt::TabFocus))
+    if (!w->isVisibleTo(w->window()) || !w->isEnabled() || !(FocusTarget(w)->focusPolicy() & Qt::TabFocus))
         return false;
     if (auto* radio = qobject_cast<QRadioButton*>(w))
         if (QButtonGroup* group = radio->group())
@@ -64,11 +70,22 @@ public:
         }
     }
 
-    QWidget* Next(int from, int step) const {
-        const int n = static_cast<int>(m_order.size());
-        for (int i = 1; i <= n; ++i) {
-            QWidget* w = m_order[static_cast<std::size_t>(((from + step * i) % n + n) % n)];
+    // The first control of the order given that can take the focus.
+    QWidget* First() const {
+        for (QWidget* w : m_order)
             if (w != nullptr && IsStop(w))
+                return w;
+        return nullptr;
+    }
+
+    // The stop after (or before) `from` in the order the screen is read.
+    QWidget* Next(QWidget* from, int step) const {
+        const std::vector<QWidget*> placed = ReadingOrder(from);
+        const int n = static_cast<int>(placed.size());
+        const int at = static_cast<int>(std::find(placed.begin(), placed.end(), from) - placed.begin());
+        for (int i = 1; i <= n; ++i) {
+            QWidget* w = placed[static_cast<std::size_t>(((at + step * i) % n + n) % n)];
+            if (IsStop(w))
                 return w;
         }
         return nullptr;
@@ -93,11 +110,10 @@ protected:
                           (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
         if (!back && key->key() != Qt::Key_Tab)
             return false;
-        for (std::size_t i = 0; i < m_order.size(); ++i) {
-            QWidget* w = m_order[i];
+        for (QWidget* w : m_order) {
             if (w == nullptr || (w != watched && !w->isAncestorOf(qobject_cast<QWidget*>(watched))))
                 continue;
-            if (QWidget* next = Next(static_cast<int>(i), back ? -1 : 1))
+            if (QWidget* next = Next(w, back ? -1 : 1))
                 next->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
             return true;
         }
@@ -105,9 +121,94 @@ protected:
     }
 
 private:
+    // The stops where they stand now (a screen may move its controls), and
+    // `from`, the control Tab leaves, stop or not: rows from the top, each row
+    // from the left. A control joins the row of the first one above it when
+    // their tops are less than half the lower one's height apart, as a combo
+    // box beside a taller button.
+    std::vector<QWidget*> ReadingOrder(QWidget* from) const {
+        struct Placed {
+            QWidget* w;
+            QRect r;
+        };
+        std::vector<Placed> stops;
+        for (QWidget* w : m_order)
+            if (w != nullptr && (w == from || IsStop(w)))
+                stops.push_back({w, QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size())});
+        std::stable_sort(stops.begin(), stops.end(),
+                         [](const Placed& a, const Placed& b) { return a.r.top() < b.r.top(); });
+        std::vector<QWidget*> out;
+        for (std::size_t row = 0; row < stops.size();) {
+            std::size_t end = row + 1;
+            while (end < stops.size() && stops[end].r.top() - stops[row].r.top() <
+                                             std::min(stops[row].r.height(), stops[end].r.height()) / 2)
+                ++end;
+            std::stable_sort(stops.begin() + static_cast<std::ptrdiff_t>(row),
+                             stops.begin() + static_cast<std::ptrdiff_t>(end),
+                             [](const Placed& a, const Placed& b) { return a.r.left() < b.r.left(); });
+            for (; row < end; ++row)
+                out.push_back(stops[row].w);
+        }
+        return out;
+    }
+
     QWidget* m_screen;
     std::vector<QPointer<QWidget>> m_order;
 };
+
+// A combo box reads as its field's name, with the item it shows as its value.
+// (Qt's own interface names a combo box by its item on this platform.)
+class NamedComboAccessible : public QAccessibleWidget {
+public:
+    explicit NamedComboAccessible(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value || (t == QAccessible::Name && Combo()->accessibleName().isEmpty()))
+            return Combo()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+    // The pop-up list, then the edit of a box that takes typing.
+    int childCount() const override { return Combo()->lineEdit() != nullptr ? 2 : 1; }
+    QAccessibleInterface* child(int index) const override {
+        if (index == 0)
+            return QAccessible::queryAccessibleInterface(Combo()->view());
+        if (index == 1 && Combo()->lineEdit() != nullptr)
+            return QAccessible::queryAccessibleInterface(Combo()->lineEdit());
+        return nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (child == nullptr)
+            return -1;
+        if (child->object() == Combo()->view())
+            return 0;
+        return Combo()->lineEdit() != nullptr && child->object() == Combo()->lineEdit() ? 1 : -1;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = Combo()->view()->isVisible();
+        s.editable = Combo()->isEditable();
+        return s;
+    }
+    QStringList actionNames() const override {
+        return QStringList{showMenuAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == showMenuAction())
+            Combo()->showPopup();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QComboBox* Combo() const { return static_cast<QComboBox*>(object()); }
+};
+
+QAccessibleInterface* NamedComboInterface(const QString& className, QObject* object) {
+    if (className == QLatin1String("QComboBox") && object != nullptr && object->isWidgetType())
+        return new NamedComboAccessible(static_cast<QComboBox*>(object));
+    return nullptr;
+}
 
 TabOrder* OrderOf(QWidget* screen) {
     return dynamic_cast<TabOrder*>(
@@ -131,12 +232,18 @@ void SetTabOrder(const std::vector<QWidget*>& order) {
 
 QWidget* FirstInTabOrder(QWidget* screen) {
     TabOrder* order = OrderOf(screen);
-    return order != nullptr ? order->Next(-1, 1) : nullptr;
+    return order != nullptr ? order->First() : nullptr;
 }
 
-// A combo box reads as its current item on the accessibility bus; its field
-// name goes with it as the description.
+void NameComboBoxesByTheirFields() {
+    // Once, after the application installed Qt's own factories: the one
+    // installed last is asked first.
+    static const bool installed = (QAccessible::installFactory(&NamedComboInterface), true);
+    (void)installed;
+}
+
 void SetControlName(QWidget* control, const QString& name) {
+    NameComboBoxesByTheirFields();
     for (QWidget* w = control; w != nullptr; w = w->focusProxy()) {
         w->setAccessibleName(name);
         w->setAccessibleDescription(name);
@@ -145,8 +252,15 @@ void SetControlName(QWidget* control, const QString& name) {
     for (QAbstractButton* b : control->findChildren<QAbstractButton*>())
         if (b->accessibleName().isEmpty())
             b->setAccessibleName(name);
+    auto* combo = qobject_cast<QComboBox*>(control);
+    if (combo == nullptr)
+        return;
     // So does the edit of a combo box that takes typing.
-    if (auto* combo = qobject_cast<QComboBox*>(control))
-        if (QLineEdit* edit = combo->lineEdit())
-            edit->setAccessibleName(name);
+    if (QLineEdit* edit = combo->lineEdit())
+        edit->setAccessibleName(name);
+    // An interface Qt made for the box before (a screen reader asked while it
+    // was being filled) reads it by its item: it makes way for the named one.
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(combo);
+    if (made != nullptr && dynamic_cast<NamedComboAccessible*>(made) == nullptr)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Reaching a screen's controls from the keyboard and a screen reader: Tab walks
-// them in the order of the screen's template, not in the order the code made
-// them, and each carries the name of the label beside it.
+// them in the order the screen is read, not in the order the code made them,
+// and each carries the name of the label beside it.
 
 #include <vector>
 
@@ -9,18 +9,24 @@ class QString;
 class QWidget;
 
 // Tab and Shift+Tab walk these controls (children of one screen or dialog) in
-// this order, round from the last to the first, as the dialog manager walks a
-// template: a date field or a list is left whole, not stepped through by its
-// parts or cells; of a group of radio buttons only the checked one is a stop,
-// and a control without Tab focus is none (Tab from it, once given the focus,
-// goes on from its place).
-// A later call for the same screen replaces the order. A dialog with an order
-// gives the activation back to the window it was opened over when it closes.
+// the order they are read where they stand at the time: rows from the top,
+// each row from the left, round from the last to the first. A date field or a
+// list is left whole, not stepped through by its parts or cells; of a group of
+// radio buttons only the checked one is a stop, and a control without Tab focus
+// is none (Tab from it, once given the focus, goes on from its place). A dialog
+// opens on the first control of the list given. A later call for the same
+// screen replaces the order. A dialog with an order gives the activation back
+// to the window it was opened over when it closes.
 void SetTabOrder(const std::vector<QWidget*>& order);
 
-// The first control of the screen's order that can take the focus, or nullptr
+// The first control of the list given for the screen that can take the focus, or nullptr
 // when the screen has no order.
 QWidget* FirstInTabOrder(QWidget* screen);
+
+// From now on a combo box reads on the accessibility bus as the name its field
+// was given, its shown item as its value. Called once the application object
+// exists, before the first combo box is made; SetControlName calls it too.
+void NameComboBoxesByTheirFields();
 
 // The control's accessible name and description, also on the child that takes
 // its focus, since a screen reader reads the focused widget.

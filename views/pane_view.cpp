@@ -36,17 +36,32 @@ void CPaneView::paintEvent(QPaintEvent*) {
         p.drawImage(0, 0, m_background);
 }
 
-// As a form view does: the focus given to the view goes on to its first
-// control; shown by a button pressed from the keyboard, to this screen's
-// control for the same command.
+namespace {
+
+// Where the focus given to a screen goes: shown by a button pressed from the
+// keyboard, to this screen's control for the same command; else its first.
+QWidget* ArrivalControl(QWidget* screen) {
+    if (QWidget* place = KeyboardArrivalControl(screen))
+        return place;
+    return FirstInTabOrder(screen);
+}
+
+} // namespace
+
+void CPaneView::FocusFirstControl() {
+    if (QWidget* w = ArrivalControl(this))
+        w->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus();
+}
+
+// As a form view does: the focus given to the view goes on to its first control.
 void CPaneView::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
         return;
-    if (QWidget* place = KeyboardArrivalControl(this))
-        place->setFocus(Qt::OtherFocusReason);
-    else if (QWidget* first = FirstInTabOrder(this))
-        first->setFocus(Qt::OtherFocusReason);
+    if (QWidget* w = ArrivalControl(this))
+        w->setFocus(Qt::OtherFocusReason);
     else
         focusNextChild();
 }

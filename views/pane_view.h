@@ -25,6 +25,11 @@ public:
     // The frame is closing and every widget still exists (lists save their layout here).
     virtual void OnFrameClosing();
 
+    // Gives the focus to the view's first control, never to the view itself,
+    // which a screen reader would announce as a nameless object. The frame
+    // calls it for the view it shows.
+    void FocusFirstControl();
+
     const QImage& BackgroundImage() const { return m_background; }
     unsigned BackgroundBitmapId() const { return m_backgroundId; }
 

@@ -128,7 +128,8 @@ void CTevrinDownDataView::OnInitialUpdate() {
     for (int i = 0; i < 5; ++i)
         m_pButtons[i]->setAccessibleName(CommandCaption(commands[i]));
     SetControlName(m_pFilter, QStr(g_langTotalSet.m_strBeforeAfterMeal));
-    SetControlName(m_pList, QStr(g_langTotalSet.m_strResults));
+    // Named by what it lists, the blood glucose data the download got.
+    SetControlName(m_pList, CommandCaption(FC_SHOW_DOWNLOAD));
     SetTabOrder({m_pFilter, m_pList, Button(IDC_HOME), Button(IDC_DOWNLOAD), Button(IDC_REVIEW),
                  Button(IDC_SETUP), Button(IDC_MANUAL)});
 }

@@ -165,11 +165,12 @@ void CTevrinGraphView::OnInitialUpdate() {
             b->setAccessibleName(CommandCaption(command));
     Button(IDC_PRINT)->setAccessibleName(QStr(g_langMessages.m_strNamePrint));
     m_pOwnTab->setAccessibleName(CommandCaption(own.command));
+    // A click on the background may give the view the focus for a moment.
+    setAccessibleName(CommandCaption(own.command));
     SetTabOrder(TabOrder());
 }
 
-// The buttons in layout order (search and print last), the selectors between
-// the tabs and the search button.
+// The screen's stops, Home first: Tab takes them in the order they are read.
 std::vector<QWidget*> CTevrinGraphView::TabOrder() const {
     std::vector<QWidget*> order(std::begin(m_pButtons), std::end(m_pButtons) - 2);
     order.insert(order.end(), {m_pUser, m_pPeriod, m_pStart, m_pEnd, Button(IDC_SEARCH), Button(IDC_PRINT)});

@@ -17,6 +17,7 @@
 #include "res/res_init.h"
 #include "res/resource_ids.h"
 #include "views/about_dlg.h"
+#include "views/keyboard_access.h"
 #include "views/view_buttons.h"
 
 namespace {
@@ -79,6 +80,7 @@ void CTevrinMainView::OnInitialUpdate() {
         buttons.push_back(m_pButtons[i]);
     }
     m_painter.SetButtons(buttons);
+    SetTabOrder({buttons.begin(), buttons.end()});
 }
 
 void CTevrinMainView::paintEvent(QPaintEvent*) {

@@ -67,7 +67,7 @@ void CTevrinReviewView::OnInitialUpdate() {
     Button(m_layout.mailId)->setAccessibleName(QStr(g_langManager.m_strSendToEmail));
     Button(m_layout.printId)->setAccessibleName(QStr(g_langMessages.m_strNamePrint));
     SetControlName(m_pList, ListName());
-    // The navigation buttons and tabs, the selectors, then search, export, mail and print.
+    // The screen's stops, Home first: Tab takes them in the order they are read.
     std::vector<QWidget*> order;
     for (int i = 0; i < kButtonCount; ++i) {
         if (i == kButtonCount - 4)

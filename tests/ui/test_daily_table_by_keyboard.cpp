@@ -50,8 +50,8 @@ protected:
     }
 
     // The daily table of anna's readings in language lang with the date format
-    // given, shown in the frame with the focus on it as Shift+Tab from the
-    // screen's first control puts it there.
+    // given, shown in the frame with the focus on it as Tab from the screen's
+    // first control brings it there.
     CListCtrlExt* ShowTable(int lang, int dateFormat) {
         qvtest::LoadAllTexts(lang);
         g_nCurrentLang = lang;
@@ -67,7 +67,8 @@ protected:
         m_frame->SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, FC_SHOW_ALL_DATA);
         auto* view = qobject_cast<CTevrinAllDataView*>(m_frame->View(3));
         CListCtrlExt* list = view->List();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        for (int i = 0; i < 30 && !list->hasFocus(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_TRUE(list->hasFocus());
         return list;
     }

@@ -1,5 +1,5 @@
 // Every dialog and screen from the keyboard alone: Tab walks the controls in the
-// order of the screen's template, the focused image button shows it and takes
+// order the screen is read, the focused image button shows it and takes
 // Space and Enter, Enter and Esc do what the dialog's OK and cancel do, and a
 // screen reader finds every button, field and list named in the user's language.
 #include <gtest/gtest.h>
@@ -134,12 +134,13 @@ std::vector<DialogCase> Dialogs() {
          [] { return std::make_unique<CMeterDownloadDlg>(); },
          {"IDC_PORT_COMBO", "IDC_MODEL_COMBO", "IDC_GET_DATA", "IDC_CANCEL", "IDC_PORT_SEARCH"}},
         {"data save", [] { return std::make_unique<CDataSaveDlg>(); }, {"IDC_USER_COMBO", "IDC_SAVE"}},
-        // Of each group of radio buttons only the checked one is a stop.
+        // Of each group of radio buttons only the checked one is a stop; the
+        // two columns are read row by row.
         {"user settings",
          [] { return std::make_unique<CUserSettingsDlg>(); },
-         {"IDC_NAME",          "IDC_USER_COMBO", "IDC_SEX",           "IDC_BIRTH",    "IDC_BREAKFAST",
-          "IDC_LUNCH",         "IDC_DINNER",     "IDC_HIGH",          "IDC_LOW",      "IDC_LANGUAGE",
-          "IDC_1102",          "IDC_1107",       "IDC_1104",          "IDC_MAIL_TO",  "IDC_MAIL_FROM",
+         {"IDC_NAME",          "IDC_USER_COMBO", "IDC_SEX",           "IDC_BIRTH",    "IDC_1102",
+          "IDC_1107",          "IDC_BREAKFAST",  "IDC_HIGH",          "IDC_1104",     "IDC_LUNCH",
+          "IDC_LOW",           "IDC_MAIL_TO",    "IDC_MAIL_FROM",     "IDC_DINNER",   "IDC_LANGUAGE",
           "IDC_DIABETES_TYPE", "IDC_DIAGNOSED",  "IDC_COMPLICATIONS", "IDC_ADD_USER", "IDC_DELETE_USER",
           "IDC_SAVE",          "IDC_CLOSE"}},
         {"add user",
@@ -148,14 +149,14 @@ std::vector<DialogCase> Dialogs() {
         {"manual input",
          [] { return std::make_unique<CManualInputDlg>(); },
          {"IDC_DATE", "IDC_VALUE", "IDC_TIME", "IDC_MEAL", "IDC_ADD", "IDC_CLOSE"}},
-        // The list's template lists the list and its close button first.
         {"list of data",
          [] { return std::make_unique<CDataListDlg>(); },
-         {"IDC_LIST", "IDC_CLOSE", "IDC_TYPE", "IDC_END", "IDC_SEARCH", "IDC_START"}},
+         {"IDC_START", "IDC_END", "IDC_SEARCH", "IDC_TYPE", "IDC_LIST", "IDC_CLOSE"}},
         {"print and export",
          [] { return std::make_unique<CPrintExportDlg>(); },
+         // Close stands at the right end of the row of ticks.
          {"IDC_CHECK_1181", "IDC_CHECK_1182", "IDC_CHECK_1183", "IDC_CHECK_1184", "IDC_CHECK_1185",
-          "IDC_PERIOD", "IDC_START", "IDC_END", "IDC_SEARCH", "IDC_PRINT", "IDC_CLOSE", "IDC_DAILY_LIST",
+          "IDC_CLOSE", "IDC_PERIOD", "IDC_START", "IDC_END", "IDC_SEARCH", "IDC_PRINT", "IDC_DAILY_LIST",
           "IDC_SUMMARY_LIST"}},
     };
 }
@@ -208,7 +209,7 @@ TEST(ImageButtonKeys, FocusedButtonShowsAFrameAndSpaceOrEnterPressesIt) {
     }
 }
 
-TEST_F(KeyboardFixture, TabWalksEveryDialogInItsTemplateOrder) {
+TEST_F(KeyboardFixture, TabWalksEveryDialogInTheOrderItIsRead) {
     for (const DialogCase& d : Dialogs()) {
         SCOPED_TRACE(d.name);
         std::unique_ptr<QDialog> dlg = d.make();
@@ -301,10 +302,11 @@ TEST_F(KeyboardFixture, EnterOnTheDataSaveComboSavesForTheChosenUserAndEnterOnCa
     EXPECT_EQ(g_strSelectedPort, "");
 }
 
-// Through the frame: a screen shown takes the focus on its first control, and
-// Tab walks its navigation column, its tabs, its selectors, its own buttons and
-// its table or chart in the layout's order.
-TEST_F(KeyboardFixture, TabWalksEveryScreenInItsLayoutOrder) {
+// Through the frame: a screen shown takes the focus on its Home button, and
+// Tab walks on in the order the screen is read: rows from the top (the Home
+// button in the row of the selectors beside it, the list or the summary in
+// the row of the navigation button it reaches), each row from the left.
+TEST_F(KeyboardFixture, TabWalksEveryScreenInTheOrderItIsRead) {
     CMainFrame frame;
     frame.m_runUserSettings = [] {};
     frame.SendMessage(WM_FRAME_STARTUP, 0, 0);
@@ -315,19 +317,19 @@ TEST_F(KeyboardFixture, TabWalksEveryScreenInItsLayoutOrder) {
     } screens[] = {
         {1, {"IDC_1000", "IDC_1001", "IDC_1005", "IDC_1002"}},
         {3,
-         {"IDC_1006", "IDC_1011", "IDC_1014", "IDC_1012", "IDC_1013", "IDC_1004", "IDC_1005", "IDC_1009",
-          "IDC_1010", "IDC_USER", "IDC_PERIOD", "IDC_START", "IDC_END", "IDC_1060", "IDC_1007", "IDC_1008",
-          "IDC_1167", "IDC_LIST"}},
+         {"IDC_1006", "IDC_LIST", "IDC_1011", "IDC_1014", "IDC_1012", "IDC_1013", "IDC_USER", "IDC_1004",
+          "IDC_1005", "IDC_1009", "IDC_1010", "IDC_PERIOD", "IDC_START", "IDC_END", "IDC_1060", "IDC_1007",
+          "IDC_1008", "IDC_1167"}},
         {7,
-         {"IDC_1008", "IDC_1015", "IDC_1003", "IDC_1017", "IDC_1016", "IDC_1162", "IDC_1164", "IDC_1165",
-          "IDC_1166", "IDC_USER", "IDC_PERIOD", "IDC_START", "IDC_END", "IDC_1060", "IDC_1007", "IDC_1009",
-          "IDC_1167", "IDC_LIST"}},
+         {"IDC_1008", "IDC_1015", "IDC_1003", "IDC_LIST", "IDC_1017", "IDC_1016", "IDC_USER", "IDC_1162",
+          "IDC_1164", "IDC_1165", "IDC_1166", "IDC_PERIOD", "IDC_START", "IDC_END", "IDC_1060", "IDC_1007",
+          "IDC_1009", "IDC_1167"}},
         {4,
-         {"IDC_1027", "IDC_1028", "IDC_1031", "IDC_1029", "IDC_1030", "IDC_1150", "IDC_1147", "IDC_1148",
-          "IDC_1149", "IDC_USER", "IDC_PERIOD", "IDC_1204", "IDC_1205", "IDC_1060", "IDC_1167"}},
+         {"IDC_1027", "IDC_1028", "IDC_1031", "IDC_1029", "IDC_1030", "IDC_USER", "IDC_1150", "IDC_1147",
+          "IDC_1148", "IDC_1149", "IDC_PERIOD", "IDC_1204", "IDC_1205", "IDC_1060", "IDC_1167"}},
         {6,
-         {"IDC_1043", "IDC_1044", "IDC_1039", "IDC_1045", "IDC_1046", "IDC_1161", "IDC_1160", "IDC_1159",
-          "IDC_1158", "IDC_USER", "IDC_PERIOD", "IDC_1202", "IDC_1203", "IDC_1060", "IDC_FILTER",
+         {"IDC_1043", "IDC_1044", "IDC_1039", "IDC_1045", "IDC_1046", "IDC_USER", "IDC_1161", "IDC_1160",
+          "IDC_1159", "IDC_1158", "IDC_PERIOD", "IDC_1202", "IDC_1203", "IDC_1060", "IDC_FILTER",
           "IDC_1167"}},
     };
     for (const auto& s : screens) {
@@ -339,14 +341,15 @@ TEST_F(KeyboardFixture, TabWalksEveryScreenInItsLayoutOrder) {
     }
 }
 
-// The download view alone (showing it in the frame starts a port search): its
-// template lists the filter and the list before the navigation buttons.
-TEST_F(KeyboardFixture, TabWalksTheDownloadViewInItsTemplateOrder) {
+// The download view alone (showing it in the frame starts a port search): the
+// filter and Home share the first row, the list comes before the navigation
+// buttons below Home, and they follow from the top.
+TEST_F(KeyboardFixture, TabWalksTheDownloadViewInTheOrderItIsRead) {
     CTevrinDownDataView view;
     view.OnInitialUpdate();
     ASSERT_TRUE(qvtest::ShowActive(&view));
     ExpectTabOrder(&view,
-                   {"IDC_FILTER", "IDC_LIST", "IDC_1019", "IDC_1020", "IDC_1023", "IDC_1022", "IDC_1021"});
+                   {"IDC_FILTER", "IDC_1019", "IDC_LIST", "IDC_1020", "IDC_1023", "IDC_1021", "IDC_1022"});
 }
 
 // Names as a screen reader reads them, from the language files (English, then

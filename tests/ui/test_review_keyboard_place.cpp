@@ -163,8 +163,9 @@ TEST_F(ReviewKeyboard, FromTheOwnTabTabGoesOnToItsNeighbours) {
         {3, "IDC_1004", Qt::NoModifier, "IDC_1164", "summary data"},
         {3, "IDC_1004", Qt::ShiftModifier, "IDC_1162", "summary data"},
         {7, "IDC_1162", Qt::NoModifier, "IDC_1004", "total data"},
-        {7, "IDC_1162", Qt::ShiftModifier, "IDC_1013", "total data"},
-        {3, "IDC_1010", Qt::NoModifier, "IDC_USER", "before/after meal"},
+        // The User box stands left of the tabs, in their row; the period below.
+        {7, "IDC_1162", Qt::ShiftModifier, "IDC_USER", "total data"},
+        {3, "IDC_1010", Qt::NoModifier, "IDC_PERIOD", "before/after meal"},
         {3, "IDC_1010", Qt::ShiftModifier, "IDC_1158", "before/after meal"},
     };
     for (const auto& c : cases) {

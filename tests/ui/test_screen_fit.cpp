@@ -162,7 +162,7 @@ TEST_F(ScreenFit, LargeDialogsOnASmallScreenScrollAndLookAsOnALargeOne) {
         const char* last;
     } dialogs[] = {
         {"user settings", [] { return std::make_unique<CUserSettingsDlg>(); }, "IDC_CLOSE"},
-        {"list of data", [] { return std::make_unique<CDataListDlg>(); }, "IDC_START"},
+        {"list of data", [] { return std::make_unique<CDataListDlg>(); }, "IDC_TYPE"},
         {"print and export", [] { return std::make_unique<CPrintExportDlg>(); }, "IDC_SUMMARY_LIST"},
     };
     for (const auto& d : dialogs) {

@@ -383,8 +383,16 @@ private:
     int m_lang;
 };
 
+// The texts of every language file section in `lang` (1 English, 3 German),
+// also for the screens that reload a section in the program's language.
+inline void UseAllTexts(int lang) {
+    LoadAllTexts(lang);
+    g_nCurrentLang = lang;
+}
+
 // A test that opens screens or dialogs on TwoUsersOneReading: the isolated
-// folder, and the texts, users, readings and report settings put back after.
+// folder, and the texts, users, readings and report settings put back after;
+// modal dialogs are answered by m_answerer.
 class TwoUsersOneReadingTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(TwoUsersOneReading(m_env)); }
