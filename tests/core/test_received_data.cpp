@@ -257,7 +257,8 @@ TEST_F(ReceivedData, UnreadableRecordsAreLeftOutAndTheRestIsSaved) {
         EXPECT_EQ(g_dataManager.CheckReceivedData(), 1);
         ASSERT_EQ(m_frame.messages.size(), 1u);
         EXPECT_EQ(m_frame.messages[0], std::string("Error Message: Records from the meter left out: ") +
-                                           c.leftOut + ".\r\nOne of their fields could not be read as it was sent.");
+                                           c.leftOut +
+                                           ".\r\nOne of their fields could not be read as it was sent.");
         EXPECT_EQ(m_frame.steps, std::vector<int>{XS_DATA_SAVE});
         EXPECT_EQ(m_frame.texts.back(), QuestionText(30));
         EXPECT_EQ(qvtest::ReadWholeFile(g_strUserDataDir + "/gr_lowdata.dat"), g_strPayload);
