@@ -70,11 +70,16 @@ QVector<CDatePartTyping::Part> CDatePartTyping::PartsOf(const QString& strFormat
     return parts;
 }
 
+QLineEdit* CDatePartTyping::Edit() const {
+    return qobject_cast<QLineEdit*>(m_pEdit.data());
+}
+
 bool CDatePartTyping::eventFilter(QObject* watched, QEvent* event) {
-    QLineEdit* edit = m_pEdit;
-    if (!edit)
+    // Neither the field nor its line edit is touched while it is destroyed.
+    QLineEdit* edit = Edit();
+    if (!edit || !qobject_cast<QDateTimeEdit*>(parent()))
         return false;
-    if (watched == m_pField && event->type() == QEvent::KeyPress) {
+    if (watched == parent() && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
         const bool bPlain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
@@ -82,7 +87,7 @@ bool CDatePartTyping::eventFilter(QObject* watched, QEvent* event) {
             return TypeDigit(text[0].unicode() - '0');
         return false;
     }
-    if (watched == edit && event->type() == QEvent::MouseButtonRelease &&
+    if (watched == m_pEdit.data() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         // The edit finishes the click first (it may clear a selection that the
         // press fell into); a part that the user dragged over stays selected.
@@ -96,7 +101,7 @@ bool CDatePartTyping::eventFilter(QObject* watched, QEvent* event) {
 }
 
 int CDatePartTyping::PartForCaret(const QVector<Part>& parts) const {
-    QLineEdit* edit = m_pEdit;
+    QLineEdit* edit = Edit();
     int nFrom = edit->cursorPosition(), nTo = nFrom;
     if (edit->hasSelectedText()) {
         nFrom = edit->selectionStart();
@@ -129,7 +134,7 @@ void CDatePartTyping::TakeWholeText(const QString& text) {
 }
 
 bool CDatePartTyping::ShowsValue() const {
-    const QString text = m_pEdit->text();
+    const QString text = Edit()->text();
     const QString strFormat = m_pField->displayFormat();
     if (m_pField->displayedSections() & QDateTimeEdit::DateSections_Mask)
         return QDate::fromString(text, strFormat) == m_pField->date();
@@ -137,7 +142,7 @@ bool CDatePartTyping::ShowsValue() const {
 }
 
 void CDatePartTyping::SelectPart(const Part& part) {
-    QLineEdit* edit = m_pEdit;
+    QLineEdit* edit = Edit();
     // The arrow keys step the part selected. The field hears of it only while
     // it shows its value: it would put a text of its own in place of another.
     if (ShowsValue())
@@ -153,7 +158,7 @@ void CDatePartTyping::SelectPart(const Part& part) {
 
 void CDatePartTyping::SelectPartUnderCaret() {
     const QVector<Part> parts = PartsOf(m_pField->displayFormat());
-    QLineEdit* edit = m_pEdit;
+    QLineEdit* edit = Edit();
     const int nPos = edit->cursorPosition();
     for (const Part& p : parts) {
         if (nPos >= p.nPos && nPos <= p.nPos + p.nWidth) {
@@ -164,8 +169,8 @@ void CDatePartTyping::SelectPartUnderCaret() {
 }
 
 bool CDatePartTyping::TypeDigit(int nDigit) {
-    QLineEdit* edit = m_pEdit;
-    if (!edit || m_pField->isReadOnly())
+    QLineEdit* edit = Edit();
+    if (m_pField->isReadOnly())
         return false;
     const QString strFormat = m_pField->displayFormat();
     const QVector<Part> parts = PartsOf(strFormat);

@@ -53,9 +53,12 @@ private:
     // The text is the field's value as the field writes it.
     bool ShowsValue() const;
 
+    // The line edit, while it is whole: while the field is destroyed, its line
+    // edit goes first and is, on its way out, no line edit any more.
+    QLineEdit* Edit() const;
+
     QDateTimeEdit* m_pField;
-    // Gone before the field while the field is destroyed.
-    QPointer<QLineEdit> m_pEdit;
+    QPointer<QObject> m_pEdit;
     // The part being typed and its digits so far; -1: the next digit starts afresh.
     int m_nPart = -1;
     QString m_strDigits;
