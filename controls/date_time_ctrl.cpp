@@ -58,7 +58,8 @@ BOOL CDateTimeCtrl::GetTime(COleDateTime& timeDest) const {
     // The text, not date(): while the user types, the text may name a day that
     // the control has not taken (or cannot take).
     const QDate d = WholeDate(lineEdit()->text());
-    if (!d.isValid()) {
+    // A year typed below the field's range ("0050") is none that the date can hold.
+    if (!d.isValid() || d < minimumDate() || d > maximumDate()) {
         timeDest = COleDateTime();
         timeDest.SetStatus(COleDateTime::invalid);
         return FALSE;
@@ -71,7 +72,7 @@ CString CDateTimeCtrl::GetWindowText() const {
     return CStr(lineEdit()->text());
 }
 
-bool CDateTimeCtrl::IsImpossibleDate(const QString& text) const {
+bool CDateTimeCtrl::DateFields(const QString& text, int& year, int& month, int& day) const {
     // The year, month and day fields in the order of the display format.
     static const QRegularExpression fields(
         QStringLiteral("^\\s*(\\d{1,4})[-/](\\d{1,2})[-/](\\d{1,4})\\s*$"));
@@ -79,7 +80,6 @@ bool CDateTimeCtrl::IsImpossibleDate(const QString& text) const {
     if (!m.hasMatch())
         return false;
     const QString f = displayFormat();
-    int year = 0, month = 0, day = 0;
     if (f.startsWith(QLatin1String("yyyy"))) {
         year = m.captured(1).toInt();
         month = m.captured(2).toInt();
@@ -93,8 +93,13 @@ bool CDateTimeCtrl::IsImpossibleDate(const QString& text) const {
         month = m.captured(2).toInt();
         year = m.captured(3).toInt();
     }
-    return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= 31 &&
-           !QDate(year, month, day).isValid();
+    return true;
+}
+
+bool CDateTimeCtrl::IsImpossibleDate(const QString& text) const {
+    int year = 0, month = 0, day = 0;
+    return DateFields(text, year, month, day) && year >= 1 && month >= 1 && month <= 12 && day >= 1 &&
+           day <= 31 && !QDate(year, month, day).isValid();
 }
 
 QDate CDateTimeCtrl::WholeDate(const QString& text) const {
@@ -120,7 +125,8 @@ QDateTime CDateTimeCtrl::dateTimeFromText(const QString& text) const {
 void CDateTimeCtrl::focusOutEvent(QFocusEvent* event) {
     const QString typed = lineEdit()->text();
     QDateEdit::focusOutEvent(event);
-    if (IsImpossibleDate(typed) && lineEdit()->text() != typed) {
+    int year = 0, month = 0, day = 0;
+    if (DateFields(typed, year, month, day) && lineEdit()->text() != typed) {
         // Unheard by the date edit, which would make it a day of the month.
         const QSignalBlocker blocker(lineEdit());
         lineEdit()->setText(typed);

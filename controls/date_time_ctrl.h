@@ -35,12 +35,15 @@ protected:
     // A whole date typed or pasted is taken as it stands.
     QValidator::State validate(QString& input, int& pos) const override;
     QDateTime dateTimeFromText(const QString& text) const override;
-    // Leaving the field with such a text keeps it on screen, not the last date.
+    // Leaving the field with a year, a month and a day typed keeps them on
+    // screen, not the last date, also where they name none (a month "00").
     void focusOutEvent(QFocusEvent* event) override;
     // F4 and Alt+Down open the calendar, as the screens' date fields do.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The text's three numbers in the order of the display format.
+    bool DateFields(const QString& text, int& year, int& month, int& day) const;
     // The text names a year, a month and a day, but no real day.
     bool IsImpossibleDate(const QString& text) const;
     // The date of a whole text in the display format; invalid otherwise.

@@ -343,6 +343,16 @@ TEST_F(PeriodSelectionTest, SearchTakesDatesTypedInTheUsersOwnOrder) {
         {2, 3, {"01.03.2011", "31.03.2011", nullptr, "2011-02-28", 31}},
         {0, 3, {"01.03.2011", "31.03.2011", nullptr, "2011-02-28", 31}},
         {0, 1, {"03/01/2011", "03/31/2011", nullptr, "2011-02-28", 31}},
+        // Where the profile puts the year first, each language its own order:
+        // English month first, Czech, German and French day first.
+        {0, 1, {"03-01-2011", "03-31-2011", nullptr, "2011-02-28", 31}},
+        {0, 2, {"01.03.2011", "31.03.2011", nullptr, "2011-02-28", 31}},
+        {0, 3, {"01-03-2011", "31-03-2011", nullptr, "2011-02-28", 31}},
+        {0, 4, {"01/03/2011", "31/03/2011", nullptr, "2011-02-28", 31}},
+        {0, 1, {"01-03-2011", "31-03-2011", &bad, nullptr, 0}},
+        {0, 2, {"03.01.2011", "03.31.2011", &bad, nullptr, 0}},
+        {0, 3, {"03-01-2011", "03-31-2011", &bad, nullptr, 0}},
+        {0, 4, {"03/01/2011", "03/31/2011", &bad, nullptr, 0}},
         // Year first is still read in every order.
         {2, 1, {"2011-3-1", "31-03-2011", nullptr, "2011-02-28", 31}},
         // The other order names no month 31; mixed separators are no date.

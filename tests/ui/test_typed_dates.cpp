@@ -5,15 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimeEdit>
 
+#include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "controls/date_time_ctrl.h"
@@ -277,3 +284,153 @@ TEST_F(TypedDatesInDialogs, ANewUserTakesTheBirthDateTyped) {
     ASSERT_EQ(f.size(), 50u);
     EXPECT_EQ(f[2], "1970-01-31");
 }
+
+// ---- Sequences of clicks and keys, through each dialog's own button ----
+
+namespace {
+
+enum class DateDialog { Settings, NewUser, Reading };
+
+// "d31" clicks the day and types 3 and 1; "m" clicks the month; "<" is
+// Backspace, "^" Up, "v" Down and ">" Tab.
+struct DateSequence {
+    const char* steps;
+    int y0, m0, d0; // the field's date before
+    int y, m, d;    // the day, month and year shown after
+    bool bStored;   // false: no calendar date, the dialog refuses it
+};
+
+const DateSequence kDateSequences[] = {
+    {"d31 m03 y1970", 1968, 4, 12, 1970, 3, 31, true},
+    {"m02 d31 m03", 1968, 4, 12, 1968, 3, 31, true},
+    {"d29 m02 y2023", 1970, 3, 30, 2023, 2, 29, false},
+    {"d29 m02 y2024", 1970, 3, 30, 2024, 2, 29, true},
+    // A click alone changes nothing; a step changes its own part only.
+    {"d31 m", 1968, 4, 12, 1968, 4, 31, false},
+    {"d31 m y d", 1968, 4, 12, 1968, 4, 31, false},
+    {"d31 m^", 1968, 4, 12, 1968, 5, 31, true},
+    {"d31 m03 yv", 1968, 4, 12, 1967, 3, 31, true},
+    {"m02 d30 m", 1968, 4, 12, 1968, 2, 30, false},
+    // A day or month "00" and a year that no date holds are kept and refused.
+    {"d0 m", 1968, 4, 12, 1968, 4, 0, false},
+    {"m0 y", 1968, 4, 12, 1968, 0, 12, false},
+    {"y0050 d", 1968, 4, 12, 50, 4, 12, false},
+    // Tab goes on to the next part and out of the field; a click brings it back.
+    {"d31 >>", 1968, 4, 12, 1968, 4, 31, false},
+    {"d31 >> m05", 1968, 4, 12, 1968, 5, 31, true},
+    // Backspace takes back the last digit typed.
+    {"d3<25 m", 1968, 4, 12, 1968, 4, 25, true},
+};
+
+// A day, month and year in a format, written by hand so that days that do
+// not exist can be written too.
+std::string Written(int format, int y, int m, int d) {
+    char text[16];
+    if (format == 0)
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, d);
+    else if (format == 1)
+        std::snprintf(text, sizeof text, "%02d/%02d/%04d", m, d, y);
+    else
+        std::snprintf(text, sizeof text, "%02d/%02d/%04d", d, m, y);
+    return text;
+}
+
+void PlayDateSteps(CDateTimeCtrl* picker, int format, const std::string& steps) {
+    const std::map<char, Qt::Key> keys = {
+        {'<', Qt::Key_Backspace}, {'^', Qt::Key_Up}, {'v', Qt::Key_Down}, {'>', Qt::Key_Tab}};
+    for (char c : steps) {
+        const int at =
+            c == 'y' ? kYearFirst[format] : (c == 'm' ? kMonthAt[format] : (c == 'd' ? kDayAt[format] : -1));
+        const auto key = keys.find(c);
+        if (at >= 0)
+            qvtest::ClickDateTimeField(picker, at);
+        else if (key != keys.end())
+            QTest::keyClick(QApplication::focusWidget(), key->second);
+        else if (c != ' ')
+            QTest::keyClick(QApplication::focusWidget(), c);
+    }
+}
+
+std::string DialogName(DateDialog d) {
+    return d == DateDialog::Settings ? "settings" : (d == DateDialog::NewUser ? "new user" : "reading");
+}
+
+} // namespace
+
+class TypedDateSequencesInDialogs
+    : public TypedDatesInDialogs,
+      public ::testing::WithParamInterface<std::tuple<DateDialog, int, DateSequence>> {};
+
+// Whatever the order of clicks and keys, the dialog stores the date that the
+// field shows, or refuses it with its date message when that is no calendar date.
+TEST_P(TypedDateSequencesInDialogs, StoreTheDateShownOrRefuseIt) {
+    const auto& [which, format, seq] = GetParam();
+    g_dataManager.m_profile.m_nDateFormat = format;
+    ASSERT_TRUE(g_dataManager.SaveUserInfo());
+    qvtest::ModalAnswerer answerer;
+    std::unique_ptr<QDialog> dlg;
+    CDateTimeCtrl* picker = nullptr;
+    QAbstractButton* save = nullptr;
+    if (which == DateDialog::Settings) {
+        auto* settings = new CUserSettingsDlg;
+        dlg.reset(settings);
+        picker = settings->BirthPicker();
+        save = settings->findChild<CImageButton*>(QStringLiteral("IDC_SAVE"));
+    } else if (which == DateDialog::NewUser) {
+        auto* add = new CAddUserDlg;
+        dlg.reset(add);
+        add->IdEdit()->setText(QStringLiteral("carl"));
+        add->NameEdit()->setText(QStringLiteral("Carl Berg"));
+        picker = add->BirthPicker();
+        save = add->findChild<CImageButton*>(QStringLiteral("IDC_ADD"));
+    } else {
+        auto* reading = new CManualInputDlg;
+        dlg.reset(reading);
+        reading->ValueEdit()->setText(QStringLiteral("98"));
+        reading->MealCombo()->setCurrentIndex(1);
+        picker = reading->DateCtrl();
+        save = reading->AddButton();
+    }
+    ASSERT_NE(save, nullptr);
+    picker->SetTime(COleDateTime(seq.y0, seq.m0, seq.d0, 0, 0, 0));
+    PlayDateSteps(picker, format, seq.steps);
+    const std::string shown = Written(format, seq.y, seq.m, seq.d);
+    EXPECT_EQ(picker->GetWindowText(), shown);
+
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(picker->GetWindowText(), shown);
+    if (!seq.bStored) {
+        EXPECT_NE(dlg->result(), QDialog::Accepted);
+        ASSERT_FALSE(answerer.texts().empty());
+        EXPECT_EQ(answerer.texts().back(), qvtest::ShownQuestionTexts({42, 43}));
+        return;
+    }
+    ASSERT_EQ(dlg->result(), QDialog::Accepted);
+    const std::string stored = Written(0, seq.y, seq.m, seq.d);
+    if (which == DateDialog::Reading) {
+        const std::string record = qvtest::ReadWholeFile(g_strUserDataDir + "/anna.vxr");
+        // The record code, the meal code, then the date.
+        ASSERT_GE(record.size(), 12u);
+        EXPECT_EQ(record.substr(4, 8), stored.substr(0, 4) + stored.substr(5, 2) + stored.substr(8, 2));
+    } else {
+        const std::string user = which == DateDialog::Settings ? "anna" : "carl";
+        const std::vector<std::string> f =
+            qvtest::ProfileFields(qvtest::ReadWholeFile(g_strUserDataDir + "/" + user + ".info"));
+        ASSERT_EQ(f.size(), 50u);
+        EXPECT_EQ(f[2], stored);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, TypedDateSequencesInDialogs,
+                         ::testing::Combine(::testing::Values(DateDialog::Settings, DateDialog::NewUser,
+                                                              DateDialog::Reading),
+                                            ::testing::Values(0, 1, 2), ::testing::ValuesIn(kDateSequences)),
+                         [](const ::testing::TestParamInfo<TypedDateSequencesInDialogs::ParamType>& info) {
+                             std::string name = DialogName(std::get<0>(info.param)) + "_format" +
+                                                std::to_string(std::get<1>(info.param)) + "_" +
+                                                std::get<2>(info.param).steps;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = c == '<' ? 'B' : (c == '^' ? 'U' : (c == '>' ? 'T' : 'x'));
+                             return name + "_" + std::to_string(info.index);
+                         });
