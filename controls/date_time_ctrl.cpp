@@ -19,8 +19,6 @@
 
 CDateTimeCtrl::CDateTimeCtrl(QWidget* parent) : QDateEdit(parent) {
     setCalendarPopup(true);
-    // The period fields' calendar, whose days a screen reader reads as whole dates.
-    setCalendarWidget(new CPopupMonthCalCtrl(this));
     // Wide enough for every year a user may type: the hosts refuse those outside
     // their own range with their own message, not the control by clamping.
     setDateRange(QDate(100, 1, 1), QDate(9999, 12, 31));
@@ -144,15 +142,30 @@ void CDateTimeCtrl::keyPressEvent(QKeyEvent* event) {
     QDateEdit::keyPressEvent(event);
 }
 
-void CDateTimeCtrl::ShowCalendar() {
-    // The date edit opens its calendar only from a press on its arrow: the
-    // keys press it there.
+QRect CDateTimeCtrl::ArrowRect() const {
     QStyleOptionComboBox opt;
     opt.initFrom(this);
     opt.editable = true;
     opt.frame = hasFrame();
     opt.subControls = QStyle::SC_All;
-    const QRect arrow = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, this);
+    return style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, this);
+}
+
+void CDateTimeCtrl::mousePressEvent(QMouseEvent* event) {
+    if (!m_bOwnCalendar && calendarPopup() && ArrowRect().contains(event->position().toPoint())) {
+        // The period fields' calendar, whose days a screen reader reads as whole
+        // dates; made as it opens, since one made earlier takes the focus of the
+        // window it is made in, and its day is read out while it is closed.
+        setCalendarWidget(new CPopupMonthCalCtrl(this));
+        m_bOwnCalendar = true;
+    }
+    QDateEdit::mousePressEvent(event);
+}
+
+void CDateTimeCtrl::ShowCalendar() {
+    // The date edit opens its calendar only from a press on its arrow: the
+    // keys press it there.
+    const QRect arrow = ArrowRect();
     if (!arrow.isValid())
         return;
     const QPointF at = QRectF(arrow).center();

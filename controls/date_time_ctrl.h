@@ -6,6 +6,7 @@
 // at a time (CDatePartTyping).
 
 #include <QDateEdit>
+#include <QRect>
 
 #include "platform/ole_date_time.h"
 #include "platform/win_types.h"
@@ -40,6 +41,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     // F4 and Alt+Down open the calendar, as the screens' date fields do.
     void keyPressEvent(QKeyEvent* event) override;
+    // A press on the arrow opens the calendar.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     // The text's three numbers in the order of the display format.
@@ -49,4 +52,7 @@ private:
     // The date of a whole text in the display format; invalid otherwise.
     QDate WholeDate(const QString& text) const;
     void ShowCalendar();
+    // Where the arrow that opens the calendar is; empty without one.
+    QRect ArrowRect() const;
+    bool m_bOwnCalendar = false;
 };
