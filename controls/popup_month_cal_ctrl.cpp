@@ -241,6 +241,7 @@ CPopupMonthCalCtrl::CPopupMonthCalCtrl(QWidget* pParent) : QCalendarWidget(pPare
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(pGrid));
         m_pGrid->installEventFilter(this);
     }
+    TellDayChanges(false);
     setGridVisible(false);
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
@@ -292,6 +293,21 @@ bool CPopupMonthCalCtrl::eventFilter(QObject* pWatched, QEvent* pEvent) {
     if (pWatched == m_pGrid && pEvent->type() == QEvent::FocusIn)
         QMetaObject::invokeMethod(this, &CPopupMonthCalCtrl::TellFocusedDay, Qt::QueuedConnection);
     return QCalendarWidget::eventFilter(pWatched, pEvent);
+}
+
+void CPopupMonthCalCtrl::TellDayChanges(bool bTell) {
+    if (m_pGrid && m_pGrid->selectionModel())
+        m_pGrid->selectionModel()->blockSignals(!bTell);
+}
+
+void CPopupMonthCalCtrl::showEvent(QShowEvent* pEvent) {
+    TellDayChanges(true);
+    QCalendarWidget::showEvent(pEvent);
+}
+
+void CPopupMonthCalCtrl::hideEvent(QHideEvent* pEvent) {
+    QCalendarWidget::hideEvent(pEvent);
+    TellDayChanges(false);
 }
 
 void CPopupMonthCalCtrl::TellFocusedDay() {

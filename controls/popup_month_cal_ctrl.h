@@ -29,8 +29,13 @@ public:
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+    // A closed calendar still follows its field's date, and the grid tells each
+    // new current day to a screen reader as focused: only an open one tells.
+    void showEvent(QShowEvent* pEvent) override;
+    void hideEvent(QHideEvent* pEvent) override;
 
 private:
+    void TellDayChanges(bool bTell);
     void UpdateNames();
     // Tells a screen reader the day the keyboard stands on.
     void TellFocusedDay();
