@@ -10,6 +10,8 @@
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "platform/qt/qt_print_device.h"
 
@@ -60,10 +62,14 @@ private:
 // freed (a killed process frees nothing). The job notes its temporary file in
 // partsList, as the program's jobs do.
 inline void LeaveKilledPdfJob(const std::string& file, const std::string& partsList) {
+    // Both stay reachable to the end, so that what is never freed is not taken
+    // for a leak when the tests end.
+    static auto* const left = new std::vector<std::pair<QPrinter*, CQtPrintDevice*>>();
     auto* printer = new QPrinter(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(QString::fromStdString(file));
     auto* device = new CQtPrintDevice(printer, 2400);
+    left->emplace_back(printer, device);
     device->SetPartsList(partsList);
     ASSERT_TRUE(device->StartDoc("Quorvane"));
     ASSERT_TRUE(device->StartPage());
