@@ -45,12 +45,35 @@ bool IsStop(QWidget* w) {
     return true;
 }
 
+// Appends the places of `part` (indices into `places`) in rows from the top,
+// each row from the left: a place joins the row of the first one above it when
+// their tops are less than half the lower one's height apart.
+void ReadInRows(const std::vector<QRect>& places, std::vector<std::size_t> part,
+                std::vector<std::size_t>& out) {
+    std::stable_sort(part.begin(), part.end(),
+                     [&](std::size_t a, std::size_t b) { return places[a].top() < places[b].top(); });
+    for (std::size_t row = 0; row < part.size();) {
+        std::size_t end = row + 1;
+        while (end < part.size() && places[part[end]].top() - places[part[row]].top() <
+                                        std::min(places[part[row]].height(), places[part[end]].height()) / 2)
+            ++end;
+        const auto first = part.begin() + static_cast<std::ptrdiff_t>(row);
+        const auto last = part.begin() + static_cast<std::ptrdiff_t>(end);
+        std::stable_sort(first, last,
+                         [&](std::size_t a, std::size_t b) { return places[a].left() < places[b].left(); });
+        out.insert(out.end(), first, last);
+        row = end;
+    }
+}
+
 // Appends the places of `part` (indices into `places`) in reading order: cut
 // in two at the widest gap a straight line across or upright passes through
-// (across on a tie), the part above or to the left first, each part cut again;
-// a part no line cuts goes by its tops, then its lefts.
+// (across on a tie), the part above or to the left first, each part cut again.
+// An upright gap narrower than a column's gutter only parts the controls of a
+// row: a part that no line cuts but such gaps is read in rows.
 void CutInReadingOrder(const std::vector<QRect>& places, std::vector<std::size_t> part,
                        std::vector<std::size_t>& out) {
+    constexpr int kColumnGutter = 16;
     struct Cut {
         int gap = -1;
         std::vector<std::size_t> first, second;
@@ -60,21 +83,20 @@ void CutInReadingOrder(const std::vector<QRect>& places, std::vector<std::size_t
         auto end = [&](std::size_t i) {
             return across ? places[i].y() + places[i].height() : places[i].x() + places[i].width();
         };
+        const int least = across ? 0 : kColumnGutter;
         std::stable_sort(part.begin(), part.end(),
                          [&](std::size_t a, std::size_t b) { return start(a) < start(b); });
         int reach = end(part.front());
-        for (std::size_t k = 1; k < part.size(); reach = std::max(reach, end(part[k])), ++k)
-            if (start(part[k]) - reach > best.gap) {
+        for (std::size_t k = 1; k < part.size(); reach = std::max(reach, end(part[k])), ++k) {
+            const int gap = start(part[k]) - reach;
+            if (gap >= least && gap > best.gap) {
                 const auto at = part.begin() + static_cast<std::ptrdiff_t>(k);
-                best = {start(part[k]) - reach, {part.begin(), at}, {at, part.end()}};
+                best = {gap, {part.begin(), at}, {at, part.end()}};
             }
+        }
     }
     if (best.gap < 0) {
-        std::stable_sort(part.begin(), part.end(), [&](std::size_t a, std::size_t b) {
-            return std::make_pair(places[a].top(), places[a].left()) <
-                   std::make_pair(places[b].top(), places[b].left());
-        });
-        out.insert(out.end(), part.begin(), part.end());
+        ReadInRows(places, part, out);
         return;
     }
     CutInReadingOrder(places, best.first, out);

@@ -156,11 +156,11 @@ std::vector<DialogCase> Dialogs() {
          {"IDC_START", "IDC_END", "IDC_SEARCH", "IDC_TYPE", "IDC_LIST", "IDC_CLOSE"}},
         {"print and export",
          [] { return std::make_unique<CPrintExportDlg>(); },
-         // Close stands apart at the right of the row of ticks and the period's
-         // row; the last tick, a little further from the one before it than
-         // the ticks' row from the period's, stands beside them.
-         {"IDC_CHECK_1181", "IDC_CHECK_1182", "IDC_CHECK_1183", "IDC_CHECK_1184", "IDC_PERIOD", "IDC_START",
-          "IDC_END", "IDC_SEARCH", "IDC_PRINT", "IDC_CHECK_1185", "IDC_CLOSE", "IDC_DAILY_LIST",
+         // The ticks' row, then the period's row under it; Close stands apart
+         // at their right (41 beyond the last tick); then the lists below the
+         // charts.
+         {"IDC_CHECK_1181", "IDC_CHECK_1182", "IDC_CHECK_1183", "IDC_CHECK_1184", "IDC_CHECK_1185",
+          "IDC_PERIOD", "IDC_START", "IDC_END", "IDC_SEARCH", "IDC_PRINT", "IDC_CLOSE", "IDC_DAILY_LIST",
           "IDC_SUMMARY_LIST"}},
     };
 }

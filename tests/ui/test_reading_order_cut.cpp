@@ -67,10 +67,19 @@ TEST(ReadingOrderCut, ReadsEachLayoutInItsOrderWhateverOrderThePlacesComeIn) {
         {"a grid of equal gaps", {{0, 0, 10, 10}, {20, 0, 10, 10}, {0, 20, 10, 10}, {20, 20, 10, 10}}},
         // A narrow gap across (5) loses to a wide one upright (50): columns.
         {"columns with close rows", {{0, 0, 10, 10}, {0, 15, 10, 10}, {60, 0, 10, 10}, {60, 15, 10, 10}}},
+        // A row of ticks whose gaps (10) are wider than the gap under them (3),
+        // narrower than a column's gutter: the rows are read first.
+        {"a row of ticks over a row of fields",
+         {{0, 0, 40, 20}, {50, 0, 40, 20}, {100, 0, 40, 20}, {0, 23, 60, 20}, {65, 23, 75, 20}}},
         // Rectangles touching along a line are still cut there.
         {"touching", {{0, 0, 10, 10}, {0, 10, 10, 10}}},
-        // Overlapping, no line between: by the tops, then the lefts.
-        {"overlapping", {{0, 0, 30, 50}, {20, 0, 50, 50}, {10, 10, 20, 60}}},
+        // Overlapping, no line between: one row, its tops less than half a
+        // height apart, read from the left.
+        {"overlapping", {{0, 0, 30, 50}, {10, 10, 20, 60}, {20, 0, 50, 50}}},
+        // A button beside two rows, reaching into both (no line across), the
+        // ticks 10 apart (no gutter): in rows, the button in the first.
+        {"a button beside two rows",
+         {{0, 0, 40, 20}, {50, 0, 40, 20}, {100, 7, 40, 30}, {0, 23, 40, 24}, {50, 24, 40, 30}}},
         {"one place", {{5, 5, 10, 10}}},
     };
     for (const auto& c : cases) {
