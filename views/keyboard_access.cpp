@@ -8,14 +8,19 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
 #include <algorithm>
+#include <numeric>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -38,6 +43,64 @@ bool IsStop(QWidget* w) {
         if (QButtonGroup* group = radio->group())
             return group->checkedButton() == nullptr || group->checkedButton() == radio;
     return true;
+}
+
+// Appends the places of `part` (indices into `places`) in rows from the top,
+// each row from the left: a place joins the row of the first one above it when
+// their tops are less than half the lower one's height apart.
+void ReadInRows(const std::vector<QRect>& places, std::vector<std::size_t> part,
+                std::vector<std::size_t>& out) {
+    std::stable_sort(part.begin(), part.end(),
+                     [&](std::size_t a, std::size_t b) { return places[a].top() < places[b].top(); });
+    for (std::size_t row = 0; row < part.size();) {
+        std::size_t end = row + 1;
+        while (end < part.size() && places[part[end]].top() - places[part[row]].top() <
+                                        std::min(places[part[row]].height(), places[part[end]].height()) / 2)
+            ++end;
+        const auto first = part.begin() + static_cast<std::ptrdiff_t>(row);
+        const auto last = part.begin() + static_cast<std::ptrdiff_t>(end);
+        std::stable_sort(first, last,
+                         [&](std::size_t a, std::size_t b) { return places[a].left() < places[b].left(); });
+        out.insert(out.end(), first, last);
+        row = end;
+    }
+}
+
+// Appends the places of `part` (indices into `places`) in reading order: cut
+// in two at the widest gap a straight line across or upright passes through
+// (across on a tie), the part above or to the left first, each part cut again.
+// An upright gap narrower than a column's gutter only parts the controls of a
+// row: a part that no line cuts but such gaps is read in rows.
+void CutInReadingOrder(const std::vector<QRect>& places, std::vector<std::size_t> part,
+                       std::vector<std::size_t>& out) {
+    constexpr int kColumnGutter = 16;
+    struct Cut {
+        int gap = -1;
+        std::vector<std::size_t> first, second;
+    } best;
+    for (bool across : {true, false}) {
+        auto start = [&](std::size_t i) { return across ? places[i].top() : places[i].left(); };
+        auto end = [&](std::size_t i) {
+            return across ? places[i].y() + places[i].height() : places[i].x() + places[i].width();
+        };
+        const int least = across ? 0 : kColumnGutter;
+        std::stable_sort(part.begin(), part.end(),
+                         [&](std::size_t a, std::size_t b) { return start(a) < start(b); });
+        int reach = end(part.front());
+        for (std::size_t k = 1; k < part.size(); reach = std::max(reach, end(part[k])), ++k) {
+            const int gap = start(part[k]) - reach;
+            if (gap >= least && gap > best.gap) {
+                const auto at = part.begin() + static_cast<std::ptrdiff_t>(k);
+                best = {gap, {part.begin(), at}, {at, part.end()}};
+            }
+        }
+    }
+    if (best.gap < 0) {
+        ReadInRows(places, part, out);
+        return;
+    }
+    CutInReadingOrder(places, best.first, out);
+    CutInReadingOrder(places, best.second, out);
 }
 
 // A dialog that closes gives the activation back to the window it was opened
@@ -122,33 +185,25 @@ protected:
 
 private:
     // The stops where they stand now (a screen may move its controls), and
-    // `from`, the control Tab leaves, stop or not: rows from the top, each row
-    // from the left. A control joins the row of the first one above it when
-    // their tops are less than half the lower one's height apart, as a combo
-    // box beside a taller button.
+    // `from`, the control Tab leaves, stop or not, in the order they are read.
+    // The screen's captions and framed boxes are cut with them: they hold a
+    // panel of boxes together and keep a field in the row of its caption.
     std::vector<QWidget*> ReadingOrder(QWidget* from) const {
-        struct Placed {
-            QWidget* w;
-            QRect r;
-        };
-        std::vector<Placed> stops;
+        std::vector<QWidget*> stops;
+        std::vector<QRect> places;
         for (QWidget* w : m_order)
-            if (w != nullptr && (w == from || IsStop(w)))
-                stops.push_back({w, QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size())});
-        std::stable_sort(stops.begin(), stops.end(),
-                         [](const Placed& a, const Placed& b) { return a.r.top() < b.r.top(); });
+            if (w != nullptr && (w == from || IsStop(w))) {
+                stops.push_back(w);
+                places.emplace_back(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+            }
+        for (QWidget* w : m_screen->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if ((qobject_cast<QLabel*>(w) != nullptr || qobject_cast<QGroupBox*>(w) != nullptr) &&
+                w->isVisibleTo(w->window()))
+                places.emplace_back(w->mapTo(w->window(), QPoint(0, 0)), w->size());
         std::vector<QWidget*> out;
-        for (std::size_t row = 0; row < stops.size();) {
-            std::size_t end = row + 1;
-            while (end < stops.size() && stops[end].r.top() - stops[row].r.top() <
-                                             std::min(stops[row].r.height(), stops[end].r.height()) / 2)
-                ++end;
-            std::stable_sort(stops.begin() + static_cast<std::ptrdiff_t>(row),
-                             stops.begin() + static_cast<std::ptrdiff_t>(end),
-                             [](const Placed& a, const Placed& b) { return a.r.left() < b.r.left(); });
-            for (; row < end; ++row)
-                out.push_back(stops[row].w);
-        }
+        for (std::size_t i : ::ReadingOrder(places))
+            if (i < stops.size())
+                out.push_back(stops[i]);
         return out;
     }
 
@@ -216,6 +271,16 @@ TabOrder* OrderOf(QWidget* screen) {
 }
 
 } // namespace
+
+std::vector<std::size_t> ReadingOrder(const std::vector<QRect>& places) {
+    std::vector<std::size_t> out;
+    if (places.empty())
+        return out;
+    std::vector<std::size_t> all(places.size());
+    std::iota(all.begin(), all.end(), std::size_t{0});
+    CutInReadingOrder(places, all, out);
+    return out;
+}
 
 void SetTabOrder(const std::vector<QWidget*>& order) {
     if (order.empty())

@@ -134,29 +134,33 @@ std::vector<DialogCase> Dialogs() {
          [] { return std::make_unique<CMeterDownloadDlg>(); },
          {"IDC_PORT_COMBO", "IDC_MODEL_COMBO", "IDC_GET_DATA", "IDC_CANCEL", "IDC_PORT_SEARCH"}},
         {"data save", [] { return std::make_unique<CDataSaveDlg>(); }, {"IDC_USER_COMBO", "IDC_SAVE"}},
-        // Of each group of radio buttons only the checked one is a stop; the
-        // two columns are read row by row.
+        // Of each group of radio buttons only the checked one is a stop. The
+        // profile's panel (its columns one after the other) comes before the
+        // preferences beside it, the buttons under both last.
         {"user settings",
          [] { return std::make_unique<CUserSettingsDlg>(); },
-         {"IDC_NAME",          "IDC_USER_COMBO", "IDC_SEX",           "IDC_BIRTH",    "IDC_1102",
-          "IDC_1107",          "IDC_BREAKFAST",  "IDC_HIGH",          "IDC_1104",     "IDC_LUNCH",
-          "IDC_LOW",           "IDC_MAIL_TO",    "IDC_MAIL_FROM",     "IDC_DINNER",   "IDC_LANGUAGE",
+         {"IDC_NAME",          "IDC_SEX",        "IDC_BREAKFAST",     "IDC_LUNCH",    "IDC_DINNER",
+          "IDC_LANGUAGE",      "IDC_USER_COMBO", "IDC_BIRTH",         "IDC_HIGH",     "IDC_LOW",
+          "IDC_1102",          "IDC_1107",       "IDC_1104",          "IDC_MAIL_TO",  "IDC_MAIL_FROM",
           "IDC_DIABETES_TYPE", "IDC_DIAGNOSED",  "IDC_COMPLICATIONS", "IDC_ADD_USER", "IDC_DELETE_USER",
           "IDC_SAVE",          "IDC_CLOSE"}},
+        // Two columns of fields, the left one first.
         {"add user",
          [] { return std::make_unique<CAddUserDlg>(); },
-         {"IDC_USER_ID", "IDC_USER_NAME", "IDC_SEX", "IDC_BIRTH", "IDC_ADD", "IDC_CANCEL"}},
+         {"IDC_USER_ID", "IDC_SEX", "IDC_USER_NAME", "IDC_BIRTH", "IDC_ADD", "IDC_CANCEL"}},
         {"manual input",
          [] { return std::make_unique<CManualInputDlg>(); },
-         {"IDC_DATE", "IDC_VALUE", "IDC_TIME", "IDC_MEAL", "IDC_ADD", "IDC_CLOSE"}},
+         {"IDC_DATE", "IDC_TIME", "IDC_VALUE", "IDC_MEAL", "IDC_ADD", "IDC_CLOSE"}},
         {"list of data",
          [] { return std::make_unique<CDataListDlg>(); },
          {"IDC_START", "IDC_END", "IDC_SEARCH", "IDC_TYPE", "IDC_LIST", "IDC_CLOSE"}},
         {"print and export",
          [] { return std::make_unique<CPrintExportDlg>(); },
-         // Close stands at the right end of the row of ticks.
+         // The ticks' row, then the period's row under it; Close stands apart
+         // at their right (41 beyond the last tick); then the lists below the
+         // charts.
          {"IDC_CHECK_1181", "IDC_CHECK_1182", "IDC_CHECK_1183", "IDC_CHECK_1184", "IDC_CHECK_1185",
-          "IDC_CLOSE", "IDC_PERIOD", "IDC_START", "IDC_END", "IDC_SEARCH", "IDC_PRINT", "IDC_DAILY_LIST",
+          "IDC_PERIOD", "IDC_START", "IDC_END", "IDC_SEARCH", "IDC_PRINT", "IDC_CLOSE", "IDC_DAILY_LIST",
           "IDC_SUMMARY_LIST"}},
     };
 }
@@ -303,9 +307,9 @@ TEST_F(KeyboardFixture, EnterOnTheDataSaveComboSavesForTheChosenUserAndEnterOnCa
 }
 
 // Through the frame: a screen shown takes the focus on its Home button, and
-// Tab walks on in the order the screen is read: rows from the top (the Home
-// button in the row of the selectors beside it, the list or the summary in
-// the row of the navigation button it reaches), each row from the left.
+// Tab walks on in the order the screen is read: the content (rows from the
+// top, the list or the summary under them), then the navigation column
+// standing apart at the right, from the top.
 TEST_F(KeyboardFixture, TabWalksEveryScreenInTheOrderItIsRead) {
     CMainFrame frame;
     frame.m_runUserSettings = [] {};
@@ -317,13 +321,13 @@ TEST_F(KeyboardFixture, TabWalksEveryScreenInTheOrderItIsRead) {
     } screens[] = {
         {1, {"IDC_1000", "IDC_1001", "IDC_1005", "IDC_1002"}},
         {3,
-         {"IDC_1006", "IDC_LIST", "IDC_1011", "IDC_1014", "IDC_1012", "IDC_1013", "IDC_USER", "IDC_1004",
-          "IDC_1005", "IDC_1009", "IDC_1010", "IDC_PERIOD", "IDC_START", "IDC_END", "IDC_1060", "IDC_1007",
-          "IDC_1008", "IDC_1167"}},
+         {"IDC_1006", "IDC_1011", "IDC_1014", "IDC_1012", "IDC_1013", "IDC_USER", "IDC_1004", "IDC_1005",
+          "IDC_1009", "IDC_1010", "IDC_PERIOD", "IDC_START", "IDC_END", "IDC_1060", "IDC_1007", "IDC_1008",
+          "IDC_1167", "IDC_LIST"}},
         {7,
-         {"IDC_1008", "IDC_1015", "IDC_1003", "IDC_LIST", "IDC_1017", "IDC_1016", "IDC_USER", "IDC_1162",
-          "IDC_1164", "IDC_1165", "IDC_1166", "IDC_PERIOD", "IDC_START", "IDC_END", "IDC_1060", "IDC_1007",
-          "IDC_1009", "IDC_1167"}},
+         {"IDC_1008", "IDC_1015", "IDC_1003", "IDC_1017", "IDC_1016", "IDC_USER", "IDC_1162", "IDC_1164",
+          "IDC_1165", "IDC_1166", "IDC_PERIOD", "IDC_START", "IDC_END", "IDC_1060", "IDC_1007", "IDC_1009",
+          "IDC_1167", "IDC_LIST"}},
         {4,
          {"IDC_1027", "IDC_1028", "IDC_1031", "IDC_1029", "IDC_1030", "IDC_USER", "IDC_1150", "IDC_1147",
           "IDC_1148", "IDC_1149", "IDC_PERIOD", "IDC_1204", "IDC_1205", "IDC_1060", "IDC_1167"}},
@@ -342,14 +346,13 @@ TEST_F(KeyboardFixture, TabWalksEveryScreenInTheOrderItIsRead) {
 }
 
 // The download view alone (showing it in the frame starts a port search): the
-// filter and Home share the first row, the list comes before the navigation
-// buttons below Home, and they follow from the top.
+// filter above the list, the list, then the navigation column from the top.
 TEST_F(KeyboardFixture, TabWalksTheDownloadViewInTheOrderItIsRead) {
     CTevrinDownDataView view;
     view.OnInitialUpdate();
     ASSERT_TRUE(qvtest::ShowActive(&view));
     ExpectTabOrder(&view,
-                   {"IDC_FILTER", "IDC_1019", "IDC_LIST", "IDC_1020", "IDC_1023", "IDC_1021", "IDC_1022"});
+                   {"IDC_FILTER", "IDC_LIST", "IDC_1019", "IDC_1020", "IDC_1023", "IDC_1021", "IDC_1022"});
 }
 
 // Names as a screen reader reads them, from the language files (English, then

@@ -1,5 +1,5 @@
-// Tab walks every screen and dialog in the order the user reads it (top to
-// bottom, a row left to right), Shift+Tab the other way round; every stop the
+// Tab walks every screen and dialog in the order the user reads it (a panel
+// at a time, each top to bottom), Shift+Tab the other way round; every stop the
 // focus lands on reads with a name on the accessibility bus, and a combo box
 // reads as its field's caption with the item it shows as its value.
 #include <gtest/gtest.h>
@@ -100,41 +100,6 @@ std::vector<Stop> WalkRound(QWidget* window, bool back) {
     return stops;
 }
 
-// Reading order: rows from the top, each row left to right. A control belongs
-// to the row of the first control above it whose top is less than half the
-// lower of the two heights away (a combo box beside a taller button).
-std::vector<Stop> ReadingOrder(std::vector<Stop> stops) {
-    std::stable_sort(stops.begin(), stops.end(),
-                     [](const Stop& a, const Stop& b) { return a.place.top() < b.place.top(); });
-    std::vector<std::vector<Stop>> rows;
-    for (const Stop& s : stops) {
-        if (!rows.empty()) {
-            const Stop& first = rows.back().front();
-            if (s.place.top() - first.place.top() < std::min(first.place.height(), s.place.height()) / 2) {
-                rows.back().push_back(s);
-                continue;
-            }
-        }
-        rows.push_back({s});
-    }
-    std::vector<Stop> out;
-    for (std::vector<Stop>& row : rows) {
-        std::stable_sort(row.begin(), row.end(),
-                         [](const Stop& a, const Stop& b) { return a.place.left() < b.place.left(); });
-        out.insert(out.end(), row.begin(), row.end());
-    }
-    return out;
-}
-
-// The walk from the first stop, turned so that it starts at the stop read first.
-std::vector<Stop> FromFirstRead(const std::vector<Stop>& walk, QWidget* firstRead) {
-    std::vector<Stop> out = walk;
-    auto it = std::find_if(out.begin(), out.end(), [&](const Stop& s) { return s.control == firstRead; });
-    if (it != out.end())
-        std::rotate(out.begin(), it, out.end());
-    return out;
-}
-
 // Every widget the focus entered, however it came (a screen shown, its window
 // activated again after a dialog), kept when it reads with no name: a screen
 // reader announces each one.
@@ -215,16 +180,44 @@ std::vector<DialogCase> Dialogs() {
     };
 }
 
-// Checks one window's Tab walk from the focus it has: the reading order of
-// the stops it reaches, and Shift+Tab the same stops backwards.
-void ExpectReadingOrder(QWidget* window) {
+// Checks one window's Tab round from the focus it has: each stop is met once,
+// and Shift+Tab meets the same stops backwards.
+void ExpectOneRoundAndItsReverse(QWidget* window) {
     const std::vector<Stop> forward = WalkRound(window, false);
     ASSERT_NE(forward.back().control, nullptr) << ::testing::PrintToString(Describe(forward));
-    const std::vector<Stop> expected = ReadingOrder(forward);
-    EXPECT_EQ(Describe(FromFirstRead(forward, expected.front().control)), Describe(expected));
+    std::vector<QWidget*> met;
+    for (const Stop& s : forward)
+        met.push_back(s.control);
+    std::sort(met.begin(), met.end());
+    EXPECT_EQ(std::adjacent_find(met.begin(), met.end()), met.end())
+        << ::testing::PrintToString(Describe(forward));
     std::vector<Stop> backward = WalkRound(window, true);
     std::reverse(backward.begin() + 1, backward.end());
     EXPECT_EQ(Describe(backward), Describe(forward));
+}
+
+// What a screen reader reads at each stop of a Tab round (or a Shift+Tab round
+// turned back) from the focused one.
+std::vector<std::string> NamesOfRound(QWidget* window, bool back) {
+    std::vector<std::string> names;
+    for (const Stop& s : WalkRound(window, back))
+        names.push_back(s.name);
+    if (back)
+        std::reverse(names.begin() + 1, names.end());
+    return names;
+}
+
+// Focuses the control of `root` a screen reader reads as the first name, then
+// expects a Tab round, and a Shift+Tab round turned back, to read the names.
+void ExpectRoundReads(QWidget* window, QWidget* root, const std::vector<std::string>& names) {
+    QWidget* first = nullptr;
+    for (QWidget* w : root->findChildren<QWidget*>())
+        if (first == nullptr && w->accessibleName().toStdString() == names.front())
+            first = w;
+    ASSERT_NE(first, nullptr) << names.front();
+    first->setFocus();
+    for (bool back : {false, true})
+        EXPECT_EQ(NamesOfRound(window, back), names) << (back ? "Shift+Tab" : "Tab");
 }
 
 // The stops of a whole Tab round that a screen reader would find nameless.
@@ -284,47 +277,115 @@ std::vector<std::string> BadlyReadCombos(QWidget* window) {
 
 } // namespace
 
-TEST_F(TabFollowsScreenFixture, TabWalksEveryDialogInReadingOrder) {
+TEST_F(TabFollowsScreenFixture, TabWalksEveryDialogOnceRoundAndShiftTabBack) {
     for (const DialogCase& d : Dialogs()) {
         SCOPED_TRACE(d.name);
         std::unique_ptr<QDialog> dlg = d.make();
         ASSERT_TRUE(qvtest::ShowActive(dlg.get()));
         if (d.prepare)
             d.prepare(dlg.get());
-        ExpectReadingOrder(dlg.get());
+        ExpectOneRoundAndItsReverse(dlg.get());
     }
 }
 
-TEST_F(TabFollowsScreenFixture, TabWalksEveryScreenInReadingOrder) {
+TEST_F(TabFollowsScreenFixture, TabWalksEveryScreenOnceRoundAndShiftTabBack) {
     CMainFrame frame;
     StartFrame(frame);
     ASSERT_TRUE(qvtest::ShowActive(&frame));
     for (int slot : {1, 2, 3, 7, 4, 5, 6}) {
         SCOPED_TRACE(slot);
         frame.SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, slot);
-        ExpectReadingOrder(&frame);
+        ExpectOneRoundAndItsReverse(&frame);
     }
 }
 
-// The download screen read in German, as the user walks it: the filter and
-// Home in the first row, the list, then the navigation column downwards.
+// The download screen read in German, as the user walks it: the filter above
+// the list, the list, then the navigation column beside them downwards.
 TEST_F(TabFollowsScreenFixture, TheDownloadScreenInGermanFromTheFilterRound) {
     qvtest::UseAllTexts(3);
     CMainFrame frame;
     StartFrame(frame);
     ASSERT_TRUE(qvtest::ShowActive(&frame));
     frame.SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, FC_SHOW_DOWNLOAD);
-    frame.View(FC_SHOW_DOWNLOAD)->findChild<QWidget*>(QStringLiteral("IDC_FILTER"))->setFocus();
-    const std::vector<std::string> expected = {
-        "Vor/nach dem Essen", "Startseite",       "Blutzuckerdaten abrufen", "Blutzuckerdaten abrufen",
-        "Alle Daten",         "Manuelle Eingabe", "Benutzerdaten einstellen"};
-    for (bool back : {false, true}) {
+    ExpectRoundReads(&frame, frame.View(FC_SHOW_DOWNLOAD),
+                     {"Vor/nach dem Essen", "Blutzuckerdaten abrufen", "Startseite",
+                      "Blutzuckerdaten abrufen", "Alle Daten", "Manuelle Eingabe",
+                      "Benutzerdaten einstellen"});
+}
+
+// A window of panels side by side, or of content beside the navigation
+// column, is read a panel at a time: each top to bottom, then the one to its
+// right, then what stands under them.
+TEST_F(TabFollowsScreenFixture, TabReadsEachPanelBeforeTheOneBesideIt) {
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<QDialog>()> make;
         std::vector<std::string> names;
-        for (const Stop& s : WalkRound(&frame, back))
-            names.push_back(s.name);
-        if (back)
-            std::reverse(names.begin() + 1, names.end());
-        EXPECT_EQ(names, expected) << (back ? "Shift+Tab" : "Tab");
+    } dialogs[] = {
+        // The profile's panel by its two columns of fields, then the
+        // preferences, e-mail and diagnosis beside it, the buttons under both.
+        {"user settings",
+         [] { return std::make_unique<CUserSettingsDlg>(); },
+         {"Name",
+          "Gender",
+          "after meal(morning)",
+          "after meal(afternoon)",
+          "after meal(evening)",
+          "Language",
+          "ID",
+          "Date of Birth",
+          "High",
+          "Low",
+          "mg/dL",
+          "YYYY-MM-DD",
+          "12 Hours",
+          "To",
+          "From",
+          "Type of Diabetes",
+          "Diagnosed Date",
+          "Complications",
+          "User add",
+          "Delete User",
+          "Save",
+          "Close"}},
+        // When, then what: two columns of fields over the buttons.
+        {"manual input",
+         [] { return std::make_unique<CManualInputDlg>(); },
+         {"Date", "Time", "Results", "Before/After meal", "Add", "Close"}},
+    };
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.name);
+        std::unique_ptr<QDialog> dlg = d.make();
+        ASSERT_TRUE(qvtest::ShowActive(dlg.get()));
+        ExpectRoundReads(dlg.get(), dlg.get(), d.names);
+    }
+
+    const std::vector<std::string> navigation = {"Home", "Get your blood glucose data", "total data",
+                                                 "User input values", "Setting user information"};
+    auto withNavigation = [&](std::vector<std::string> content) {
+        content.insert(content.end(), navigation.begin(), navigation.end());
+        return content;
+    };
+    const struct {
+        int slot;
+        std::vector<std::string> names;
+    } screens[] = {
+        // Home is no stop on the page it leads to.
+        {FC_SHOW_MAIN, {navigation.begin() + 1, navigation.end()}},
+        {FC_SHOW_DOWNLOAD, withNavigation({"Before/After meal", "Get your blood glucose data"})},
+        // The patient and the list's choices above the period's row, the list under them.
+        {FC_SHOW_ALL_DATA,
+         withNavigation({"Patient", "summary data", "by date", "by time", "before/after meal", "Term",
+                         "Start date", "End date", "Search", "File Export (Excel compatible)",
+                         "Send to E-mail (Excel compatible)", "Print", "total data"})},
+    };
+    CMainFrame frame;
+    StartFrame(frame);
+    ASSERT_TRUE(qvtest::ShowActive(&frame));
+    for (const auto& s : screens) {
+        SCOPED_TRACE(s.slot);
+        frame.SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, s.slot);
+        ExpectRoundReads(&frame, frame.View(s.slot), s.names);
     }
 }
 
