@@ -299,6 +299,13 @@ protected:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(m_runtimeDir));
         env.insert(QStringLiteral("HOME"), QString::fromStdString(m_env.root() + "/home"));
+#ifdef QV_SANITIZE_BUILD
+        // The leak check at the end runs in a thread of its own, which a limit
+        // of one thread leaves no room for: it then fails whatever the program did.
+        if (limit == 1)
+            env.insert(QStringLiteral("ASAN_OPTIONS"),
+                       env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+#endif
         m_program.setProcessEnvironment(env);
         m_program.setProcessChannelMode(QProcess::SeparateChannels);
         m_program.start(m_setpriv, m_asUser + QStringList{m_prlimit, QStringLiteral("--nproc=%1").arg(limit),
