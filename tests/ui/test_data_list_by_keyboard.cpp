@@ -56,15 +56,7 @@ TEST(DataListKeys, EnterOnARowAsksToDeleteItsReading) {
         qvtest::WriteWholeFile(file, kNoon + kMorning);
         g_dataManager.LoadReadings();
         // The period 2 to 10 March: 5 March is day row 2.
-        PeriodState::m_nFromYear = 2024;
-        PeriodState::m_nFromMonth = 3;
-        PeriodState::m_nFromDay = 2;
-        PeriodState::m_nToYear = 2024;
-        PeriodState::m_nToMonth = 3;
-        PeriodState::m_nToDay = 10;
-        PeriodState::m_bExplicit = 1;
-        StoreNewestReadingDate();
-        g_dataManager.CalcStatistics();
+        qvtest::ShowPeriod(2024, 3, 2, 2024, 3, 10);
         g_nSelectedDayRow = 2;
         CDataListDlg dlg;
         ASSERT_EQ(dlg.List()->GetItemCount(), 2);

@@ -90,15 +90,7 @@ protected:
     }
     // The daily table's period: start excluded, end included.
     void showPeriod(int y0, int m0, int d0, int y1, int m1, int d1) {
-        PeriodState::m_nFromYear = y0;
-        PeriodState::m_nFromMonth = m0;
-        PeriodState::m_nFromDay = d0;
-        PeriodState::m_nToYear = y1;
-        PeriodState::m_nToMonth = m1;
-        PeriodState::m_nToDay = d1;
-        PeriodState::m_bExplicit = 1;
-        StoreNewestReadingDate();
-        g_dataManager.CalcStatistics();
+        qvtest::ShowPeriod(y0, m0, d0, y1, m1, d1);
     }
     static std::vector<std::string> rowTexts(const CDataListDlg& dlg, int row) {
         std::vector<std::string> t;

@@ -87,15 +87,7 @@ TEST_F(TypedMmolRoundTrip, AReadingTypedInShowsInTheListOfDataAsTyped) {
                   std::string("1210201103050900") + c.stored + "100" + kAnnasReading);
 
         // 1 to 10 March: 5 March is the day's fourth row (the start is not counted).
-        PeriodState::m_nFromYear = 2011;
-        PeriodState::m_nFromMonth = 3;
-        PeriodState::m_nFromDay = 1;
-        PeriodState::m_nToYear = 2011;
-        PeriodState::m_nToMonth = 3;
-        PeriodState::m_nToDay = 10;
-        PeriodState::m_bExplicit = 1;
-        StoreNewestReadingDate();
-        g_dataManager.CalcStatistics();
+        qvtest::ShowPeriod(2011, 3, 1, 2011, 3, 10);
         g_nSelectedDayRow = 3;
         CDataListDlg list;
         ASSERT_EQ(list.List()->GetItemCount(), 1);
