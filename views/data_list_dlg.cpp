@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPoint>
+#include <QStringList>
 #include <QTimer>
 
 #include <algorithm>
@@ -154,6 +155,21 @@ void CDataListDlg::OnInitDialog() {
     m_pList->InsertColumn(2, g_langTotalSet.m_strTime, LVCFMT_CENTER, 110);
     m_pList->InsertColumn(3, g_langTotalSet.m_strResults, LVCFMT_CENTER, 120);
     m_pList->InsertColumn(4, g_langTotalSet.m_strBeforeAfterMeal, LVCFMT_CENTER, 145);
+    // A screen reader reads a cell by its reading's date and time, then the
+    // column's heading and what the cell shows; the row's first cell, the one
+    // that takes the focus in this list of whole rows, reads the whole reading.
+    const QStringList headings = {QString(), QString(), QString(),
+                                  QStr(g_langTotalSet.m_strResults).simplified(),
+                                  QStr(g_langTotalSet.m_strBeforeAfterMeal).simplified()};
+    m_pList->GetListModel()->SetCellNamer([this, headings](int nItem, int nSubItem) {
+        QString name =
+            QStr(m_pList->GetItemText(nItem, 1)) + QLatin1Char(' ') + QStr(m_pList->GetItemText(nItem, 2));
+        for (int i = 0; i < headings.size(); ++i)
+            if (!headings[i].isEmpty() && (i == nSubItem || nSubItem == 0))
+                name += QStringLiteral(", ") + headings[i] + QStringLiteral(": ") +
+                        QStr(m_pList->GetItemText(nItem, i)).trimmed();
+        return name;
+    });
     SetColumnSorts();
     // This list's headings are buttons: a click sorts by its column, the next
     // click turns the order round.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QMessageBox>
 #include <QTest>
 
@@ -79,6 +80,52 @@ TEST(DataListKeys, EnterOnARowAsksToDeleteItsReading) {
                               : std::vector<std::string>{});
         EXPECT_EQ(qvtest::ReadWholeFile(file), c.left);
         EXPECT_EQ(list->GetItemCount(), static_cast<int>(c.left.size() / 22));
+    }
+    g_nSelectedDayRow = savedRow;
+    PeriodState::m_bExplicit = 0;
+    qvtest::ClearDataManager();
+    unsetenv("XDG_RUNTIME_DIR");
+}
+
+// The focused row reads as its reading: date and time, then each column's
+// heading and what it shows (the value as the list shows it, meal code 1), in
+// the program's language; its number alone would tell one reading from none.
+TEST(DataListKeys, TheFocusedCellReadsAsItsReadingsDateTimeHeadingAndValue) {
+    qvtest::IsolatedEnvironment env;
+    qvtest::ReportGlobals globals;
+    qvtest::LanguageTablesGuard tables;
+    qvtest::UseTestFolders(env);
+    const int savedRow = g_nSelectedDayRow;
+    const struct {
+        int lang;
+        Qt::Key row;
+        const char* name;
+    } cases[] = {
+        {1, Qt::Key_Home, "2024-03-05 12:00 PM, Results: 099, Before/After meal: before meal"},
+        {1, Qt::Key_End, "2024-03-05 07:30 AM, Results: 100, Before/After meal: before meal"},
+        {3, Qt::Key_End, "2024-03-05 07:30 AM, Messwert: 100, Vor/nach dem Essen: vor dem Essen"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(n++));
+        qvtest::LoadAllTexts(c.lang);
+        g_nCurrentLang = c.lang;
+        g_strCurrentUser = "anna01";
+        g_dataManager.m_profile.SetMissingFileDefaults();
+        qvtest::WriteWholeFile(env.userDataDir() + "/anna01.vxr", kNoon + kMorning);
+        g_dataManager.LoadReadings();
+        qvtest::ShowPeriod(2024, 3, 2, 2024, 3, 10);
+        g_nSelectedDayRow = 2;
+        CDataListDlg dlg;
+        ASSERT_TRUE(qvtest::ShowActive(&dlg));
+        CListCtrlExt* list = dlg.List();
+        list->setFocus();
+        QTest::keyClick(list, c.row);
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list);
+        ASSERT_NE(table, nullptr);
+        QAccessibleInterface* cell = table->focusChild();
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->text(QAccessible::Name).toStdString(), c.name);
     }
     g_nSelectedDayRow = savedRow;
     PeriodState::m_bExplicit = 0;
