@@ -28,7 +28,6 @@ int StartableThreads(int wanted, std::error_code& why) {
     std::condition_variable cond;
     bool release = false;
     std::vector<std::thread> probes;
-    probes.reserve(static_cast<std::size_t>(wanted > 0 ? wanted : 0));
     // Each waits until all have been tried, so every one holds its place at once.
     while (static_cast<int>(probes.size()) < wanted) {
         try {

@@ -9,7 +9,7 @@
 #include <mutex>
 
 int PoolThreadsWanted() {
-    return std::max(1, QThread::idealThreadCount() / 4);
+    return std::max(1, QThread::idealThreadCount());
 }
 
 void KeepPoolThreads(int count) {

@@ -2,8 +2,7 @@
 // Qt's global thread pool, which Qt's image scaling, conversion and drawing
 // hand their large work to and then wait for.
 
-// The threads the pool is given: a quarter of the cores, at least one. The screens'
-// drawing keeps no more busy, and every thread kept costs the start a thread start.
+// The threads the pool is given: as many as Qt would give it itself, at least one.
 int PoolThreadsWanted();
 
 // Starts count threads in the pool now and keeps them for the program's life, and
