@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <sys/mount.h>
 
+#include "core/statistics_tables.h"
+
 namespace fs = std::filesystem;
 
 namespace qvtest {
@@ -71,6 +73,16 @@ std::vector<std::string> Listing(const std::string& folder) {
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+void SetExplicitPeriod(int fromYear, int fromMonth, int fromDay, int toYear, int toMonth, int toDay) {
+    PeriodState::m_nFromYear = fromYear;
+    PeriodState::m_nFromMonth = fromMonth;
+    PeriodState::m_nFromDay = fromDay;
+    PeriodState::m_nToYear = toYear;
+    PeriodState::m_nToMonth = toMonth;
+    PeriodState::m_nToDay = toDay;
+    PeriodState::m_bExplicit = 1;
 }
 
 } // namespace qvtest

@@ -57,4 +57,8 @@ std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 
+// The period from one day to another as a user's own choice (start excluded,
+// end included), in the period state the statistics read.
+void SetExplicitPeriod(int fromYear, int fromMonth, int fromDay, int toYear, int toMonth, int toDay);
+
 } // namespace qvtest

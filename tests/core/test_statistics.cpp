@@ -12,6 +12,7 @@
 #include "core/data_manager.h"
 #include "core/statistics_tables.h"
 #include "platform/text_format.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -112,13 +113,7 @@ protected:
         PeriodState::m_nNewestDay = d;
     }
     static void SetExplicit(int fy, int fm, int fd, int ty, int tm, int td) {
-        PeriodState::m_nFromYear = fy;
-        PeriodState::m_nFromMonth = fm;
-        PeriodState::m_nFromDay = fd;
-        PeriodState::m_nToYear = ty;
-        PeriodState::m_nToMonth = tm;
-        PeriodState::m_nToDay = td;
-        PeriodState::m_bExplicit = 1;
+        qvtest::SetExplicitPeriod(fy, fm, fd, ty, tm, td);
     }
     static void Add(const ReadingRecord& r) {
         g_dataManager.m_vecReadings.push_back(r);

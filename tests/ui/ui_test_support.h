@@ -201,13 +201,7 @@ template <class Records> void WriteBobAndAnna(const IsolatedEnvironment& env, co
 // The daily table's period, as a user's own choice (start excluded, end
 // included), and the statistics of it.
 inline void ShowPeriod(int y0, int m0, int d0, int y1, int m1, int d1) {
-    PeriodState::m_nFromYear = y0;
-    PeriodState::m_nFromMonth = m0;
-    PeriodState::m_nFromDay = d0;
-    PeriodState::m_nToYear = y1;
-    PeriodState::m_nToMonth = m1;
-    PeriodState::m_nToDay = d1;
-    PeriodState::m_bExplicit = 1;
+    SetExplicitPeriod(y0, m0, d0, y1, m1, d1);
     StoreNewestReadingDate();
     g_dataManager.CalcStatistics();
 }
