@@ -173,8 +173,8 @@ void CTevrinGraphView::OnInitialUpdate() {
 // The screen's stops, Home first: Tab takes them in the order they are read.
 std::vector<QWidget*> CTevrinGraphView::TabOrder() const {
     std::vector<QWidget*> order(std::begin(m_pButtons), std::end(m_pButtons) - 2);
-    order.insert(order.end(), {m_pUser, m_pPeriod, m_pStart, m_pEnd, Button(IDC_SEARCH), Button(IDC_PRINT)});
-    InsertTabPicture(order, m_pOwnTab);
+    order.insert(order.end(),
+                 {m_pUser, m_pPeriod, m_pStart, m_pEnd, Button(IDC_SEARCH), Button(IDC_PRINT), m_pOwnTab});
     return order;
 }
 

@@ -67,15 +67,12 @@ void CTevrinReviewView::OnInitialUpdate() {
     Button(m_layout.mailId)->setAccessibleName(QStr(g_langManager.m_strSendToEmail));
     Button(m_layout.printId)->setAccessibleName(QStr(g_langMessages.m_strNamePrint));
     SetControlName(m_pList, ListName());
-    // The screen's stops, Home first: Tab takes them in the order they are read.
+    // The screen's stops, Home first, where the screen puts the focus: Tab takes
+    // them in the order they are read.
     std::vector<QWidget*> order;
-    for (int i = 0; i < kButtonCount; ++i) {
-        if (i == kButtonCount - 4)
-            order.insert(order.end(), {m_pUser, m_pPeriod, m_pStart, m_pEnd});
+    for (int i = 0; i < kButtonCount; ++i)
         order.push_back(Button(m_layout.tabOrder[i]));
-    }
-    order.push_back(m_pList);
-    InsertTabPicture(order, m_pTabPicture);
+    order.insert(order.end(), {m_pUser, m_pPeriod, m_pStart, m_pEnd, m_pList, m_pTabPicture});
     SetTabOrder(order);
 
     if (m_bListReady)

@@ -81,21 +81,6 @@ void CTabPicture::paintEvent(QPaintEvent* event) {
     }
 }
 
-void InsertTabPicture(std::vector<QWidget*>& order, QWidget* picture) {
-    const QRect place = picture->geometry();
-    auto at = order.end();
-    for (auto it = order.begin(); it != order.end(); ++it) {
-        if ((*it)->y() != place.y())
-            continue;
-        if ((*it)->x() > place.x()) {
-            at = it;
-            break;
-        }
-        at = it + 1;
-    }
-    order.insert(at, picture);
-}
-
 QWidget* KeyboardArrivalControl(QWidget* screen) {
     if (s_keyboardCommand == 0)
         return nullptr;

@@ -40,11 +40,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// Puts the picture into a Tab order at its place in its row of the screen:
-// before the first control of the order on the same row to its right, else
-// after the last one on that row.
-void InsertTabPicture(std::vector<QWidget*>& order, QWidget* picture);
-
 // While a frame command sent from the keyboard is carried out: the control of
 // the screen for that command where the button pressed was (the same button,
 // or the screen's own tab's picture), else nullptr.
