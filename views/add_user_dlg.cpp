@@ -75,7 +75,8 @@ void CAddUserDlg::OnInitDialog() {
     SetControlName(m_pBirth, QStr(g_langSystemEtc.m_strDateOfBirth));
     m_pAdd->setAccessibleName(QStr(g_langSystemEtc.m_strUserAdd));
     m_pCancel->setAccessibleName(QStr(g_langMessages.m_strNameCancel));
-    SetTabOrder({m_pId, m_pName, m_pSex, m_pBirth, m_pAdd, m_pCancel});
+    // The left column of fields, the right one, the buttons under them.
+    SetTabOrder({m_pId, m_pSex, m_pName, m_pBirth, m_pAdd, m_pCancel});
     update();
 }
 

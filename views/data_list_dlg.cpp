@@ -196,7 +196,9 @@ void CDataListDlg::OnInitDialog() {
     SetControlName(m_pEnd, QStr(g_langMessages.m_strNameEndDate));
     SetControlName(m_pType, QStr(g_langTotalSet.m_strBeforeAfterMeal));
     SetControlName(m_pList, windowTitle());
-    SetTabOrder({m_pList, m_pClose, m_pType, m_pEnd, m_pSearch, m_pStart});
+    // The dialog opens on the list; Tab goes on to Close, then round as the
+    // dialog is read: the row above the list from the left, the list.
+    SetTabOrder({m_pList, m_pClose, m_pStart, m_pEnd, m_pSearch, m_pType});
     update();
 
     // The period the daily table shows, and the day in it.

@@ -7,19 +7,15 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QEvent>
-#include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
-#include <QRect>
 #include <QString>
 #include <QWidget>
 
-#include <algorithm>
-#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -33,74 +29,17 @@ QWidget* FocusTarget(QWidget* w) {
     return w;
 }
 
-// A radio button whose group has another button checked is no stop of its own;
-// nor is a control in the order that takes the focus only when given it (a
-// screen's own tab). Shown within its window, even before the window itself shows.
-bool IsStop(QWidget* w) {
-    if (!w->isVisibleTo(w->window()) || !w->isEnabled() || !(FocusTarget(w)->focusPolicy() & Qt::TabFocus))
-        return false;
-    if (auto* radio = qobject_cast<QRadioButton*>(w))
-        if (QButtonGroup* group = radio->group())
-            return group->checkedButton() == nullptr || group->checkedButton() == radio;
-    return true;
-}
-
-// Appends the places of `part` (indices into `places`) in rows from the top,
-// each row from the left: a place joins the row of the first one above it when
-// their tops are less than half the lower one's height apart.
-void ReadInRows(const std::vector<QRect>& places, std::vector<std::size_t> part,
-                std::vector<std::size_t>& out) {
-    std::stable_sort(part.begin(), part.end(),
-                     [&](std::size_t a, std::size_t b) { return places[a].top() < places[b].top(); });
-    for (std::size_t row = 0; row < part.size();) {
-        std::size_t end = row + 1;
-        while (end < part.size() && places[part[end]].top() - places[part[row]].top() <
-                                        std::min(places[part[row]].height(), places[part[end]].height()) / 2)
-            ++end;
-        const auto first = part.begin() + static_cast<std::ptrdiff_t>(row);
-        const auto last = part.begin() + static_cast<std::ptrdiff_t>(end);
-        std::stable_sort(first, last,
-                         [&](std::size_t a, std::size_t b) { return places[a].left() < places[b].left(); });
-        out.insert(out.end(), first, last);
-        row = end;
+// Of a group of radio buttons the checked one is the group's stop, the arrow
+// keys move within the group; with none checked each is one. Left to itself Qt
+// keeps the stop on the button that last had the focus, so a button the
+// program checks (a new user's units) would be passed by.
+void StopOnChecked(QButtonGroup* group) {
+    const QAbstractButton* checked = group->checkedButton();
+    for (QAbstractButton* b : group->buttons()) {
+        const int policy = checked == nullptr || b == checked ? b->focusPolicy() | Qt::TabFocus
+                                                              : b->focusPolicy() & ~Qt::TabFocus;
+        b->setFocusPolicy(static_cast<Qt::FocusPolicy>(policy));
     }
-}
-
-// Appends the places of `part` (indices into `places`) in reading order: cut
-// in two at the widest gap a straight line across or upright passes through
-// (across on a tie), the part above or to the left first, each part cut again.
-// An upright gap narrower than a column's gutter only parts the controls of a
-// row: a part that no line cuts but such gaps is read in rows.
-void CutInReadingOrder(const std::vector<QRect>& places, std::vector<std::size_t> part,
-                       std::vector<std::size_t>& out) {
-    constexpr int kColumnGutter = 16;
-    struct Cut {
-        int gap = -1;
-        std::vector<std::size_t> first, second;
-    } best;
-    for (bool across : {true, false}) {
-        auto start = [&](std::size_t i) { return across ? places[i].top() : places[i].left(); };
-        auto end = [&](std::size_t i) {
-            return across ? places[i].y() + places[i].height() : places[i].x() + places[i].width();
-        };
-        const int least = across ? 0 : kColumnGutter;
-        std::stable_sort(part.begin(), part.end(),
-                         [&](std::size_t a, std::size_t b) { return start(a) < start(b); });
-        int reach = end(part.front());
-        for (std::size_t k = 1; k < part.size(); reach = std::max(reach, end(part[k])), ++k) {
-            const int gap = start(part[k]) - reach;
-            if (gap >= least && gap > best.gap) {
-                const auto at = part.begin() + static_cast<std::ptrdiff_t>(k);
-                best = {gap, {part.begin(), at}, {at, part.end()}};
-            }
-        }
-    }
-    if (best.gap < 0) {
-        ReadInRows(places, part, out);
-        return;
-    }
-    CutInReadingOrder(places, best.first, out);
-    CutInReadingOrder(places, best.second, out);
 }
 
 // A dialog that closes gives the activation back to the window it was opened
@@ -117,96 +56,56 @@ void ActivateOwner(QWidget* dialog) {
     owner->activateWindow();
 }
 
-// Takes Tab from the controls before they act on it themselves (a date field
-// would step to its next part, a list to its next cell).
+// A screen's order, as given. Tab itself follows Qt's chain, which is set from
+// it; a date or time field hands Tab on to its window instead of stepping to
+// its next part.
 class TabOrder : public QObject {
 public:
-    TabOrder(QWidget* screen, const std::vector<QWidget*>& order) : QObject(screen), m_screen(screen) {
+    TabOrder(QWidget* screen, const std::vector<QWidget*>& order)
+        : QObject(screen), m_screen(screen), m_order(order.begin(), order.end()) {
         setObjectName(QString::fromLatin1(kOrderName));
         if (screen->isWindow())
             screen->installEventFilter(this);
-        for (QWidget* w : order) {
-            m_order.push_back(w);
-            w->installEventFilter(this);
-            if (FocusTarget(w) != w)
-                FocusTarget(w)->installEventFilter(this);
-        }
+        for (QWidget* w : order)
+            if (qobject_cast<QDateTimeEdit*>(w) != nullptr)
+                w->installEventFilter(this);
     }
 
-    // The first control of the order given that can take the focus.
+    // The first control of the order given that Tab stops on, shown within its
+    // window (even before the window itself shows).
     QWidget* First() const {
         for (QWidget* w : m_order)
-            if (w != nullptr && IsStop(w))
+            if (w != nullptr && w->isVisibleTo(w->window()) && w->isEnabled() &&
+                (FocusTarget(w)->focusPolicy() & Qt::TabFocus))
                 return w;
-        return nullptr;
-    }
-
-    // The stop after (or before) `from` in the order the screen is read.
-    QWidget* Next(QWidget* from, int step) const {
-        const std::vector<QWidget*> placed = ReadingOrder(from);
-        const int n = static_cast<int>(placed.size());
-        const int at = static_cast<int>(std::find(placed.begin(), placed.end(), from) - placed.begin());
-        for (int i = 1; i <= n; ++i) {
-            QWidget* w = placed[static_cast<std::size_t>(((at + step * i) % n + n) % n)];
-            if (IsStop(w))
-                return w;
-        }
         return nullptr;
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        // A dialog is opened from the keyboard as often as not: its focused
-        // control shows its focus frame at once (the style draws a combo box's
-        // only once the window's focus moved by the keyboard).
-        if (watched == m_screen && event->type() == QEvent::Show)
-            m_screen->setAttribute(Qt::WA_KeyboardFocusChange);
-        // Closed by the program (OK, cancel), not minimised by the window manager.
-        if (watched == m_screen && event->type() == QEvent::Hide && !event->spontaneous())
-            ActivateOwner(m_screen);
+        if (watched == m_screen) {
+            // A dialog is opened from the keyboard as often as not: its focused
+            // control shows its focus frame at once (the style draws a combo box's
+            // only once the window's focus moved by the keyboard).
+            if (event->type() == QEvent::Show)
+                m_screen->setAttribute(Qt::WA_KeyboardFocusChange);
+            // Closed by the program (OK, cancel), not minimised by the window manager.
+            if (event->type() == QEvent::Hide && !event->spontaneous())
+                ActivateOwner(m_screen);
+            return false;
+        }
         if (event->type() != QEvent::KeyPress)
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        if ((key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) ||
+            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
             return false;
-        const bool back = key->key() == Qt::Key_Backtab ||
-                          (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
-        if (!back && key->key() != Qt::Key_Tab)
-            return false;
-        for (QWidget* w : m_order) {
-            if (w == nullptr || (w != watched && !w->isAncestorOf(qobject_cast<QWidget*>(watched))))
-                continue;
-            if (QWidget* next = Next(w, back ? -1 : 1))
-                next->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-            return true;
-        }
-        return false;
+        // Its parent moves the focus along the chain, as from any other control.
+        QCoreApplication::sendEvent(static_cast<QWidget*>(watched)->parentWidget(), event);
+        return true;
     }
 
 private:
-    // The stops where they stand now (a screen may move its controls), and
-    // `from`, the control Tab leaves, stop or not, in the order they are read.
-    // The screen's captions and framed boxes are cut with them: they hold a
-    // panel of boxes together and keep a field in the row of its caption.
-    std::vector<QWidget*> ReadingOrder(QWidget* from) const {
-        std::vector<QWidget*> stops;
-        std::vector<QRect> places;
-        for (QWidget* w : m_order)
-            if (w != nullptr && (w == from || IsStop(w))) {
-                stops.push_back(w);
-                places.emplace_back(w->mapTo(w->window(), QPoint(0, 0)), w->size());
-            }
-        for (QWidget* w : m_screen->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-            if ((qobject_cast<QLabel*>(w) != nullptr || qobject_cast<QGroupBox*>(w) != nullptr) &&
-                w->isVisibleTo(w->window()))
-                places.emplace_back(w->mapTo(w->window(), QPoint(0, 0)), w->size());
-        std::vector<QWidget*> out;
-        for (std::size_t i : ::ReadingOrder(places))
-            if (i < stops.size())
-                out.push_back(stops[i]);
-        return out;
-    }
-
     QWidget* m_screen;
     std::vector<QPointer<QWidget>> m_order;
 };
@@ -272,27 +171,37 @@ TabOrder* OrderOf(QWidget* screen) {
 
 } // namespace
 
-std::vector<std::size_t> ReadingOrder(const std::vector<QRect>& places) {
-    std::vector<std::size_t> out;
-    if (places.empty())
-        return out;
-    std::vector<std::size_t> all(places.size());
-    std::iota(all.begin(), all.end(), std::size_t{0});
-    CutInReadingOrder(places, all, out);
-    return out;
-}
-
 void SetTabOrder(const std::vector<QWidget*>& order) {
     if (order.empty())
         return;
     QWidget* screen = order.front()->parentWidget();
     delete OrderOf(screen);
-    new TabOrder(screen, order);
-    // Qt's own chain as near as it goes, and a dialog opens on its first control.
+    auto* tabOrder = new TabOrder(screen, order);
+    // Qt's chain takes no control without a focus of its own: a field that
+    // hands it to its edit, a screen's own tab the program gives it to. Each
+    // goes in its place all the same, its edit with it, for Tab to find it there.
+    std::vector<std::pair<QWidget*, Qt::FocusPolicy>> policies;
+    for (QWidget* w : order)
+        if (w->focusPolicy() == Qt::NoFocus) {
+            for (QWidget* p = w; p != nullptr; p = p->focusProxy())
+                policies.emplace_back(p, p->focusPolicy());
+            w->setFocusPolicy(Qt::ClickFocus);
+        }
     for (std::size_t i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(FocusTarget(order[i - 1]), FocusTarget(order[i]));
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    // The field's own first: Qt passes it on to the edit, which then gets its own back.
+    for (const auto& [w, policy] : policies)
+        w->setFocusPolicy(policy);
+    for (QWidget* w : order)
+        if (auto* radio = qobject_cast<QRadioButton*>(w); radio != nullptr && radio->group() != nullptr) {
+            QButtonGroup* group = radio->group();
+            StopOnChecked(group);
+            QObject::connect(radio, &QAbstractButton::toggled, tabOrder, [group] { StopOnChecked(group); });
+        }
+    // A dialog opens on its first control.
     if (screen->isWindow())
-        order.front()->setFocus();
+        if (QWidget* first = tabOrder->First())
+            first->setFocus();
 }
 
 QWidget* FirstInTabOrder(QWidget* screen) {

@@ -138,7 +138,8 @@ void CManualInputDlg::OnInitDialog() {
     SetControlName(m_pMeal, QStr(g_langTotalSet.m_strBeforeAfterMeal));
     m_pAdd->setAccessibleName(QStr(g_langMessages.m_strNameAdd));
     m_pClose->setAccessibleName(QStr(g_langSystemEtc.m_strClose));
-    SetTabOrder({m_pDate, m_pValue, m_pTime, m_pMeal, m_pAdd, m_pClose});
+    // When, then what: the left column of fields, the right one, the buttons under them.
+    SetTabOrder({m_pDate, m_pTime, m_pValue, m_pMeal, m_pAdd, m_pClose});
     update();
 }
 

@@ -192,6 +192,9 @@ void CScreenFit::MakeScrolledPage() {
     m_pPage = new ScrolledPage(m_fullSize, m_background);
     m_pPage->setPalette(m_pWindow->palette());
     m_pPage->setAutoFillBackground(m_pWindow->autoFillBackground());
+    // The page in the window first: controls moved within one window keep
+    // their Tab order.
+    m_pArea->setWidget(m_pPage);
     for (QWidget* w : controls) {
         const bool hidden = w->isHidden();
         const QRect place = w->geometry();
@@ -199,7 +202,6 @@ void CScreenFit::MakeScrolledPage() {
         w->setGeometry(place);
         w->setVisible(!hidden);
     }
-    m_pArea->setWidget(m_pPage);
     m_pArea->show();
     if (focus != nullptr)
         focus->setFocus();

@@ -130,8 +130,9 @@ void CTevrinDownDataView::OnInitialUpdate() {
     SetControlName(m_pFilter, QStr(g_langTotalSet.m_strBeforeAfterMeal));
     // Named by what it lists, the blood glucose data the download got.
     SetControlName(m_pList, CommandCaption(FC_SHOW_DOWNLOAD));
+    // The filter above the list, the list, then the navigation column from the top.
     SetTabOrder({m_pFilter, m_pList, Button(IDC_HOME), Button(IDC_DOWNLOAD), Button(IDC_REVIEW),
-                 Button(IDC_SETUP), Button(IDC_MANUAL)});
+                 Button(IDC_MANUAL), Button(IDC_SETUP)});
 }
 
 void CTevrinDownDataView::paintEvent(QPaintEvent*) {

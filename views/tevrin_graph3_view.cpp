@@ -66,7 +66,7 @@ void CTevrinGraph3View::OnInitialUpdate() {
         m_pFilter->addItem(QStr(*entry));
     SetComboFont(m_pFilter);
     SetControlName(m_pFilter, QStr(g_langTotalSet.m_strBeforeAfterMeal));
-    // One stop more; where it stands puts it between search and print.
+    // One stop more, between search and print, where it stands.
     std::vector<QWidget*> order = TabOrder();
     order.insert(order.end() - 1, m_pFilter);
     SetTabOrder(order);

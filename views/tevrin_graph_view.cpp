@@ -170,11 +170,17 @@ void CTevrinGraphView::OnInitialUpdate() {
     SetTabOrder(TabOrder());
 }
 
-// The screen's stops, Home first: Tab takes them in the order they are read.
+// From Home, where the screen puts the focus, in the order the screen is read:
+// the navigation column, the row of the user box and the tabs, the period's
+// row. The own tab's picture stands in its place, for Tab to go on from when a
+// keyboard user arrives on it.
 std::vector<QWidget*> CTevrinGraphView::TabOrder() const {
-    std::vector<QWidget*> order(std::begin(m_pButtons), std::end(m_pButtons) - 2);
-    order.insert(order.end(),
-                 {m_pUser, m_pPeriod, m_pStart, m_pEnd, Button(IDC_SEARCH), Button(IDC_PRINT), m_pOwnTab});
+    const auto tabs = std::begin(m_pButtons) + kFirstTab;
+    std::vector<QWidget*> order(std::begin(m_pButtons), tabs);
+    order.push_back(m_pUser);
+    order.insert(order.end(), tabs, std::end(m_pButtons) - 2);
+    order.insert(order.begin() + kFirstTab + 1 + m_layout.ownTab, m_pOwnTab);
+    order.insert(order.end(), {m_pPeriod, m_pStart, m_pEnd, Button(IDC_SEARCH), Button(IDC_PRINT)});
     return order;
 }
 

@@ -67,12 +67,20 @@ void CTevrinReviewView::OnInitialUpdate() {
     Button(m_layout.mailId)->setAccessibleName(QStr(g_langManager.m_strSendToEmail));
     Button(m_layout.printId)->setAccessibleName(QStr(g_langMessages.m_strNamePrint));
     SetControlName(m_pList, ListName());
-    // The screen's stops, Home first, where the screen puts the focus: Tab takes
-    // them in the order they are read.
+    // From Home, where the screen puts the focus, in the order the screen is
+    // read: the navigation column, the row of the user box and the tabs, the
+    // period's row, the list. The own tab's picture stands in its place, for
+    // Tab to go on from when a keyboard user arrives on it.
     std::vector<QWidget*> order;
-    for (int i = 0; i < kButtonCount; ++i)
-        order.push_back(Button(m_layout.tabOrder[i]));
-    order.insert(order.end(), {m_pUser, m_pPeriod, m_pStart, m_pEnd, m_pList, m_pTabPicture});
+    for (int id : m_layout.navigation)
+        order.push_back(Button(id));
+    order.push_back(m_pUser);
+    for (int id : m_layout.tabs)
+        order.push_back(id == kOwnTab ? static_cast<QWidget*>(m_pTabPicture) : Button(id));
+    order.insert(order.end(), {m_pPeriod, m_pStart, m_pEnd});
+    for (int id : m_layout.periodButtons)
+        order.push_back(Button(id));
+    order.push_back(m_pList);
     SetTabOrder(order);
 
     if (m_bListReady)

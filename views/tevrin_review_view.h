@@ -22,12 +22,16 @@ class CTevrinReviewView : public CPaneView {
     Q_OBJECT
 public:
     static constexpr int kButtonCount = 13;
+    static constexpr int kOwnTab = 0;
 
     // Which screen it is: its buttons and control ids, its own tab, its places.
     struct Layout {
         const ViewButtonSpec* buttons; // kButtonCount, in the order the background is handed out
-        // The navigation buttons and tabs, then search, export, mail and print, in Tab order.
-        int tabOrder[kButtonCount];
+        // In Tab order: the navigation column, the tabs (kOwnTab: the own
+        // tab's picture) and the period's search, export, mail and print.
+        int navigation[5];
+        int tabs[5];
+        int periodButtons[4];
         int exportId, mailId, printId, searchId;
         int startId, endId, listId;
         const char* tabPictureName;

@@ -311,7 +311,9 @@ void CUserSettingsDlg::OnInitDialog() {
     m_pDeleteUser->setObjectName(QStringLiteral("IDC_DELETE_USER"));
     m_pSave->setObjectName(QStringLiteral("IDC_SAVE"));
     m_pClose->setObjectName(QStringLiteral("IDC_CLOSE"));
-    SetTabOrder({m_pName,        m_pUsers,         m_pSex,           m_pBirth,         m_pMealTime[0],
+    // The profile's panel a part at a time, each by its left column, then its
+    // right one; the preferences, e-mail and diagnosis beside it; the buttons.
+    SetTabOrder({m_pName,        m_pSex,           m_pUsers,         m_pBirth,         m_pMealTime[0],
                  m_pMealTime[1], m_pMealTime[2],   m_pHigh,          m_pLow,           m_pLanguage,
                  m_pMgdl,        m_pMmol,          m_pDateFormat[0], m_pDateFormat[1], m_pDateFormat[2],
                  m_p12Hours,     m_p24Hours,       m_pMailTo,        m_pMailFrom,      m_pDiabetes,

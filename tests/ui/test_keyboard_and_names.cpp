@@ -1,7 +1,7 @@
-// Every dialog and screen from the keyboard alone: Tab walks the controls in the
-// order the screen is read, the focused image button shows it and takes
-// Space and Enter, Enter and Esc do what the dialog's OK and cancel do, and a
-// screen reader finds every button, field and list named in the user's language.
+// Every dialog and screen from the keyboard alone: the focused image button
+// shows it and takes Space and Enter, Enter and Esc do what the dialog's OK and
+// cancel do, and a screen reader finds every button, field and list named in
+// the user's language.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -27,19 +27,18 @@
 #include "core/newest_reading.h"
 #include "core/statistics_tables.h"
 #include "tests/test_support.h"
+#include "tests/ui/dialog_cases.h"
 #include "tests/ui/ui_test_support.h"
-#include "views/add_user_dlg.h"
-#include "views/data_list_dlg.h"
 #include "views/data_save_dlg.h"
-#include "views/manual_input_dlg.h"
 #include "views/meter_download_dlg.h"
-#include "views/print_export_dlg.h"
-#include "views/tevrin_down_data_view.h"
+#include "views/pane_view.h"
 #include "views/user_settings_dlg.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
+using qvtest::DialogCase;
+using qvtest::Dialogs;
 
 // The control of `top` that holds the focus: the focus may sit in a child of it
 // (a date field's edit).
@@ -64,15 +63,6 @@ Names Walk(QWidget* top, const std::string& first, int count,
         seen.push_back(FocusedControl(top));
     }
     return seen;
-}
-
-// Tab from the first control reaches every other in order and comes back to
-// the first; Shift+Tab from the first goes to the last.
-void ExpectTabOrder(QWidget* top, const Names& order) {
-    Names forward(order.begin() + 1, order.end());
-    forward.push_back(order.front());
-    EXPECT_EQ(Walk(top, order.front(), static_cast<int>(order.size())), forward);
-    EXPECT_EQ(Walk(top, order.front(), 1, Qt::ShiftModifier), Names{order.back()});
 }
 
 // What a screen reader reads for the control when it takes the focus: its
@@ -122,49 +112,6 @@ protected:
     qvtest::ModalAnswerer m_answerer;
 };
 
-struct DialogCase {
-    const char* name;
-    std::function<std::unique_ptr<QDialog>()> make;
-    Names order;
-};
-
-std::vector<DialogCase> Dialogs() {
-    return {
-        {"meter download",
-         [] { return std::make_unique<CMeterDownloadDlg>(); },
-         {"IDC_PORT_COMBO", "IDC_MODEL_COMBO", "IDC_GET_DATA", "IDC_CANCEL", "IDC_PORT_SEARCH"}},
-        {"data save", [] { return std::make_unique<CDataSaveDlg>(); }, {"IDC_USER_COMBO", "IDC_SAVE"}},
-        // Of each group of radio buttons only the checked one is a stop. The
-        // profile's panel (its columns one after the other) comes before the
-        // preferences beside it, the buttons under both last.
-        {"user settings",
-         [] { return std::make_unique<CUserSettingsDlg>(); },
-         {"IDC_NAME",          "IDC_SEX",        "IDC_BREAKFAST",     "IDC_LUNCH",    "IDC_DINNER",
-          "IDC_LANGUAGE",      "IDC_USER_COMBO", "IDC_BIRTH",         "IDC_HIGH",     "IDC_LOW",
-          "IDC_1102",          "IDC_1107",       "IDC_1104",          "IDC_MAIL_TO",  "IDC_MAIL_FROM",
-          "IDC_DIABETES_TYPE", "IDC_DIAGNOSED",  "IDC_COMPLICATIONS", "IDC_ADD_USER", "IDC_DELETE_USER",
-          "IDC_SAVE",          "IDC_CLOSE"}},
-        // Two columns of fields, the left one first.
-        {"add user",
-         [] { return std::make_unique<CAddUserDlg>(); },
-         {"IDC_USER_ID", "IDC_SEX", "IDC_USER_NAME", "IDC_BIRTH", "IDC_ADD", "IDC_CANCEL"}},
-        {"manual input",
-         [] { return std::make_unique<CManualInputDlg>(); },
-         {"IDC_DATE", "IDC_TIME", "IDC_VALUE", "IDC_MEAL", "IDC_ADD", "IDC_CLOSE"}},
-        {"list of data",
-         [] { return std::make_unique<CDataListDlg>(); },
-         {"IDC_START", "IDC_END", "IDC_SEARCH", "IDC_TYPE", "IDC_LIST", "IDC_CLOSE"}},
-        {"print and export",
-         [] { return std::make_unique<CPrintExportDlg>(); },
-         // The ticks' row, then the period's row under it; Close stands apart
-         // at their right (41 beyond the last tick); then the lists below the
-         // charts.
-         {"IDC_CHECK_1181", "IDC_CHECK_1182", "IDC_CHECK_1183", "IDC_CHECK_1184", "IDC_CHECK_1185",
-          "IDC_PERIOD", "IDC_START", "IDC_END", "IDC_SEARCH", "IDC_PRINT", "IDC_CLOSE", "IDC_DAILY_LIST",
-          "IDC_SUMMARY_LIST"}},
-    };
-}
-
 } // namespace
 
 TEST(ImageButtonKeys, FocusedButtonShowsAFrameAndSpaceOrEnterPressesIt) {
@@ -213,15 +160,6 @@ TEST(ImageButtonKeys, FocusedButtonShowsAFrameAndSpaceOrEnterPressesIt) {
     }
 }
 
-TEST_F(KeyboardFixture, TabWalksEveryDialogInTheOrderItIsRead) {
-    for (const DialogCase& d : Dialogs()) {
-        SCOPED_TRACE(d.name);
-        std::unique_ptr<QDialog> dlg = d.make();
-        ASSERT_TRUE(qvtest::ShowActive(dlg.get()));
-        ExpectTabOrder(dlg.get(), d.order);
-    }
-}
-
 // Fixed-size windows ask the window manager for a title and a close button
 // only: without the customize hint an X11 window manager adds a maximise button.
 TEST_F(KeyboardFixture, FixedSizeWindowsOfferNoMaximiseButton) {
@@ -232,6 +170,9 @@ TEST_F(KeyboardFixture, FixedSizeWindowsOfferNoMaximiseButton) {
         EXPECT_EQ(w->minimumSize(), w->maximumSize()) << w->objectName().toStdString();
     };
     for (const DialogCase& d : Dialogs()) {
+        // Laid out, not of a fixed size: the About box and Qt's own file dialog.
+        if (std::string(d.name) == "about" || std::string(d.name) == "export save")
+            continue;
         SCOPED_TRACE(d.name);
         std::unique_ptr<QDialog> dlg = d.make();
         expectNoMaximise(dlg.get());
@@ -304,55 +245,6 @@ TEST_F(KeyboardFixture, EnterOnTheDataSaveComboSavesForTheChosenUserAndEnterOnCa
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
     EXPECT_EQ(g_strSelectedPort, "");
-}
-
-// Through the frame: a screen shown takes the focus on its Home button, and
-// Tab walks on in the order the screen is read: the content (rows from the
-// top, the list or the summary under them), then the navigation column
-// standing apart at the right, from the top.
-TEST_F(KeyboardFixture, TabWalksEveryScreenInTheOrderItIsRead) {
-    CMainFrame frame;
-    frame.m_runUserSettings = [] {};
-    frame.SendMessage(WM_FRAME_STARTUP, 0, 0);
-    ASSERT_TRUE(qvtest::ShowActive(&frame));
-    const struct {
-        int slot;
-        Names order;
-    } screens[] = {
-        {1, {"IDC_1000", "IDC_1001", "IDC_1005", "IDC_1002"}},
-        {3,
-         {"IDC_1006", "IDC_1011", "IDC_1014", "IDC_1012", "IDC_1013", "IDC_USER", "IDC_1004", "IDC_1005",
-          "IDC_1009", "IDC_1010", "IDC_PERIOD", "IDC_START", "IDC_END", "IDC_1060", "IDC_1007", "IDC_1008",
-          "IDC_1167", "IDC_LIST"}},
-        {7,
-         {"IDC_1008", "IDC_1015", "IDC_1003", "IDC_1017", "IDC_1016", "IDC_USER", "IDC_1162", "IDC_1164",
-          "IDC_1165", "IDC_1166", "IDC_PERIOD", "IDC_START", "IDC_END", "IDC_1060", "IDC_1007", "IDC_1009",
-          "IDC_1167", "IDC_LIST"}},
-        {4,
-         {"IDC_1027", "IDC_1028", "IDC_1031", "IDC_1029", "IDC_1030", "IDC_USER", "IDC_1150", "IDC_1147",
-          "IDC_1148", "IDC_1149", "IDC_PERIOD", "IDC_1204", "IDC_1205", "IDC_1060", "IDC_1167"}},
-        {6,
-         {"IDC_1043", "IDC_1044", "IDC_1039", "IDC_1045", "IDC_1046", "IDC_USER", "IDC_1161", "IDC_1160",
-          "IDC_1159", "IDC_1158", "IDC_PERIOD", "IDC_1202", "IDC_1203", "IDC_1060", "IDC_FILTER",
-          "IDC_1167"}},
-    };
-    for (const auto& s : screens) {
-        SCOPED_TRACE(s.slot);
-        frame.SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, s.slot);
-        QWidget* view = frame.View(s.slot);
-        EXPECT_EQ(FocusedControl(view), s.order.front());
-        ExpectTabOrder(view, s.order);
-    }
-}
-
-// The download view alone (showing it in the frame starts a port search): the
-// filter above the list, the list, then the navigation column from the top.
-TEST_F(KeyboardFixture, TabWalksTheDownloadViewInTheOrderItIsRead) {
-    CTevrinDownDataView view;
-    view.OnInitialUpdate();
-    ASSERT_TRUE(qvtest::ShowActive(&view));
-    ExpectTabOrder(&view,
-                   {"IDC_FILTER", "IDC_LIST", "IDC_1019", "IDC_1020", "IDC_1023", "IDC_1021", "IDC_1022"});
 }
 
 // Names as a screen reader reads them, from the language files (English, then

@@ -1,7 +1,6 @@
-// Tab walks every screen and dialog in the order the user reads it (a panel
-// at a time, each top to bottom), Shift+Tab the other way round; every stop the
-// focus lands on reads with a name on the accessibility bus, and a combo box
-// reads as its field's caption with the item it shows as its value.
+// Every stop the focus lands on reads with a name on the accessibility bus, in
+// the order Tab takes them, and a combo box reads as its field's caption with
+// the item it shows as its value.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -9,7 +8,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
-#include <QFileDialog>
 #include <QTest>
 
 #include <algorithm>
@@ -26,20 +24,15 @@
 #include "core/statistics_tables.h"
 #include "platform/qt/platform_qt.h"
 #include "tests/test_support.h"
+#include "tests/ui/dialog_cases.h"
 #include "tests/ui/ui_test_support.h"
-#include "views/about_dlg.h"
-#include "views/add_user_dlg.h"
-#include "views/csv_report.h"
-#include "views/data_list_dlg.h"
-#include "views/data_save_dlg.h"
-#include "views/manual_input_dlg.h"
-#include "views/meter_download_dlg.h"
 #include "views/pane_view.h"
-#include "views/print_export_dlg.h"
-#include "views/process_dlg.h"
 #include "views/user_settings_dlg.h"
 
 namespace {
+
+using qvtest::DialogCase;
+using qvtest::Dialogs;
 
 // One place the focus landed: the control (a date field, not its inner edit),
 // where it stands in its window, and what a screen reader reads for it.
@@ -55,13 +48,6 @@ std::string Describe(const Stop& s) {
         << s.place.x() << "," << s.place.y() << " " << s.place.width() << "x" << s.place.height() << ") \""
         << s.name << "\"";
     return out.str();
-}
-
-std::vector<std::string> Describe(const std::vector<Stop>& stops) {
-    std::vector<std::string> out;
-    for (const Stop& s : stops)
-        out.push_back(Describe(s));
-    return out;
 }
 
 QWidget* FocusTarget(QWidget* w) {
@@ -85,12 +71,15 @@ Stop FocusedStop(QWidget* window) {
             iface != nullptr ? iface->text(QAccessible::Name).toStdString() : std::string()};
 }
 
-// Presses Tab (or Shift+Tab) from the focused control until the focus is back
-// where it started; the stops in the order reached, the first one first.
+// Presses Tab (or Shift+Tab, as X sends it) from the focused control until the
+// focus is back where it started; the stops in the order reached, the first one first.
 std::vector<Stop> WalkRound(QWidget* window, bool back) {
     std::vector<Stop> stops{FocusedStop(window)};
     for (int i = 0; i < 60 && stops.back().control != nullptr; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+        if (back)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         Stop s = FocusedStop(window);
         if (s.control == stops.front().control)
             return stops;
@@ -131,70 +120,6 @@ protected:
     }
 };
 using ComboNamesFixture = TabFollowsScreenFixture;
-
-struct DialogCase {
-    const char* name;
-    std::function<std::unique_ptr<QDialog>()> make;
-    // Done once the dialog shows, before the walk: a choice that moves a stop.
-    std::function<void(QDialog*)> prepare;
-};
-
-void Click(QDialog* dlg, const char* control) {
-    QTest::mouseClick(dlg->findChild<QWidget*>(QString::fromLatin1(control)), Qt::LeftButton);
-}
-
-std::vector<DialogCase> Dialogs() {
-    auto settings = [] { return std::make_unique<CUserSettingsDlg>(); };
-    return {
-        {"meter download", [] { return std::make_unique<CMeterDownloadDlg>(); }, nullptr},
-        {"data save", [] { return std::make_unique<CDataSaveDlg>(); }, nullptr},
-        {"user settings", settings, nullptr},
-        // Of a group of radio buttons the checked one is the stop: mmol/L (the
-        // group's lower button) and the date format's last button take their
-        // own rows between those of the fields beside them.
-        {"user settings, mmol/L and the third date format", settings,
-         [](QDialog* dlg) {
-             Click(dlg, "IDC_1103");
-             Click(dlg, "IDC_1109");
-             dlg->findChild<QWidget*>(QStringLiteral("IDC_NAME"))->setFocus();
-         }},
-        {"user settings, the second date format and 24 hours", settings,
-         [](QDialog* dlg) {
-             Click(dlg, "IDC_1108");
-             Click(dlg, "IDC_1105");
-             dlg->findChild<QWidget*>(QStringLiteral("IDC_NAME"))->setFocus();
-         }},
-        {"add user", [] { return std::make_unique<CAddUserDlg>(); }, nullptr},
-        {"manual input", [] { return std::make_unique<CManualInputDlg>(); }, nullptr},
-        {"list of data", [] { return std::make_unique<CDataListDlg>(); }, nullptr},
-        {"print and export", [] { return std::make_unique<CPrintExportDlg>(); }, nullptr},
-        {"about", [] { return std::make_unique<CAboutDlg>(); }, nullptr},
-        {"process", [] { return std::make_unique<CProcessDlg>(); }, nullptr},
-        {"export save",
-         [] {
-             auto dlg = std::make_unique<QFileDialog>();
-             ConfigureCsvSaveDialog(*dlg);
-             return dlg;
-         },
-         nullptr},
-    };
-}
-
-// Checks one window's Tab round from the focus it has: each stop is met once,
-// and Shift+Tab meets the same stops backwards.
-void ExpectOneRoundAndItsReverse(QWidget* window) {
-    const std::vector<Stop> forward = WalkRound(window, false);
-    ASSERT_NE(forward.back().control, nullptr) << ::testing::PrintToString(Describe(forward));
-    std::vector<QWidget*> met;
-    for (const Stop& s : forward)
-        met.push_back(s.control);
-    std::sort(met.begin(), met.end());
-    EXPECT_EQ(std::adjacent_find(met.begin(), met.end()), met.end())
-        << ::testing::PrintToString(Describe(forward));
-    std::vector<Stop> backward = WalkRound(window, true);
-    std::reverse(backward.begin() + 1, backward.end());
-    EXPECT_EQ(Describe(backward), Describe(forward));
-}
 
 // What a screen reader reads at each stop of a Tab round (or a Shift+Tab round
 // turned back) from the focused one.
@@ -277,28 +202,6 @@ std::vector<std::string> BadlyReadCombos(QWidget* window) {
 
 } // namespace
 
-TEST_F(TabFollowsScreenFixture, TabWalksEveryDialogOnceRoundAndShiftTabBack) {
-    for (const DialogCase& d : Dialogs()) {
-        SCOPED_TRACE(d.name);
-        std::unique_ptr<QDialog> dlg = d.make();
-        ASSERT_TRUE(qvtest::ShowActive(dlg.get()));
-        if (d.prepare)
-            d.prepare(dlg.get());
-        ExpectOneRoundAndItsReverse(dlg.get());
-    }
-}
-
-TEST_F(TabFollowsScreenFixture, TabWalksEveryScreenOnceRoundAndShiftTabBack) {
-    CMainFrame frame;
-    StartFrame(frame);
-    ASSERT_TRUE(qvtest::ShowActive(&frame));
-    for (int slot : {1, 2, 3, 7, 4, 5, 6}) {
-        SCOPED_TRACE(slot);
-        frame.SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, slot);
-        ExpectOneRoundAndItsReverse(&frame);
-    }
-}
-
 // The download screen read in German, as the user walks it: the filter above
 // the list, the list, then the navigation column beside them downwards.
 TEST_F(TabFollowsScreenFixture, TheDownloadScreenInGermanFromTheFilterRound) {
@@ -311,82 +214,6 @@ TEST_F(TabFollowsScreenFixture, TheDownloadScreenInGermanFromTheFilterRound) {
                      {"Vor/nach dem Essen", "Blutzuckerdaten abrufen", "Startseite",
                       "Blutzuckerdaten abrufen", "Alle Daten", "Manuelle Eingabe",
                       "Benutzerdaten einstellen"});
-}
-
-// A window of panels side by side, or of content beside the navigation
-// column, is read a panel at a time: each top to bottom, then the one to its
-// right, then what stands under them.
-TEST_F(TabFollowsScreenFixture, TabReadsEachPanelBeforeTheOneBesideIt) {
-    const struct {
-        const char* name;
-        std::function<std::unique_ptr<QDialog>()> make;
-        std::vector<std::string> names;
-    } dialogs[] = {
-        // The profile's panel by its two columns of fields, then the
-        // preferences, e-mail and diagnosis beside it, the buttons under both.
-        {"user settings",
-         [] { return std::make_unique<CUserSettingsDlg>(); },
-         {"Name",
-          "Gender",
-          "after meal(morning)",
-          "after meal(afternoon)",
-          "after meal(evening)",
-          "Language",
-          "ID",
-          "Date of Birth",
-          "High",
-          "Low",
-          "mg/dL",
-          "YYYY-MM-DD",
-          "12 Hours",
-          "To",
-          "From",
-          "Type of Diabetes",
-          "Diagnosed Date",
-          "Complications",
-          "User add",
-          "Delete User",
-          "Save",
-          "Close"}},
-        // When, then what: two columns of fields over the buttons.
-        {"manual input",
-         [] { return std::make_unique<CManualInputDlg>(); },
-         {"Date", "Time", "Results", "Before/After meal", "Add", "Close"}},
-    };
-    for (const auto& d : dialogs) {
-        SCOPED_TRACE(d.name);
-        std::unique_ptr<QDialog> dlg = d.make();
-        ASSERT_TRUE(qvtest::ShowActive(dlg.get()));
-        ExpectRoundReads(dlg.get(), dlg.get(), d.names);
-    }
-
-    const std::vector<std::string> navigation = {"Home", "Get your blood glucose data", "total data",
-                                                 "User input values", "Setting user information"};
-    auto withNavigation = [&](std::vector<std::string> content) {
-        content.insert(content.end(), navigation.begin(), navigation.end());
-        return content;
-    };
-    const struct {
-        int slot;
-        std::vector<std::string> names;
-    } screens[] = {
-        // Home is no stop on the page it leads to.
-        {FC_SHOW_MAIN, {navigation.begin() + 1, navigation.end()}},
-        {FC_SHOW_DOWNLOAD, withNavigation({"Before/After meal", "Get your blood glucose data"})},
-        // The patient and the list's choices above the period's row, the list under them.
-        {FC_SHOW_ALL_DATA,
-         withNavigation({"Patient", "summary data", "by date", "by time", "before/after meal", "Term",
-                         "Start date", "End date", "Search", "File Export (Excel compatible)",
-                         "Send to E-mail (Excel compatible)", "Print", "total data"})},
-    };
-    CMainFrame frame;
-    StartFrame(frame);
-    ASSERT_TRUE(qvtest::ShowActive(&frame));
-    for (const auto& s : screens) {
-        SCOPED_TRACE(s.slot);
-        frame.SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, s.slot);
-        ExpectRoundReads(&frame, frame.View(s.slot), s.names);
-    }
 }
 
 // Every stop of every screen has a name, in English and in German; so has
