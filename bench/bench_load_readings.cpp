@@ -69,9 +69,9 @@ void BM_LoadReadings(benchmark::State& state) {
     CDataManager dm;
     for (auto _ : state) {
         dm.LoadReadings();
-        benchmark::DoNotOptimize(dm.m_vecReadings.data());
+        benchmark::DoNotOptimize(dm.Readings().data());
     }
-    if (dm.m_vecReadings.size() != static_cast<std::size_t>(kReadings))
+    if (dm.Readings().size() != static_cast<std::size_t>(kReadings))
         state.SkipWithError("not every reading was loaded");
     state.SetItemsProcessed(state.iterations() * kReadings);
 }

@@ -53,8 +53,7 @@ void BM_MergeDownloadedReadings(benchmark::State& state) {
     std::sort(base.begin(), base.end(), ReadingGreater);
     for (auto _ : state) {
         state.PauseTiming();
-        g_dataManager.m_vecReadings = base;
-        g_dataManager.ReadingsChanged(); // written here, not through the data manager
+        g_dataManager.ReplaceReadings(base);
         state.ResumeTiming();
         benchmark::DoNotOptimize(g_dataManager.MergeDownloadedReadings());
     }

@@ -29,8 +29,7 @@ constexpr int kPerDay = 6;
 const COleDateTime kLastDay(2011, 12, 31, 0, 0, 0);
 
 void FillReadings() {
-    auto& readings = g_dataManager.m_vecReadings;
-    readings.clear();
+    std::vector<ReadingRecord> readings;
     for (int d = 0; d < kDays; ++d) {
         const std::string date = (kLastDay - COleDateTimeSpan(static_cast<double>(d))).Format("%Y%m%d");
         for (int k = 0; k < kPerDay; ++k) {
@@ -43,6 +42,7 @@ void FillReadings() {
         }
     }
     std::sort(readings.begin(), readings.end(), ReadingGreater);
+    g_dataManager.ReplaceReadings(std::move(readings));
     g_dataManager.m_profile.SetMissingFileDefaults();
 }
 

@@ -25,13 +25,14 @@
 namespace {
 
 void TenYearsOfReadings() {
-    auto& readings = g_dataManager.m_vecReadings;
-    if (!readings.empty())
+    if (!g_dataManager.Readings().empty())
         return;
+    std::vector<ReadingRecord> readings;
     for (int d = 0; d < qvbench::kTenYearsDays; ++d)
         for (int k = 0; k < qvbench::kReadingsADay; ++k)
             readings.push_back(qvbench::TenYearsReading(d, k));
     std::sort(readings.begin(), readings.end(), ReadingGreater);
+    g_dataManager.ReplaceReadings(std::move(readings));
     g_dataManager.m_profile.SetMissingFileDefaults();
     g_dataManager.m_vecUserIds = {"anna", "bob"};
     g_strCurrentUser = "anna";

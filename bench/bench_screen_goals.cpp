@@ -176,11 +176,12 @@ std::string UserFolder(Readings held) {
     g_strUserDataDir = dir;
     g_strCurrentUser = "anna";
     g_dataManager.CreateUserInfo("anna");
-    g_dataManager.m_vecReadings.clear();
+    std::vector<ReadingRecord> readings;
     for (int d = 0; tenYears && d < qvbench::kTenYearsDays; ++d)
         for (int k = 0; k < qvbench::kReadingsADay; ++k)
-            g_dataManager.m_vecReadings.push_back(qvbench::TenYearsReading(d, k));
-    std::sort(g_dataManager.m_vecReadings.begin(), g_dataManager.m_vecReadings.end(), ReadingGreater);
+            readings.push_back(qvbench::TenYearsReading(d, k));
+    std::sort(readings.begin(), readings.end(), ReadingGreater);
+    g_dataManager.ReplaceReadings(std::move(readings));
     if (!g_dataManager.SaveReadings())
         std::abort();
     return dir;

@@ -17,10 +17,9 @@ constexpr int kDays = 3650;
 constexpr int kPerDay = 10;
 
 void FillReadings() {
-    auto& readings = g_dataManager.m_vecReadings;
-    if (readings.size() == static_cast<std::size_t>(kDays * kPerDay))
+    if (g_dataManager.Readings().size() == static_cast<std::size_t>(kDays * kPerDay))
         return;
-    readings.clear();
+    std::vector<ReadingRecord> readings;
     readings.reserve(kDays * kPerDay);
     const COleDateTime first(2005, 1, 1, 0, 0, 0);
     for (int d = 0; d < kDays; ++d) {
@@ -36,11 +35,12 @@ void FillReadings() {
         }
     }
     std::sort(readings.begin(), readings.end(), ReadingGreater);
+    g_dataManager.ReplaceReadings(std::move(readings));
     g_dataManager.m_profile.SetMissingFileDefaults();
 }
 
 void SetNewestFromReadings() {
-    const CString& dt = g_dataManager.m_vecReadings.front().m_strDateTime;
+    const CString& dt = g_dataManager.Readings().front().m_strDateTime;
     platform::Scan(dt.substr(0, 4).c_str(), "%d", &PeriodState::m_nNewestYear);
     platform::Scan(dt.substr(4, 2).c_str(), "%d", &PeriodState::m_nNewestMonth);
     platform::Scan(dt.substr(6, 2).c_str(), "%d", &PeriodState::m_nNewestDay);
@@ -54,7 +54,7 @@ void BM_CalcStatisticsDefaultPeriod(benchmark::State& state) {
         benchmark::DoNotOptimize(g_dataManager.CalcStatistics());
     }
     state.counters["counted"] = PeriodTotals::m_all.m_nCount;
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(g_dataManager.m_vecReadings.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(g_dataManager.Readings().size()));
 }
 BENCHMARK(BM_CalcStatisticsDefaultPeriod)->Unit(benchmark::kMicrosecond);
 
@@ -68,7 +68,7 @@ void BM_CalcStatisticsThreeYears(benchmark::State& state) {
     }
     state.counters["counted"] = PeriodTotals::m_all.m_nCount;
     state.counters["days"] = PeriodState::m_nDayCount;
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(g_dataManager.m_vecReadings.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(g_dataManager.Readings().size()));
 }
 BENCHMARK(BM_CalcStatisticsThreeYears)->Unit(benchmark::kMicrosecond);
 

@@ -43,7 +43,7 @@ void TenYearsOnDisk() {
         std::abort();
     g_strUserDataDir = folder;
     g_strCurrentUser = "anna";
-    auto& readings = g_dataManager.m_vecReadings;
+    std::vector<ReadingRecord> readings;
     const COleDateTime first(2005, 1, 1, 0, 0, 0);
     for (int d = 0; d < kDays; ++d) {
         const std::string date = (first + COleDateTimeSpan(static_cast<double>(d))).Format("%Y%m%d");
@@ -58,6 +58,7 @@ void TenYearsOnDisk() {
         }
     }
     std::sort(readings.begin(), readings.end(), ReadingGreater);
+    g_dataManager.ReplaceReadings(std::move(readings));
     g_dataManager.m_profile.SetMissingFileDefaults();
     if (!g_dataManager.SaveReadings())
         std::abort();

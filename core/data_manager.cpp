@@ -195,6 +195,11 @@ bool CDataManager::AddReading(const ReadingRecord& reading) {
     return false;
 }
 
+void CDataManager::ReplaceReadings(std::vector<ReadingRecord> readings) {
+    m_vecReadings = std::move(readings);
+    ReadingsChanged();
+}
+
 bool CDataManager::DeleteReading(std::size_t position) {
     if (position >= m_vecReadings.size())
         return false;

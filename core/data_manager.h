@@ -76,11 +76,16 @@ public:
     bool AddReading(const ReadingRecord& reading);
     bool DeleteReading(std::size_t position);
 
-    // What is known of m_vecReadings, found once and kept until the readings
-    // change: FindNewestReading's answer, and whether the vector is in
-    // ReadingGreater order. The readings change only through the data manager
-    // (load, save, add, delete, merge), which counts a revision each time; a
-    // test that writes m_vecReadings itself calls ReadingsChanged.
+    // The current user's readings, newest first (ReadingGreater order).
+    const std::vector<ReadingRecord>& Readings() const { return m_vecReadings; }
+    // Puts these readings, as given, in place of the current ones (for tests and
+    // benchmarks, which set up readings without a file).
+    void ReplaceReadings(std::vector<ReadingRecord> readings);
+
+    // What is known of the readings, found once and kept until they change:
+    // FindNewestReading's answer, and whether they are in ReadingGreater order.
+    // The readings change only through the data manager (load, save, add,
+    // delete, merge, replace), which counts a revision each time.
     const ReadingRecord* NewestReading();
     // In ReadingGreater order with record codes of one length: the statistics
     // may search for the period instead of scanning every reading.
@@ -89,7 +94,6 @@ public:
     const std::vector<std::size_t>& CodeGroupStarts();
     // Both at once: the group starts of searchable readings, else nullptr.
     const std::vector<std::size_t>* SearchGroups();
-    void ReadingsChanged() { ++m_readingsRevision; }
 
     // Language texts.
     void LoadLanguageList();
@@ -111,14 +115,16 @@ public:
     UserProfile m_newProfile;
     std::vector<ReadingRecord> m_vecDownloaded;
     std::vector<ReadingRecord> m_vecMergeWork;
-    // In ReadingGreater order; changed only by the readings' loader and writers above.
-    std::vector<ReadingRecord> m_vecReadings;
     std::vector<CString> m_vecPeriodDates;
     std::vector<CString> m_vecUserIds;
     std::vector<ReadingRecord> m_vecPeriodReadings;
     std::vector<CString> m_vecLanguages;
 
 private:
+    void ReadingsChanged() { ++m_readingsRevision; }
+    // In ReadingGreater order; changed only by the readings' loader and writers above.
+    std::vector<ReadingRecord> m_vecReadings;
+
     enum class LoadProblem { None, Unreadable, TooLarge, Damaged, PartialRecord, EmptyList };
     // Records how a file loaded; a problem is reported to the user, naming the file.
     void NoteLoad(const CString& path, LoadProblem problem);

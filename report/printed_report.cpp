@@ -402,7 +402,7 @@ void CollectPeriodReadings() {
     // exactly when it lies between the first and the last.
     const CString& first = dates.front();
     const CString& last = dates.back();
-    for (const ReadingRecord& r : g_dataManager.m_vecReadings) {
+    for (const ReadingRecord& r : g_dataManager.Readings()) {
         if (r.m_strDateTime.size() < 8)
             continue;
         const CString day = r.m_strDateTime.substr(0, 8);

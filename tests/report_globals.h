@@ -45,7 +45,7 @@ public:
           m_bm(g_langByMealtimeSet), m_ts(g_langTotalSet), m_etc(g_langSystemEtc), m_lang(g_nCurrentLang),
           m_user(g_strCurrentUser), m_profile(g_dataManager.m_profile),
           m_list(g_dataManager.m_vecPeriodReadings), m_dates(g_dataManager.m_vecPeriodDates),
-          m_readings(g_dataManager.m_vecReadings), m_start(PeriodState::m_dtStart),
+          m_readings(g_dataManager.Readings()), m_start(PeriodState::m_dtStart),
           m_days(PeriodState::m_nDayCount), m_tables(std::make_unique<StatisticsTables>(g_statisticsTables)) {
         g_langTotalPrint = CLangTotalPrint();
         g_langSummarySet = CLangSummarySet();
@@ -71,8 +71,7 @@ public:
         g_dataManager.m_profile = m_profile;
         g_dataManager.m_vecPeriodReadings = m_list;
         g_dataManager.m_vecPeriodDates = m_dates;
-        g_dataManager.m_vecReadings = m_readings;
-        g_dataManager.ReadingsChanged();
+        g_dataManager.ReplaceReadings(m_readings);
         PeriodState::m_dtStart = m_start;
         PeriodState::m_nDayCount = m_days;
         g_statisticsTables = *m_tables;

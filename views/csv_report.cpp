@@ -18,7 +18,7 @@ int SaveCsvReportAs(const CString& path, QWidget* parent) {
         AfxMessageBox(g_langMessages.m_strUserInfoNotOpened, MB_OK, parent);
         return -1;
     }
-    CString report = BuildCsvReport(fields, g_strCurrentUser, g_dataManager.m_vecReadings,
+    CString report = BuildCsvReport(fields, g_strCurrentUser, g_dataManager.Readings(),
                                     g_dataManager.m_profile, COleDateTime::GetCurrentTime());
     if (!platform::WriteFileAtomic(path, report)) {
         AfxMessageBox(g_langMessages.m_strCsvNotWritten, MB_OK, parent);
@@ -47,7 +47,7 @@ CString ChooseCsvExportPath(QWidget* parent) {
 }
 
 void ExportCsvReport(QWidget* parent) {
-    if (g_dataManager.m_vecReadings.empty()) {
+    if (g_dataManager.Readings().empty()) {
         AfxMessageBox(QuestionText(54), MB_OK, parent);
         return;
     }

@@ -375,7 +375,7 @@ void CDataListDlg::OnSearch() {
     const CString& first = dates.front();
     const CString& last = dates.back();
 
-    const std::vector<ReadingRecord>& all = g_dataManager.m_vecReadings;
+    const std::vector<ReadingRecord>& all = g_dataManager.Readings();
     for (std::size_t i = 0; i < all.size(); ++i) {
         const ReadingRecord& r = all[i];
         if (r.m_strDateTime.size() < 8)
@@ -409,7 +409,7 @@ void CDataListDlg::OnListDblClk(int nItem, int nSubItem) {
 
     // The row's own reading: at its position, or (had the readings moved since
     // the list was made) the one that is the same record in every field.
-    const std::vector<ReadingRecord>& all = g_dataManager.m_vecReadings;
+    const std::vector<ReadingRecord>& all = g_dataManager.Readings();
     int position = -1;
     if (row->position >= 0 && row->position < static_cast<int>(all.size()) &&
         SameReading(all[row->position], row->record)) {

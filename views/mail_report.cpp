@@ -218,7 +218,7 @@ int SendMailReport(QWidget* parent) {
         return 0;
     CString block = BuildCsvPatientBlock(fields, g_strCurrentUser);
 
-    if (g_dataManager.m_vecReadings.empty()) {
+    if (g_dataManager.Readings().empty()) {
         // The patient block alone stays in the report file; nothing is sent.
         if (!platform::WriteFileAtomic(path, block))
             AfxMessageBox(g_langMessages.m_strCsvNotWritten, MB_OK, parent);
@@ -227,7 +227,7 @@ int SendMailReport(QWidget* parent) {
         return 0;
     }
     CString report =
-        block + BuildCsvReadingsPart(g_dataManager.m_vecReadings, profile, COleDateTime::GetCurrentTime());
+        block + BuildCsvReadingsPart(g_dataManager.Readings(), profile, COleDateTime::GetCurrentTime());
     if (!platform::WriteFileAtomic(path, report)) {
         AfxMessageBox(g_langMessages.m_strCsvNotWritten, MB_OK, parent);
         return 0;

@@ -197,8 +197,7 @@ protected:
         g_dataManager.LoadReadings();
     }
     void TearDown() override {
-        g_dataManager.m_vecReadings.clear();
-        g_dataManager.ReadingsChanged();
+        g_dataManager.ReplaceReadings({});
         g_dataManager.m_profile = UserProfile();
     }
 
@@ -213,7 +212,7 @@ protected:
         return r;
     }
     static std::size_t positionOf(const char* dateTime) {
-        const auto& v = g_dataManager.m_vecReadings;
+        const auto& v = g_dataManager.Readings();
         for (std::size_t i = 0; i < v.size(); ++i)
             if (v[i].m_strDateTime == dateTime)
                 return i;
@@ -305,7 +304,7 @@ TEST_F(CoreReadingChanges, AFailedSaveLeavesTheReadingsAsTheyWere) {
         g_strCurrentUser = "anna";
         g_dataManager.LoadReadings();
         ASSERT_EQ(seen(), before);
-        const std::vector<ReadingRecord> readings = g_dataManager.m_vecReadings;
+        const std::vector<ReadingRecord> readings = g_dataManager.Readings();
 
         if (c.fault == FolderInTheWay) {
             platform::RemoveFile(annaFile());
@@ -318,7 +317,7 @@ TEST_F(CoreReadingChanges, AFailedSaveLeavesTheReadingsAsTheyWere) {
                                    : g_dataManager.DeleteReading(positionOf("201103100800"));
         };
         EXPECT_FALSE(change());
-        EXPECT_TRUE(sameRecords(g_dataManager.m_vecReadings, readings));
+        EXPECT_TRUE(sameRecords(g_dataManager.Readings(), readings));
         EXPECT_EQ(seen(), before);
 
         if (c.fault == FolderInTheWay) {
@@ -400,7 +399,7 @@ TEST(CoreDataManager, ConstructionGivesConstructionDefaultsAndEmptyLists) {
         EXPECT_EQ(p->m_nLimit[LIMIT_LOW], 100);
         EXPECT_EQ(p->m_nLimit[LIMIT_HIGH], 160);
     }
-    EXPECT_TRUE(dm.m_vecReadings.empty());
+    EXPECT_TRUE(dm.Readings().empty());
     EXPECT_TRUE(dm.m_vecUserIds.empty());
     EXPECT_TRUE(dm.m_vecPeriodReadings.empty());
 }
@@ -419,12 +418,14 @@ TEST(CoreDataUnwritableFiles, WritersLeaveTheFileAndReportFailure) {
     } cases[] = {
         {"alice.vxr", "1001201101010800120005",
          [](CDataManager& dm) {
-             dm.m_vecReadings.push_back(reading("121", "201102020900", "098"));
+             std::vector<ReadingRecord> readings = dm.Readings();
+             readings.push_back(reading("121", "201102020900", "098"));
+             dm.ReplaceReadings(std::move(readings));
              return dm.SaveReadings();
          }},
         {"alice.vxr", "1001201101010800120005",
          [](CDataManager& dm) {
-             dm.m_vecReadings.clear();
+             dm.ReplaceReadings({});
              return dm.SaveReadings();
          }},
         {"alice.info", std::string("old\0", 4) + "1", [](CDataManager& dm) { return dm.SaveUserInfo(); }},

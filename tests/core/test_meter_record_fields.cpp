@@ -68,11 +68,11 @@ protected:
     void SetUp() override {
         qvtest::UserFilesTest::SetUp();
         g_strCurrentUser = "anna";
-        g_dataManager.m_vecReadings.clear();
+        g_dataManager.ReplaceReadings({});
         g_dataManager.m_vecDownloaded.clear();
     }
     void TearDown() override {
-        g_dataManager.m_vecReadings.clear();
+        g_dataManager.ReplaceReadings({});
         g_dataManager.m_vecDownloaded.clear();
         qvtest::UserFilesTest::TearDown();
     }
@@ -134,10 +134,12 @@ TEST_F(MeterRecordFields, TheSavedReadingsLoadCleanlyAfterADownloadOfSpoiltRecor
     CDataManager next;
     next.LoadReadings();
     EXPECT_TRUE(m_frame.messages.empty()) << ::testing::PrintToString(m_frame.messages);
-    ASSERT_EQ(next.m_vecReadings.size(), 2u);
-    ReadingRecord typed = next.m_vecReadings[0];
+    ASSERT_EQ(next.Readings().size(), 2u);
+    ReadingRecord typed = next.Readings()[0];
     typed.m_strCode = "121";
-    next.m_vecReadings.push_back(typed);
+    std::vector<ReadingRecord> readings = next.Readings();
+    readings.push_back(typed);
+    next.ReplaceReadings(std::move(readings));
     EXPECT_TRUE(next.SaveReadings());
     EXPECT_EQ(qvtest::ReadWholeFile(path("anna.vxr")).size(), 3u * 22u);
 }
@@ -177,8 +179,10 @@ TEST_F(MeterRecordFields, TheWriterRefusesAReadingItsReaderWouldTakeForDamage) {
         qvtest::WriteWholeFile(path("anna.vxr"), old);
         CDataManager dm;
         dm.LoadReadings();
-        ASSERT_EQ(dm.m_vecReadings.size(), 2u);
-        dm.m_vecReadings.push_back(r);
+        ASSERT_EQ(dm.Readings().size(), 2u);
+        std::vector<ReadingRecord> readings = dm.Readings();
+        readings.push_back(r);
+        dm.ReplaceReadings(std::move(readings));
         EXPECT_FALSE(dm.SaveReadings());
         EXPECT_EQ(qvtest::ReadWholeFile(path("anna.vxr")), old);
     }
@@ -204,7 +208,7 @@ TEST_F(MeterRecordFields, WhatTheWriterWritesTheReaderReadsBackCleanly) {
         const std::string record = text(3) + static_cast<char>('0' + random() % 10) + "2011030" + text(5) +
                                    text(3) + platform::Format("%03d", static_cast<int>(random() % 1099) - 99);
         const ReadingRecord r = ParseReadingRecord(record.data());
-        dm.m_vecReadings = {r};
+        dm.ReplaceReadings({r});
         if (!dm.SaveReadings()) {
             ++refused;
             continue;
@@ -214,8 +218,8 @@ TEST_F(MeterRecordFields, WhatTheWriterWritesTheReaderReadsBackCleanly) {
         dm.LoadReadings();
         EXPECT_TRUE(m_frame.messages.empty())
             << ::testing::PrintToString(qvtest::ReadWholeFile(path("anna.vxr")));
-        ASSERT_EQ(dm.m_vecReadings.size(), 1u);
-        const ReadingRecord& back = dm.m_vecReadings[0];
+        ASSERT_EQ(dm.Readings().size(), 1u);
+        const ReadingRecord& back = dm.Readings()[0];
         EXPECT_EQ(back.m_strCode, r.m_strCode);
         EXPECT_EQ(back.m_nMealCode, r.m_nMealCode);
         EXPECT_EQ(back.m_strDateTime, r.m_strDateTime);

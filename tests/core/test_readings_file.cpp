@@ -78,8 +78,8 @@ protected:
 
 TEST_F(CoreReadingsFile, ReadsTheFieldsOfARecord) {
     load("1211201103050730098100");
-    ASSERT_EQ(m_dm.m_vecReadings.size(), 1u);
-    const ReadingRecord& r = m_dm.m_vecReadings[0];
+    ASSERT_EQ(m_dm.Readings().size(), 1u);
+    const ReadingRecord& r = m_dm.Readings()[0];
     expectSameReading(r, reading("121", 1, "201103050730", "098", 100));
     EXPECT_EQ(r.m_nIndex, 0);
     EXPECT_EQ(r.m_strTrailerText, "");
@@ -92,16 +92,17 @@ TEST_F(CoreReadingsFile, WholeRecordsByFileSize) {
         std::size_t readings;
     } cases[] = {{0, 0}, {21, 0}, {22, 1}, {44, 2}, {45, 2}, {66, 3}};
     for (const auto& c : cases) {
-        m_dm.m_vecReadings.assign(5, ReadingRecord()); // a load replaces what was there
+        m_dm.ReplaceReadings(
+            std::vector<ReadingRecord>(5, ReadingRecord())); // a load replaces what was there
         load(three.substr(0, c.size));
-        EXPECT_EQ(m_dm.m_vecReadings.size(), c.readings) << c.size << " bytes";
+        EXPECT_EQ(m_dm.Readings().size(), c.readings) << c.size << " bytes";
     }
 }
 
 TEST_F(CoreReadingsFile, MissingFileGivesNoReadingsAndIsNotCreated) {
-    m_dm.m_vecReadings.assign(2, ReadingRecord());
+    m_dm.ReplaceReadings(std::vector<ReadingRecord>(2, ReadingRecord()));
     m_dm.LoadReadings();
-    EXPECT_TRUE(m_dm.m_vecReadings.empty());
+    EXPECT_TRUE(m_dm.Readings().empty());
     EXPECT_FALSE(qvtest::FileExists(path()));
 }
 
@@ -133,8 +134,8 @@ TEST_F(CoreReadingsFile, OddBytesInsideARecordKeepEveryRecordInStep) {
     for (const auto& c : cases) {
         ASSERT_EQ(c.damaged.size(), READING_RECORD_LENGTH) << c.what;
         load(before + c.damaged + after);
-        ASSERT_EQ(m_dm.m_vecReadings.size(), 3u) << c.what;
-        const auto& v = m_dm.m_vecReadings;
+        ASSERT_EQ(m_dm.Readings().size(), 3u) << c.what;
+        const auto& v = m_dm.Readings();
         auto found = [&](const std::string& rec) {
             ReadingRecord want = ParseReadingRecord(rec.data());
             return std::any_of(v.begin(), v.end(), [&](const ReadingRecord& r) {
@@ -170,9 +171,9 @@ TEST_F(CoreReadingsFile, MealCodeAndTrailerOfDamagedFields) {
     };
     for (const auto& c : cases) {
         load(c.rec);
-        ASSERT_EQ(m_dm.m_vecReadings.size(), 1u);
-        EXPECT_EQ(m_dm.m_vecReadings[0].m_nMealCode, c.meal) << c.rec;
-        EXPECT_EQ(m_dm.m_vecReadings[0].m_nTrailer, c.trailer) << c.rec;
+        ASSERT_EQ(m_dm.Readings().size(), 1u);
+        EXPECT_EQ(m_dm.Readings()[0].m_nMealCode, c.meal) << c.rec;
+        EXPECT_EQ(m_dm.Readings()[0].m_nTrailer, c.trailer) << c.rec;
     }
 }
 
@@ -182,13 +183,13 @@ TEST_F(CoreReadingsFile, TrailerIsWrittenInThreeDigits) {
         const char* text;
     } cases[] = {{0, "000"}, {5, "005"}, {42, "042"}, {100, "100"}, {999, "999"}};
     for (const auto& c : cases) {
-        m_dm.m_vecReadings = {reading("121", 1, "201103050730", "098", c.trailer)};
+        m_dm.ReplaceReadings({reading("121", 1, "201103050730", "098", c.trailer)});
         ASSERT_TRUE(m_dm.SaveReadings());
         const std::string written = qvtest::ReadWholeFile(path());
         EXPECT_EQ(written, std::string("1211201103050730098") + c.text);
         m_dm.LoadReadings();
-        ASSERT_EQ(m_dm.m_vecReadings.size(), 1u);
-        EXPECT_EQ(m_dm.m_vecReadings[0].m_nTrailer, c.trailer);
+        ASSERT_EQ(m_dm.Readings().size(), 1u);
+        EXPECT_EQ(m_dm.Readings()[0].m_nTrailer, c.trailer);
     }
 }
 
@@ -198,7 +199,7 @@ TEST_F(CoreReadingsFile, SaveWritesTheCallersOrderAndLoadSortsIt) {
         reading("100", 5, "201101020800", "180", 999), reading("099", 4, "201206150000", "010", 0),
         reading("100", 2, "201101030715", "095", 42),  reading("121", 3, "201101010101", "333", 100),
     };
-    m_dm.m_vecReadings = v;
+    m_dm.ReplaceReadings(v);
     ASSERT_TRUE(m_dm.SaveReadings());
     std::string expected;
     for (const ReadingRecord& r : v)
@@ -207,16 +208,16 @@ TEST_F(CoreReadingsFile, SaveWritesTheCallersOrderAndLoadSortsIt) {
 
     m_dm.LoadReadings();
     std::sort(v.begin(), v.end(), ReadingGreater);
-    ASSERT_EQ(m_dm.m_vecReadings.size(), v.size());
+    ASSERT_EQ(m_dm.Readings().size(), v.size());
     for (std::size_t i = 0; i < v.size(); ++i)
-        expectSameReading(m_dm.m_vecReadings[i], v[i]);
+        expectSameReading(m_dm.Readings()[i], v[i]);
     EXPECT_EQ(folderEntries(m_env.userDataDir()), std::vector<std::string>{"alice.vxr"})
         << "temporary file left";
 }
 
 TEST_F(CoreReadingsFile, SavingNoReadingsLeavesAnEmptyFile) {
     qvtest::WriteWholeFile(path(), descendingRecords(2));
-    m_dm.m_vecReadings.clear();
+    m_dm.ReplaceReadings({});
     ASSERT_TRUE(m_dm.SaveReadings());
     ASSERT_TRUE(qvtest::FileExists(path()));
     EXPECT_EQ(std::filesystem::file_size(path()), 0u);
@@ -244,7 +245,7 @@ TEST_F(CoreReadingsFile, MalformedReadingWritesNothing) {
         qvtest::WriteWholeFile(path(), old);
         ReadingRecord bad = reading("121", 1, "201103050730", "098", 100);
         c.spoil(bad);
-        m_dm.m_vecReadings = {reading("100", 1, "201103050730", "098", 1), bad};
+        m_dm.ReplaceReadings({reading("100", 1, "201103050730", "098", 1), bad});
         EXPECT_FALSE(m_dm.SaveReadings()) << c.what;
         EXPECT_EQ(qvtest::ReadWholeFile(path()), old) << c.what;
     }
@@ -255,8 +256,8 @@ TEST_F(CoreReadingsFile, FileOverOneMillionBytesLosesNoReading) {
     const int n = 46000; // 1,012,000 bytes
     const std::string text = descendingRecords(n);
     load(text);
-    ASSERT_EQ(m_dm.m_vecReadings.size(), static_cast<std::size_t>(n));
-    expectSameReading(m_dm.m_vecReadings.back(), ParseReadingRecord(text.data() + text.size() - 22));
+    ASSERT_EQ(m_dm.Readings().size(), static_cast<std::size_t>(n));
+    expectSameReading(m_dm.Readings().back(), ParseReadingRecord(text.data() + text.size() - 22));
     ASSERT_TRUE(m_dm.SaveReadings());
     EXPECT_TRUE(qvtest::ReadWholeFile(path()) == text);
 }
@@ -266,8 +267,8 @@ TEST_F(CoreReadingsFile, FileOverTheCeilingIsRefusedBothWays) {
     std::string huge(10000000, '0');
     huge += "1";
     load(huge);
-    EXPECT_TRUE(m_dm.m_vecReadings.empty());
-    m_dm.m_vecReadings = {reading("121", 1, "201103050730", "098", 100)};
+    EXPECT_TRUE(m_dm.Readings().empty());
+    m_dm.ReplaceReadings({reading("121", 1, "201103050730", "098", 100)});
     EXPECT_FALSE(m_dm.SaveReadings());
     EXPECT_EQ(std::filesystem::file_size(path()), huge.size());
 }
@@ -278,10 +279,10 @@ TEST_F(CoreReadingsFile, RefusedUserIdsTouchNoFile) {
     const auto before = folderEntries(m_env.appData());
     for (const char* id : {"../evil", "a/b", "a\\b", "", ".", "..", ".hidden", "tab\tid"}) {
         g_strCurrentUser = id;
-        m_dm.m_vecReadings.assign(1, reading("121", 1, "201103050730", "098", 100));
+        m_dm.ReplaceReadings(std::vector<ReadingRecord>(1, reading("121", 1, "201103050730", "098", 100)));
         EXPECT_FALSE(m_dm.SaveReadings()) << id;
         m_dm.LoadReadings();
-        EXPECT_TRUE(m_dm.m_vecReadings.empty()) << id;
+        EXPECT_TRUE(m_dm.Readings().empty()) << id;
     }
     EXPECT_EQ(folderEntries(m_env.appData()), before);
     EXPECT_TRUE(folderEntries(m_env.userDataDir()).empty());
@@ -289,7 +290,7 @@ TEST_F(CoreReadingsFile, RefusedUserIdsTouchNoFile) {
 
 TEST_F(CoreReadingsFile, MissingFolderIsNotCreated) {
     g_strUserDataDir = m_env.root() + "/nowhere/Dayvella";
-    m_dm.m_vecReadings = {reading("121", 1, "201103050730", "098", 100)};
+    m_dm.ReplaceReadings({reading("121", 1, "201103050730", "098", 100)});
     EXPECT_FALSE(m_dm.SaveReadings());
     EXPECT_FALSE(qvtest::FileExists(m_env.root() + "/nowhere"));
 }
@@ -306,7 +307,7 @@ TEST_F(CoreReadingsFile, RecordsWithImpossibleDatesMoveNoPeriodAndAreKept) {
                              record("001", 1, "202601300700", "180", 100);  // the day before it
     qvtest::WriteWholeFile(path(), file);
     LoadCurrentUserData();
-    EXPECT_EQ(g_dataManager.m_vecReadings.size(), 6u);
+    EXPECT_EQ(g_dataManager.Readings().size(), 6u);
     EXPECT_EQ(PeriodState::m_nNewestYear, 2026);
     EXPECT_EQ(PeriodState::m_nNewestMonth, 2);
     EXPECT_EQ(PeriodState::m_nNewestDay, 28);
@@ -320,10 +321,9 @@ TEST_F(CoreReadingsFile, RecordsWithImpossibleDatesMoveNoPeriodAndAreKept) {
 
     // A reading typed in afterwards is saved beside every record of the file.
     ReadingRecord typed = reading("121", 1, "202603010800", "110", 100);
-    g_dataManager.m_vecReadings.insert(g_dataManager.m_vecReadings.begin(), typed);
-    ASSERT_TRUE(g_dataManager.SaveReadings());
+    ASSERT_TRUE(g_dataManager.AddReading(typed));
     EXPECT_EQ(qvtest::ReadWholeFile(path()), record("121", 1, "202603010800", "110", 100) + file);
-    g_dataManager.m_vecReadings.clear();
+    g_dataManager.ReplaceReadings({});
 }
 
 } // namespace

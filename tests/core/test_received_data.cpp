@@ -35,7 +35,7 @@ protected:
         g_strUserDataDir = m_env.userDataDir();
         platform::EnsureFolder(g_strUserDataDir);
         g_strCurrentUser = "anna";
-        g_dataManager.m_vecReadings.clear();
+        g_dataManager.ReplaceReadings({});
         g_dataManager.m_vecDownloaded.clear();
     }
 
@@ -122,7 +122,7 @@ TEST_F(ReceivedData, MergeDropsDuplicatesOneForOneAndKeepsTypedInReadings) {
     qvtest::WriteWholeFile(userFile(), "0011201103050730098100"
                                        "1211201103050730098100");
     g_dataManager.LoadReadings();
-    ASSERT_EQ(g_dataManager.m_vecReadings.size(), 2u);
+    ASSERT_EQ(g_dataManager.Readings().size(), 2u);
     // The meter sends that reading twice (once with another meal code) and a new one.
     checked({meterRecord("00121103050730098100"), meterRecord("00111103050730098100"),
              meterRecord("00111103060900140100")});
@@ -132,7 +132,7 @@ TEST_F(ReceivedData, MergeDropsDuplicatesOneForOneAndKeepsTypedInReadings) {
     EXPECT_EQ(g_dataManager.m_vecDownloaded[0].m_strDateTime, "201103060900");
     EXPECT_EQ(g_dataManager.m_vecDownloaded[1].m_strDateTime, "201103050730");
     EXPECT_EQ(g_dataManager.m_vecDownloaded[1].m_nMealCode, 1);
-    EXPECT_EQ(g_dataManager.m_vecReadings.size(), 4u);
+    EXPECT_EQ(g_dataManager.Readings().size(), 4u);
     EXPECT_EQ(qvtest::ReadWholeFile(userFile()).size(), 4u * 22u);
     EXPECT_EQ(m_frame.steps, std::vector<int>{XS_SHOW_NEW_READINGS});
     EXPECT_EQ(m_frame.texts.back(), QuestionText(31));
@@ -140,7 +140,7 @@ TEST_F(ReceivedData, MergeDropsDuplicatesOneForOneAndKeepsTypedInReadings) {
     // The same download again brings nothing new.
     EXPECT_EQ(g_dataManager.MergeDownloadedReadings(), 1);
     EXPECT_TRUE(g_dataManager.m_vecDownloaded.empty());
-    EXPECT_EQ(g_dataManager.m_vecReadings.size(), 4u);
+    EXPECT_EQ(g_dataManager.Readings().size(), 4u);
 }
 
 TEST_F(ReceivedData, MergeTakesOnlyTheDownloadJustChecked) {
@@ -178,7 +178,7 @@ TEST_F(ReceivedData, UnwritableTransferFilesAreReportedAndTheReadingsStillMerged
         EXPECT_EQ(g_dataManager.m_vecDownloaded.size(), 2u);
         m_frame.Clear();
         platform::RemoveFile(userFile());
-        g_dataManager.m_vecReadings.clear();
+        g_dataManager.ReplaceReadings({});
     }
 }
 
@@ -270,7 +270,7 @@ TEST_F(ReceivedData, UnreadableRecordsAreLeftOutAndTheRestIsSaved) {
         EXPECT_EQ(g_dataManager.m_vecDownloaded.size(), 2u);
         m_frame.Clear();
         platform::RemoveFile(userFile());
-        g_dataManager.m_vecReadings.clear();
+        g_dataManager.ReplaceReadings({});
     }
 }
 

@@ -189,10 +189,10 @@ TEST_F(ReportPages, APeriodWithoutDaysPrintsEmptyTermsAndHeaderRowsAlone) {
 // The period of the fixture is 30 December 2011 to 1 January 2012: the readings
 // of those days in their order, the others (and a damaged date-time) left out.
 TEST_F(ReportPages, TheListHoldsTheReadingsOfThePeriodsDays) {
-    g_dataManager.m_vecReadings = {
-        qvtest::StoredReading("201201020000", 1, "100"), qvtest::StoredReading("201201012359", 2, "101"),
-        qvtest::StoredReading("201112311200", 3, "102"), qvtest::StoredReading("2011123", 0, "103"),
-        qvtest::StoredReading("201112300000", 4, "104"), qvtest::StoredReading("201112292359", 5, "105")};
+    g_dataManager.ReplaceReadings(
+        {qvtest::StoredReading("201201020000", 1, "100"), qvtest::StoredReading("201201012359", 2, "101"),
+         qvtest::StoredReading("201112311200", 3, "102"), qvtest::StoredReading("2011123", 0, "103"),
+         qvtest::StoredReading("201112300000", 4, "104"), qvtest::StoredReading("201112292359", 5, "105")});
     g_dataManager.m_vecPeriodReadings = {qvtest::StoredReading("200001010000", 0, "050")};
     CollectPeriodReadings();
     EXPECT_EQ(g_dataManager.m_vecPeriodDates, (std::vector<CString>{"20111230", "20111231", "20120101"}));

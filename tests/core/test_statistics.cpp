@@ -90,19 +90,17 @@ bool TablesEmpty() {
 class StatisticsEngine : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_savedReadings = g_dataManager.m_vecReadings;
+        m_savedReadings = g_dataManager.Readings();
         m_savedProfile = g_dataManager.m_profile;
         m_savedExplicit = PeriodState::m_bExplicit;
-        g_dataManager.m_vecReadings.clear();
-        g_dataManager.ReadingsChanged();
+        g_dataManager.ReplaceReadings({});
         // Slots 00, 05, 07, 11, 12, 15, 19, 21 o'clock; limits 65 and 155.
         g_dataManager.m_profile.SetMissingFileDefaults();
         PeriodState::m_bExplicit = 0;
         SetNewest(2011, 3, 31);
     }
     void TearDown() override {
-        g_dataManager.m_vecReadings = m_savedReadings;
-        g_dataManager.ReadingsChanged();
+        g_dataManager.ReplaceReadings(m_savedReadings);
         g_dataManager.m_profile = m_savedProfile;
         PeriodState::m_bExplicit = m_savedExplicit;
     }
@@ -116,8 +114,9 @@ protected:
         qvtest::SetExplicitPeriod(fy, fm, fd, ty, tm, td);
     }
     static void Add(const ReadingRecord& r) {
-        g_dataManager.m_vecReadings.push_back(r);
-        g_dataManager.ReadingsChanged();
+        std::vector<ReadingRecord> readings = g_dataManager.Readings();
+        readings.push_back(r);
+        g_dataManager.ReplaceReadings(std::move(readings));
     }
 
     std::vector<ReadingRecord> m_savedReadings;
@@ -199,8 +198,7 @@ std::vector<ReadingRecord> ThreeCodesFourYears() {
 // gives must be exactly what a whole scan gives, for every kind of period and
 // whichever period the computation before had.
 TEST_F(StatisticsEngine, EveryPeriodGivesWhatAWholeScanGives) {
-    g_dataManager.m_vecReadings = ThreeCodesFourYears();
-    g_dataManager.ReadingsChanged();
+    g_dataManager.ReplaceReadings(ThreeCodesFourYears());
     struct Case {
         const char* name;
         bool byDefault;
@@ -224,7 +222,7 @@ TEST_F(StatisticsEngine, EveryPeriodGivesWhatAWholeScanGives) {
             SetExplicit(c.fy, c.fm, c.fd, c.ty, c.tm, c.td);
         ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
         const int days = PeriodState::m_nDayCount;
-        const ScanResult want = WholeScan(g_dataManager.m_vecReadings, PeriodState::m_dtStart, days);
+        const ScanResult want = WholeScan(g_dataManager.Readings(), PeriodState::m_dtStart, days);
         EXPECT_EQ(PeriodTotals::m_all.m_nCount, want.count);
         EXPECT_EQ(PeriodTotals::m_all.m_nSum, want.sum);
         EXPECT_EQ(PeriodTotals::m_excess.m_nCount, want.excess);
@@ -263,8 +261,7 @@ TEST_F(StatisticsEngine, BandBoundariesAgreeInEveryTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(platform::Format("value %d, %s", c.value, BandName(c.band)));
-        g_dataManager.m_vecReadings = {Reading("201103100730", c.value)}; // slot 2, day 7
-        g_dataManager.ReadingsChanged();
+        g_dataManager.ReplaceReadings({Reading("201103100730", c.value)}); // slot 2, day 7
         ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
         for (Band b : {Band::Excess, Band::Target, Band::Below}) {
             const int want = b == c.band ? 1 : 0;
@@ -350,8 +347,7 @@ TEST_F(StatisticsEngine, DefaultPeriodAcrossYearAndLeapDay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);
         SetNewest(c.y, c.m, c.d);
-        g_dataManager.m_vecReadings = {Reading(platform::Format("%04d%02d%02d1200", c.y, c.m, c.d), 100)};
-        g_dataManager.ReadingsChanged();
+        g_dataManager.ReplaceReadings({Reading(platform::Format("%04d%02d%02d1200", c.y, c.m, c.d), 100)});
         ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
         EXPECT_EQ(PeriodState::m_dtStart.Format("%Y-%m-%d"), c.start);
         EXPECT_EQ(PeriodState::m_nDayCount, 29);
@@ -376,8 +372,7 @@ TEST_F(StatisticsEngine, SlotRuleComparesWholeHours) {
     for (const Case& c : cases) {
         SCOPED_TRACE(platform::Format("%s, last slot at %d min", c.time, c.slot8Start));
         g_dataManager.m_profile.m_dtSlotStart[7].SetTime(c.slot8Start / 60, c.slot8Start % 60, 0);
-        g_dataManager.m_vecReadings = {Reading(std::string("20110310") + c.time, 100)};
-        g_dataManager.ReadingsChanged();
+        g_dataManager.ReplaceReadings({Reading(std::string("20110310") + c.time, 100)});
         ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
         for (int k = 0; k < STAT_SLOTS; ++k) {
             const int want = c.slots.count(k) ? 1 : 0;
@@ -389,8 +384,7 @@ TEST_F(StatisticsEngine, SlotRuleComparesWholeHours) {
 
 TEST_F(StatisticsEngine, SlotStartsOutOfOrderPutAReadingInSeveralSlots) {
     g_dataManager.m_profile.m_dtSlotStart[2].SetTime(13, 0, 0); // after slot 3's 11:00
-    g_dataManager.m_vecReadings = {Reading("201103101130", 100)};
-    g_dataManager.ReadingsChanged();
+    g_dataManager.ReplaceReadings({Reading("201103101130", 100)});
     ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
     for (int k = 0; k < STAT_SLOTS; ++k) {
         const int want = k == 1 || k == 3 ? 1 : 0;
@@ -511,7 +505,7 @@ TEST_F(StatisticsEngine, DayListsHoldOnlyTheLastComputationsReadings) {
     ASSERT_EQ(g_dayReadings[7].size(), 3u);
     ASSERT_EQ(g_dayReadings[9].size(), 1u);
 
-    g_dataManager.m_vecReadings.clear();
+    g_dataManager.ReplaceReadings({});
     Add(Reading("201103110600", 95, MEAL_AFTER_MEDICINE, "555", 12));
     Add(Reading("201103100630", 88, MEAL_NOT_CHOSEN, "300", 0));
     ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
@@ -531,7 +525,7 @@ TEST_F(StatisticsEngine, DayListsHoldOnlyTheLastComputationsReadings) {
     EXPECT_EQ(g_dayReadings[8][0].m_strTrailerText, "012");
 
     // A reading's spare fields never reach a day list, whichever entry it lands in.
-    g_dataManager.m_vecReadings.clear();
+    g_dataManager.ReplaceReadings({});
     Add(Reading("201103100500", 77));
     Add(spare);
     ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
@@ -551,14 +545,15 @@ TEST_F(StatisticsEngine, DayListsHoldOnlyTheLastComputationsReadings) {
 TEST_F(StatisticsEngine, DayListsBeyondAShorterPeriodComeBackWithoutTheirSurplus) {
     const COleDateTime first(2011, 3, 1, 0, 0, 0);
     auto fill = [&](int perDay, int value) {
-        g_dataManager.m_vecReadings.clear();
+        std::vector<ReadingRecord> readings;
         for (int d = 1; d <= 40; ++d)
             for (int k = 0; k < perDay; ++k)
-                Add(Reading((first + COleDateTimeSpan(static_cast<double>(d))).Format("%Y%m%d") +
+                readings.push_back(
+                    Reading((first + COleDateTimeSpan(static_cast<double>(d))).Format("%Y%m%d") +
                                 platform::Format("%02d00", 6 + 5 * k),
                             value + k));
-        std::sort(g_dataManager.m_vecReadings.begin(), g_dataManager.m_vecReadings.end(), ReadingGreater);
-        g_dataManager.ReadingsChanged();
+        std::sort(readings.begin(), readings.end(), ReadingGreater);
+        g_dataManager.ReplaceReadings(std::move(readings));
     };
     auto forty = [] { SetExplicit(2011, 3, 1, 2011, 4, 10); }; // days 0..39: March 2 to April 10
     fill(3, 100);
@@ -605,8 +600,7 @@ TEST_F(StatisticsEngine, NoReadingsEmptiesTablesAndKeepsPeriod) {
     ASSERT_FALSE(TablesEmpty());
     const double start = PeriodState::m_dtStart.m_dt;
 
-    g_dataManager.m_vecReadings.clear();
-    g_dataManager.ReadingsChanged();
+    g_dataManager.ReplaceReadings({});
     SetExplicit(2010, 1, 1, 2010, 2, 1);
     EXPECT_EQ(g_dataManager.CalcStatistics(), -1);
     EXPECT_TRUE(TablesEmpty());
@@ -653,8 +647,7 @@ TEST_F(StatisticsEngine, PeriodThatIsNotADateRangeHoldsNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g_dataManager.m_vecReadings = {Reading("201103050800", 100), Reading("201103030800", 100)};
-        g_dataManager.ReadingsChanged();
+        g_dataManager.ReplaceReadings({Reading("201103050800", 100), Reading("201103030800", 100)});
         SetExplicit(c.fy, c.fm, c.fd, c.ty, c.tm, c.td);
         EXPECT_EQ(g_dataManager.CalcStatistics(), 1);
         EXPECT_EQ(PeriodState::m_bExplicit, 0);
@@ -680,9 +673,11 @@ TEST_F(StatisticsEngine, MalformedReadingDoesNotShiftTheOthers) {
 
 TEST_F(StatisticsEngine, MoreReadingsThanOneBufferAreAllCounted) {
     const int n = 45454 + 1000;
-    g_dataManager.m_vecReadings.reserve(n);
+    std::vector<ReadingRecord> readings;
+    readings.reserve(n);
     for (int i = 0; i < n; ++i)
-        Add(Reading(platform::Format("201103%02d1200", 3 + i % 29), 100 + i % 7));
+        readings.push_back(Reading(platform::Format("201103%02d1200", 3 + i % 29), 100 + i % 7));
+    g_dataManager.ReplaceReadings(std::move(readings));
     ASSERT_EQ(g_dataManager.CalcStatistics(), 1);
     EXPECT_EQ(PeriodTotals::m_all.m_nCount, n);
     EXPECT_EQ(g_slotStats[4].m_nCount, n);

@@ -85,12 +85,14 @@ TEST_F(UnreadFiles, AReadingsFileThatDidNotLoadIsReportedAndNeverRewritten) {
                 failing = std::make_unique<qvtest::ReadFailure>(path);
             m_dm.LoadReadings();
         }
-        EXPECT_EQ(m_dm.m_vecReadings.size(), c.shown);
+        EXPECT_EQ(m_dm.Readings().size(), c.shown);
         ASSERT_EQ(m_frame.messages.size(), 1u);
         EXPECT_EQ(m_frame.messages[0], told(path, c.problem));
 
         // A typed-in reading, and a download merged into the same file.
-        m_dm.m_vecReadings.push_back(typedIn());
+        std::vector<ReadingRecord> readings = m_dm.Readings();
+        readings.push_back(typedIn());
+        m_dm.ReplaceReadings(std::move(readings));
         EXPECT_FALSE(m_dm.SaveReadings());
         EXPECT_TRUE(qvtest::ReadWholeFile(path) == c.bytes);
     }
@@ -104,7 +106,7 @@ TEST_F(UnreadFiles, ADownloadIsNotMergedIntoAFileThatDidNotLoad) {
         qvtest::ReadFailure failing(path);
         g_dataManager.LoadReadings();
     }
-    ASSERT_TRUE(g_dataManager.m_vecReadings.empty());
+    ASSERT_TRUE(g_dataManager.Readings().empty());
     g_strPayload = qvsim::MeterRecordOf("0011201103080730098100");
     g_nRecordCount = 1;
     ASSERT_EQ(g_dataManager.CheckReceivedData(), 1);
@@ -116,11 +118,13 @@ TEST_F(UnreadFiles, ADownloadIsNotMergedIntoAFileThatDidNotLoad) {
 
     // Once the file reads again, the next save goes through.
     g_dataManager.LoadReadings();
-    EXPECT_EQ(g_dataManager.m_vecReadings.size(), 1000u);
-    g_dataManager.m_vecReadings.push_back(typedIn());
+    EXPECT_EQ(g_dataManager.Readings().size(), 1000u);
+    std::vector<ReadingRecord> readings = g_dataManager.Readings();
+    readings.push_back(typedIn());
+    g_dataManager.ReplaceReadings(std::move(readings));
     EXPECT_TRUE(g_dataManager.SaveReadings());
     EXPECT_EQ(qvtest::ReadWholeFile(path).size(), 1001u * 22u);
-    g_dataManager.m_vecReadings.clear();
+    g_dataManager.ReplaceReadings({});
 }
 
 TEST_F(UnreadFiles, AProfileThatCouldNotBeReadIsNotSavedOver) {

@@ -293,7 +293,7 @@ TEST_F(CoreUserList, ANewUserNeverInheritsADeletedUsersFiles) {
     m_dm.LoadUserInfo();
     EXPECT_EQ(std::string(m_dm.m_profile.m_szName), m_dm.m_newProfile.m_szName);
     m_dm.LoadReadings();
-    EXPECT_TRUE(m_dm.m_vecReadings.empty());
+    EXPECT_TRUE(m_dm.Readings().empty());
 
     // The old files are kept under another name.
     std::vector<std::string> kept;

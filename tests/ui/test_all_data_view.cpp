@@ -306,7 +306,7 @@ TEST_F(ReviewFrame, ExportAndMailStartTheirReports) {
     setenv("PATH", savedPath.c_str(), 1);
 
     // Export without readings: the "no data" message and nothing else.
-    g_dataManager.m_vecReadings.clear();
+    g_dataManager.ReplaceReadings({});
     m_frame->SendMessage(WM_FRAME_COMMAND, FRAME_COMMAND_KEY, FC_SHOW_SUMMARY);
     qvtest::ModalAnswerer answerer;
     qvtest::ClickLater(summary()->Button(CTevrinSummaryView::IDC_EXPORT));

@@ -47,7 +47,7 @@ protected:
     // The current user's data as SaveCsvReportAs finds it.
     void useFixtureAsCurrentUser() {
         writeProfile(profileBytes("Anna", "1", "1970-05-04"));
-        g_dataManager.m_vecReadings = m_readings;
+        g_dataManager.ReplaceReadings(m_readings);
         g_dataManager.m_profile.m_nDateFormat = 0;
         g_dataManager.m_profile.m_b24Hour = 0;
         g_dataManager.m_profile.m_bMmol = 0;
@@ -288,7 +288,7 @@ TEST_F(CsvReport, FailuresAreReportedAndLeaveTheChosenFileAlone) {
 
 TEST_F(CsvReport, ExportButtonWithoutReadingsShowsOnlyTheMessage) {
     writeProfile(profileBytes("Anna", "1", "1970-05-04"));
-    g_dataManager.m_vecReadings.clear();
+    g_dataManager.ReplaceReadings({});
     int dialogs = 0;
     qvtest::ModalAnswerer answerer([&](QWidget* w) {
         if (auto* dlg = qobject_cast<QFileDialog*>(w)) {

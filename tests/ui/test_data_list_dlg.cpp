@@ -361,8 +361,9 @@ TEST_F(DataListDlgTest, ReadingsMovedSinceTheListWasMadeAndTrailersTellApart) {
         showPeriod(2024, 3, 1, 2024, 3, 10);
         g_nSelectedDayRow = 3;
         // A reading arrives in front after the statistics: every position moves.
-        g_dataManager.m_vecReadings.insert(g_dataManager.m_vecReadings.begin(),
-                                           ParseReadingRecord(later.data()));
+        std::vector<ReadingRecord> readings = g_dataManager.Readings();
+        readings.insert(readings.begin(), ParseReadingRecord(later.data()));
+        g_dataManager.ReplaceReadings(std::move(readings));
         CDataListDlg dlg;
         ASSERT_EQ(dlg.List()->GetItemCount(), 3); // 12:00 99, then the two 07:30 rows
         const std::vector<std::string> a = rowTexts(dlg, 1), b = rowTexts(dlg, 2);
@@ -397,13 +398,15 @@ TEST_F(DataListDlgTest, FailedSaveKeepsTheReadingAndSaysSo) {
             platform::EnsureFolder(readingsFile());
             qvtest::WriteWholeFile(readingsFile() + "/keep", "x");
         } else if (fault == UnwritableReading) {
-            ReadingRecord bad = g_dataManager.m_vecReadings[0];
+            ReadingRecord bad = g_dataManager.Readings()[0];
             bad.m_strDateTime = "2024030112"; // too short for its field: nothing is written
-            g_dataManager.m_vecReadings.push_back(bad);
+            std::vector<ReadingRecord> readings = g_dataManager.Readings();
+            readings.push_back(bad);
+            g_dataManager.ReplaceReadings(std::move(readings));
         } else {
             ::chmod(m_env.userDataDir().c_str(), 0555);
         }
-        const std::vector<ReadingRecord> before = g_dataManager.m_vecReadings;
+        const std::vector<ReadingRecord> before = g_dataManager.Readings();
         showPeriod(2024, 3, 1, 2024, 3, 10);
         g_nSelectedDayRow = 3;
         m_frame.m_commands.clear();
@@ -414,9 +417,9 @@ TEST_F(DataListDlgTest, FailedSaveKeepsTheReadingAndSaysSo) {
         dlg.OnListDblClk(1, 1);
         EXPECT_EQ(answers.texts(), (std::vector<std::string>{"Do you want to delete the selected data?",
                                                              "The blood glucose data could not be saved."}));
-        ASSERT_EQ(g_dataManager.m_vecReadings.size(), before.size());
+        ASSERT_EQ(g_dataManager.Readings().size(), before.size());
         for (std::size_t i = 0; i < before.size(); ++i)
-            EXPECT_EQ(g_dataManager.m_vecReadings[i].m_strDateTime, before[i].m_strDateTime);
+            EXPECT_EQ(g_dataManager.Readings()[i].m_strDateTime, before[i].m_strDateTime);
         EXPECT_EQ(dlg.List()->GetItemCount(), 2);
         EXPECT_EQ(refreshes(), 0);
         if (fault == FolderInTheWay)
@@ -430,7 +433,8 @@ TEST_F(DataListDlgTest, FailedSaveKeepsTheReadingAndSaysSo) {
             platform::RemoveFile(readingsFile() + "/keep");
             ::rmdir(readingsFile().c_str());
         }
-        g_dataManager.m_vecReadings.resize(2);
+        g_dataManager.ReplaceReadings(
+            {g_dataManager.Readings().begin(), g_dataManager.Readings().begin() + 2});
         qvtest::ModalAnswerer again;
         dlg.OnListDblClk(1, 1);
         EXPECT_EQ(qvtest::ReadWholeFile(readingsFile()), k99);

@@ -115,8 +115,8 @@ protected:
         p.m_nDateFormat = 0;
         p.m_b24Hour = 0;
         p.m_bMmol = 0;
-        g_dataManager.m_vecReadings = {qvtest::StoredReading("201103050730", 1, "095"),
-                                       qvtest::StoredReading("201103041815", 2, "600")};
+        g_dataManager.ReplaceReadings({qvtest::StoredReading("201103050730", 1, "095"),
+                                       qvtest::StoredReading("201103041815", 2, "600")});
         qvtest::WriteWholeFile(m_env.userDataDir() + "/anna01.info", mailProfileBytes("Anna Novak"));
         setenv("PATH", (m_fake.dir() + ":" + m_savedPath).c_str(), 1);
         unsetenv("QV_FAKE_MAIL_EXIT");
@@ -166,11 +166,11 @@ TEST_F(MailReport, HandsTheReportToTheMailProgram) {
     // The attachment is the CSV report itself, in the mail folder made for it.
     CsvPatientFields fields{"Anna Novak", "1", "1970-05-04"};
     EXPECT_EQ(qvtest::ReadWholeFile(reportPath()),
-              BuildCsvReport(fields, "anna01", g_dataManager.m_vecReadings, g_dataManager.m_profile,
+              BuildCsvReport(fields, "anna01", g_dataManager.Readings(), g_dataManager.m_profile,
                              COleDateTime::GetCurrentTime()));
 
     // A second press overwrites the same file.
-    g_dataManager.m_vecReadings.resize(1);
+    g_dataManager.ReplaceReadings({g_dataManager.Readings().begin(), g_dataManager.Readings().begin() + 1});
     EXPECT_EQ(SendMailReport(nullptr), 1);
     ASSERT_TRUE(waitForHandOver());
     std::string again = qvtest::ReadWholeFile(reportPath());
@@ -344,14 +344,14 @@ TEST_F(MailReport, MissingMailProgram) {
 
 TEST_F(MailReport, NothingIsSentWhenTheReportCannotBeMade) {
     { // No readings: the patient block alone, the "no data" message.
-        g_dataManager.m_vecReadings.clear();
+        g_dataManager.ReplaceReadings({});
         qvtest::ModalAnswerer answerer;
         EXPECT_EQ(SendMailReport(nullptr), 0);
         EXPECT_EQ(answerer.texts(), std::vector<std::string>{"There isn't any glucose data."});
         EXPECT_EQ(qvtest::ReadWholeFile(reportPath()),
                   BuildCsvPatientBlock({"Anna Novak", "1", "1970-05-04"}, "anna01"));
         EXPECT_FALSE(m_fake.ran());
-        g_dataManager.m_vecReadings = {qvtest::StoredReading("201103050730", 1, "095")};
+        g_dataManager.ReplaceReadings({qvtest::StoredReading("201103050730", 1, "095")});
     }
     { // No profile file: nothing sent, nothing shown.
         platform::RemoveFile(m_env.userDataDir() + "/anna01.info");

@@ -76,13 +76,13 @@ protected:
         g_dataManager.m_profile.m_bMmol = 0;
         g_dataManager.m_profile.m_b24Hour = 1;
         g_dataManager.m_profile.m_nDateFormat = 0; // the dates below are typed year-month-day
-        g_dataManager.m_vecReadings.clear();
+        g_dataManager.ReplaceReadings({});
         g_strCurrentUser = "anna";
         SetFrameLink(&m_link);
     }
     void TearDown() override {
         SetFrameLink(nullptr);
-        g_dataManager.m_vecReadings.clear();
+        g_dataManager.ReplaceReadings({});
         g_dataManager.m_profile = UserProfile();
     }
 
@@ -199,7 +199,7 @@ TEST_F(ManualInputDlgTest, AddWritesTheRecordOfTheTypedReading) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.value) + " " + c.date);
         g_dataManager.m_profile.m_bMmol = c.mmol;
-        g_dataManager.m_vecReadings.clear();
+        g_dataManager.ReplaceReadings({});
         platform::RemoveFile(readingsFile());
         m_link.m_sent.clear();
 
@@ -207,9 +207,9 @@ TEST_F(ManualInputDlgTest, AddWritesTheRecordOfTheTypedReading) {
         const std::vector<std::string> texts = add(dlg, c.date, c.time, c.value, c.meal);
         EXPECT_EQ(texts, (std::vector<std::string>{Key(11), Key(12)}));
         EXPECT_EQ(qvtest::ReadWholeFile(readingsFile()), c.record);
-        ASSERT_EQ(g_dataManager.m_vecReadings.size(), 1u);
-        EXPECT_EQ(g_dataManager.m_vecReadings[0].m_strCode, "121");
-        EXPECT_EQ(g_dataManager.m_vecReadings[0].m_nTrailer, 100);
+        ASSERT_EQ(g_dataManager.Readings().size(), 1u);
+        EXPECT_EQ(g_dataManager.Readings()[0].m_strCode, "121");
+        EXPECT_EQ(g_dataManager.Readings()[0].m_nTrailer, 100);
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
         EXPECT_TRUE(refreshSent());
     }
@@ -221,7 +221,7 @@ TEST_F(ManualInputDlgTest, AnOlderReadingIsSortedIntoPlaceAndThePeriodStillEndsA
                                "0412201103200700130005"; // from the meter, 20 March
     qvtest::WriteWholeFile(readingsFile(), before);
     g_dataManager.LoadReadings();
-    ASSERT_EQ(g_dataManager.m_vecReadings.size(), 3u);
+    ASSERT_EQ(g_dataManager.Readings().size(), 3u);
 
     CManualInputDlg dlg;
     add(dlg, "2011-03-05", QTime(7, 30), "98", 1);
@@ -230,8 +230,8 @@ TEST_F(ManualInputDlgTest, AnOlderReadingIsSortedIntoPlaceAndThePeriodStillEndsA
                                                      "1211201103050730098100"
                                                      "1211201103010800110100"
                                                      "0412201103200700130005");
-    EXPECT_TRUE(std::is_sorted(g_dataManager.m_vecReadings.begin(), g_dataManager.m_vecReadings.end(),
-                               ReadingGreater));
+    EXPECT_TRUE(
+        std::is_sorted(g_dataManager.Readings().begin(), g_dataManager.Readings().end(), ReadingGreater));
     EXPECT_EQ(PeriodState::m_nNewestYear, 2011);
     EXPECT_EQ(PeriodState::m_nNewestMonth, 3);
     EXPECT_EQ(PeriodState::m_nNewestDay, 20);
@@ -263,7 +263,7 @@ TEST_F(ManualInputDlgTest, OutOfRangeInputIsRefused) {
         const std::vector<std::string> texts = add(dlg, c.date, QTime(7, 30), c.value, 1);
         EXPECT_EQ(texts, (std::vector<std::string>{Key(11), c.message}));
         EXPECT_FALSE(qvtest::FileExists(readingsFile()));
-        EXPECT_TRUE(g_dataManager.m_vecReadings.empty());
+        EXPECT_TRUE(g_dataManager.Readings().empty());
         EXPECT_EQ(dlg.ValueEdit()->text().toStdString(), c.value);
         EXPECT_NE(dlg.result(), QDialog::Accepted);
     }
@@ -299,7 +299,7 @@ TEST_F(ManualInputDlgTest, TypedMmolValuesTakeACommaOrAPointAndNothingElse) {
         qvtest::LoadAllTexts(c.lang);
         g_dataManager.m_profile.m_bMmol = 1;
         g_dataManager.m_profile.m_nDateFormat = 0;
-        g_dataManager.m_vecReadings.clear();
+        g_dataManager.ReplaceReadings({});
         platform::RemoveFile(readingsFile());
 
         CManualInputDlg dlg;
@@ -319,7 +319,7 @@ TEST_F(ManualInputDlgTest, TypedMmolValuesTakeACommaOrAPointAndNothingElse) {
         } else {
             EXPECT_EQ(answerer.texts(), (std::vector<std::string>{Key(11), Key(44) + Key(45) + "(1-33.3)"}));
             EXPECT_FALSE(qvtest::FileExists(readingsFile()));
-            EXPECT_TRUE(g_dataManager.m_vecReadings.empty());
+            EXPECT_TRUE(g_dataManager.Readings().empty());
             EXPECT_EQ(dlg.ValueEdit()->text().toStdString(), c.typed);
         }
     }
@@ -345,7 +345,7 @@ TEST_F(ManualInputDlgTest, DateFollowsTheProfilesDateFormat) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
         g_dataManager.m_profile.m_nDateFormat = c.format;
-        g_dataManager.m_vecReadings.clear();
+        g_dataManager.ReplaceReadings({});
         platform::RemoveFile(readingsFile());
         {
             CManualInputDlg dlg;
@@ -353,12 +353,12 @@ TEST_F(ManualInputDlgTest, DateFollowsTheProfilesDateFormat) {
             EXPECT_TRUE(dlg.DateCtrl()->calendarPopup());
             EXPECT_EQ(add(dlg, c.impossible, QTime(7, 30), "98", 1),
                       (std::vector<std::string>{Key(11), Key(42) + Key(43)}));
-            EXPECT_TRUE(g_dataManager.m_vecReadings.empty());
+            EXPECT_TRUE(g_dataManager.Readings().empty());
         }
         CManualInputDlg dlg;
         add(dlg, c.typed, QTime(7, 30), "98", 1);
         ASSERT_EQ(dlg.result(), QDialog::Accepted);
-        ASSERT_EQ(g_dataManager.m_vecReadings.size(), 1u);
+        ASSERT_EQ(g_dataManager.Readings().size(), 1u);
         EXPECT_EQ(qvtest::ReadWholeFile(readingsFile()), "1211201103050730098100");
     }
 }
@@ -372,7 +372,7 @@ TEST_F(ManualInputDlgTest, ADateTypedAfterOneClickIsTheReadingsDate) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
         g_dataManager.m_profile.m_nDateFormat = c.format;
-        g_dataManager.m_vecReadings.clear();
+        g_dataManager.ReplaceReadings({});
         CManualInputDlg dlg;
         qvtest::ClickDateTimeField(dlg.DateCtrl(), 0);
         QTest::keyClicks(dlg.DateCtrl(), c.digits);
@@ -391,7 +391,7 @@ TEST_F(ManualInputDlgTest, NoInTheConfirmationAddsNothing) {
     const std::vector<std::string> texts = add(dlg, "2011-03-05", QTime(7, 30), "98", 1, /*yes=*/false);
     EXPECT_EQ(texts, (std::vector<std::string>{Key(11) + " [No]"}));
     EXPECT_FALSE(qvtest::FileExists(readingsFile()));
-    EXPECT_TRUE(g_dataManager.m_vecReadings.empty());
+    EXPECT_TRUE(g_dataManager.Readings().empty());
     EXPECT_TRUE(m_link.m_sent.empty());
     EXPECT_NE(dlg.result(), QDialog::Accepted);
 }
@@ -410,14 +410,16 @@ TEST_F(ManualInputDlgTest, AReadingThatCannotBeSavedIsReportedNotConfirmed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         qvtest::UseTestFolders(m_env);
-        g_dataManager.m_vecReadings.clear();
+        g_dataManager.ReplaceReadings({});
         ReadingRecord r;
         r.m_strCode = "121";
         r.m_nMealCode = 1;
         r.m_strDateTime = "201103100800";
         r.m_strValue = "120";
         r.m_nTrailer = 100;
-        g_dataManager.m_vecReadings.push_back(r);
+        std::vector<ReadingRecord> readings = g_dataManager.Readings();
+        readings.push_back(r);
+        g_dataManager.ReplaceReadings(std::move(readings));
         g_strCurrentUser = c.user;
         if (c.removeFolder)
             g_strUserDataDir = m_env.root() + "/no-such-folder";
@@ -426,8 +428,8 @@ TEST_F(ManualInputDlgTest, AReadingThatCannotBeSavedIsReportedNotConfirmed) {
         CManualInputDlg dlg;
         const std::vector<std::string> texts = add(dlg, "2011-03-05", QTime(7, 30), "98", 1);
         EXPECT_EQ(texts, (std::vector<std::string>{Key(11), kSaveFailed}));
-        ASSERT_EQ(g_dataManager.m_vecReadings.size(), 1u);
-        EXPECT_EQ(g_dataManager.m_vecReadings[0].m_strDateTime, "201103100800");
+        ASSERT_EQ(g_dataManager.Readings().size(), 1u);
+        EXPECT_EQ(g_dataManager.Readings()[0].m_strDateTime, "201103100800");
         EXPECT_TRUE(m_link.m_sent.empty());
         EXPECT_NE(dlg.result(), QDialog::Accepted);
         EXPECT_EQ(dlg.ValueEdit()->text().toStdString(), "98");
@@ -465,7 +467,7 @@ TEST_F(ManualInputDlgTest, OnlyASavedReadingMovesTheNewestAndTheStatistics) {
         EXPECT_EQ(add(dlg, "2011-03-20", QTime(9, 0), "140", 1),
                   (std::vector<std::string>{Key(11), kSaveFailed}));
     }
-    EXPECT_EQ(g_dataManager.m_vecReadings.size(), 3u);
+    EXPECT_EQ(g_dataManager.Readings().size(), 3u);
     EXPECT_EQ(shown(), (std::vector<int>{3, 10, 3, 328, 120}));
 
     ::rmdir(readingsFile().c_str());

@@ -172,7 +172,7 @@ TEST_F(MeterRecordDates, SpoiltFieldsAreLeftOutOfADownloadAndTheSavedFileLoadsCl
         qvtest::ModalAnswerer none{qvtest::NoModalExpected{}};
         g_dataManager.LoadReadings(); // a damaged file would be reported here
     }
-    ASSERT_EQ(g_dataManager.m_vecReadings.size(), 2u);
+    ASSERT_EQ(g_dataManager.Readings().size(), 2u);
     EXPECT_TRUE(g_dataManager.DeleteReading(1));
     EXPECT_EQ(qvtest::ReadWholeFile(g_strUserDataDir + "/ben.vxr"), kNewest);
 }

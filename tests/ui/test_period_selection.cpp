@@ -70,10 +70,9 @@ protected:
         g_dataManager.m_profile.m_nLimit[LIMIT_HIGH] = 180;
         // A typed-in reading leads the list order although the meter's reading
         // of 31 March is the newest.
-        g_dataManager.m_vecReadings = {Reading("121", "201103100900", "100"),
+        g_dataManager.ReplaceReadings({Reading("121", "201103100900", "100"),
                                        Reading("010", "201103310800", "120"),
-                                       Reading("010", "201103011200", "130")};
-        g_dataManager.ReadingsChanged();
+                                       Reading("010", "201103011200", "130")});
         g_dataManager.m_vecUserIds = {"anna", "bob"};
         g_strCurrentUser = "anna";
         PeriodState::m_bExplicit = 0;
@@ -266,8 +265,7 @@ TEST_F(PeriodSelectionTest, ResetRangeShowsTheDefaultsAndTheCurrentUser) {
 }
 
 TEST_F(PeriodSelectionTest, WithoutReadingsThePickersShowTodayAndTheFlagIsCleared) {
-    g_dataManager.m_vecReadings.clear();
-    g_dataManager.ReadingsChanged();
+    g_dataManager.ReplaceReadings({});
     PeriodState::m_bExplicit = 1;
     m_sel->ResetRange();
     EXPECT_EQ(m_sel->ComputeDefaultPeriod(), -1);
@@ -300,7 +298,7 @@ TEST_F(PeriodSelectionTest, UserComboActsOnlyOnAUserChoice) {
     m_user->setCurrentIndex(1);
     emit m_user->activated(1);
     EXPECT_EQ(g_strCurrentUser, "bob");
-    ASSERT_EQ(g_dataManager.m_vecReadings.size(), 1u);
+    ASSERT_EQ(g_dataManager.Readings().size(), 1u);
     EXPECT_EQ(PeriodState::m_bExplicit, 0);
     EXPECT_EQ(Ymd(PeriodState::m_dtEnd), "2010-05-05");
     EXPECT_EQ(m_link.m_commands, std::vector<int>{FC_REFRESH_VIEW});

@@ -73,8 +73,7 @@ protected:
     // one 600 on the 31st, the others from the 30th back, four a day at 20, 16, 12
     // and 8 o'clock; then one on 2 March, outside it, and one 200 days earlier.
     void SetReadings(int n) {
-        std::vector<ReadingRecord>& all = g_dataManager.m_vecReadings;
-        all.clear();
+        std::vector<ReadingRecord> all;
         const COleDateTime last(2011, 3, 31, 0, 0, 0);
         all.push_back(Reading(last, 8, 600));
         for (int i = 1; i < n; ++i) {
@@ -83,7 +82,7 @@ protected:
         }
         all.push_back(Reading(COleDateTime(2011, 3, 2, 0, 0, 0), 12, 150));
         all.push_back(Reading(last - COleDateTimeSpan(200.0), 12, 150));
-        g_dataManager.ReadingsChanged();
+        g_dataManager.ReplaceReadings(std::move(all));
     }
 
     qvtest::IsolatedEnvironment m_env;

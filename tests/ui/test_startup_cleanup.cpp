@@ -116,7 +116,7 @@ TEST_F(StartupOnUsedFolder, WithoutACurrentUserInTheListTheFirstListedUserIsCurr
         ASSERT_TRUE(app.InitInstance());
     }
     EXPECT_EQ(g_strCurrentUser, "bob");
-    EXPECT_EQ(g_dataManager.m_vecReadings.size(), 2u);
+    EXPECT_EQ(g_dataManager.Readings().size(), 2u);
     EXPECT_FALSE(platform::FileExists(file("-1.info")));
 
     // The user settings save to bob's profile.

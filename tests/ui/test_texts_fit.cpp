@@ -213,8 +213,7 @@ TEST_F(TextsFit, PrintExportHeadingsInEveryLanguage) {
 TEST_F(TextsFit, PrintExportListCellsInEveryLanguageAndUnit) {
     UseAnna();
     g_dataManager.m_profile.SetMissingFileDefaults(); // slots from 0, 5, 7, 11, 12, 15, 19, 21 o'clock
-    std::vector<ReadingRecord>& readings = g_dataManager.m_vecReadings;
-    readings.clear();
+    std::vector<ReadingRecord> readings;
     for (const char* time : {"2200", "2000", "1600", "1300", "1130", "0800", "0600", "0100"})
         for (const char* value : {"600", "599"}) {
             ReadingRecord r;
@@ -224,6 +223,7 @@ TEST_F(TextsFit, PrintExportListCellsInEveryLanguageAndUnit) {
             r.m_strValue = value;
             readings.push_back(r);
         }
+    g_dataManager.ReplaceReadings(std::move(readings));
     for (int lang = 1; lang <= 4; ++lang) {
         qvtest::LoadAllTexts(lang);
         for (int mmol = 0; mmol < 2; ++mmol) {

@@ -218,13 +218,13 @@ protected:
         p.m_dtBirth.SetDate(1968, 4, 12);
         p.m_dtDiagnosed.SetDate(2011, 1, 2);
         ASSERT_TRUE(g_dataManager.SaveUserInfo());
-        g_dataManager.m_vecReadings.clear();
+        g_dataManager.ReplaceReadings({});
         qvtest::WriteWholeFile(g_strUserDataDir + "/anna.vxr", "");
         SetFrameLink(&m_frame);
     }
     void TearDown() override {
         SetFrameLink(nullptr);
-        g_dataManager.m_vecReadings.clear();
+        g_dataManager.ReplaceReadings({});
         unsetenv("XDG_RUNTIME_DIR");
     }
     std::vector<std::string> annaFields() const {

@@ -208,8 +208,7 @@ inline void ShowPeriod(int y0, int m0, int d0, int y1, int m1, int d1) {
 
 // Empties what a test left in the data manager and the period state.
 inline void ClearDataManager() {
-    g_dataManager.m_vecReadings.clear();
-    g_dataManager.ReadingsChanged();
+    g_dataManager.ReplaceReadings({});
     g_dataManager.m_vecUserIds.clear();
     g_dataManager.m_profile = UserProfile();
     PeriodState::m_bExplicit = 0;
@@ -222,7 +221,7 @@ class ReportGlobals {
 public:
     ReportGlobals()
         : m_etc(g_langSystemEtc), m_total(g_langTotalSet), m_questions(g_langQuestionSet),
-          m_user(g_strCurrentUser), m_dataDir(g_strUserDataDir), m_readings(g_dataManager.m_vecReadings),
+          m_user(g_strCurrentUser), m_dataDir(g_strUserDataDir), m_readings(g_dataManager.Readings()),
           m_profile(g_dataManager.m_profile) {
         g_langSystemEtc = CLangSystemEtc();
         g_langTotalSet = CLangTotalSet();
@@ -235,8 +234,7 @@ public:
         g_langQuestionSet = m_questions;
         g_strCurrentUser = m_user;
         g_strUserDataDir = m_dataDir;
-        g_dataManager.m_vecReadings = m_readings;
-        g_dataManager.ReadingsChanged();
+        g_dataManager.ReplaceReadings(m_readings);
         g_dataManager.m_profile = m_profile;
         unsetenv("XDG_RUNTIME_DIR");
     }
@@ -349,7 +347,7 @@ public:
           m_byTime(g_langByTimeSet), m_byMeal(g_langByMealtimeSet), m_manual(g_langManualInput),
           m_print(g_langTotalPrint), m_manager(g_langManager), m_etc(g_langSystemEtc),
           m_questions(g_langQuestionSet), m_user(g_strCurrentUser), m_ids(g_dataManager.m_vecUserIds),
-          m_readings(g_dataManager.m_vecReadings), m_profile(g_dataManager.m_profile),
+          m_readings(g_dataManager.Readings()), m_profile(g_dataManager.m_profile),
           m_messages(g_langMessages), m_lang(g_nCurrentLang) {}
     ~LanguageTablesGuard() {
         g_langTotalSet = m_total;
@@ -364,8 +362,7 @@ public:
         g_langQuestionSet = m_questions;
         g_strCurrentUser = m_user;
         g_dataManager.m_vecUserIds = m_ids;
-        g_dataManager.m_vecReadings = m_readings;
-        g_dataManager.ReadingsChanged();
+        g_dataManager.ReplaceReadings(m_readings);
         g_dataManager.m_profile = m_profile;
         g_langMessages = m_messages;
         g_nCurrentLang = m_lang;
