@@ -1,7 +1,8 @@
 #pragma once
 // The program's shared globals, built before the application object starts and
-// alive until the program ends. Only the names are here; the Parts that own them
-// give them their meaning.
+// alive until the program ends: the meter exchange's work strings, the port the
+// search found, the program's folders, the current user, the file dialog's last
+// folder and the language.
 
 #include <atomic>
 
@@ -29,6 +30,7 @@ extern CString g_strProgramDataDir; // executable folder + "/DATA"
 extern CString g_strCurrentUser;
 extern CString g_strUserDataDir; // application data + "/Dayvella"
 
+// The file dialog's kind of file ("CSV", "VXR") and the folder it was last left in.
 extern CString g_strOpenExt;
 extern CString g_strLastFolder;
 
