@@ -168,14 +168,6 @@ const std::vector<std::size_t>& CDataManager::GroupStartsIn(ReadingsKnowledge& k
     return known.groupStarts;
 }
 
-bool CDataManager::ReadingsSearchable() {
-    return SearchableIn(Known());
-}
-
-const std::vector<std::size_t>& CDataManager::CodeGroupStarts() {
-    return GroupStartsIn(Known());
-}
-
 const std::vector<std::size_t>* CDataManager::SearchGroups() {
     ReadingsKnowledge& known = Known();
     return SearchableIn(known) ? &GroupStartsIn(known) : nullptr;

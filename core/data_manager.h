@@ -87,12 +87,9 @@ public:
     // The readings change only through the data manager (load, save, add,
     // delete, merge, replace), which counts a revision each time.
     const ReadingRecord* NewestReading();
-    // In ReadingGreater order with record codes of one length: the statistics
-    // may search for the period instead of scanning every reading.
-    bool ReadingsSearchable();
-    // Of searchable readings: where each record code's group begins, in order.
-    const std::vector<std::size_t>& CodeGroupStarts();
-    // Both at once: the group starts of searchable readings, else nullptr.
+    // Of readings in ReadingGreater order with record codes of one length, where
+    // each record code's group begins, in order (the statistics may then search
+    // for the period instead of scanning every reading); else nullptr.
     const std::vector<std::size_t>* SearchGroups();
 
     // Language texts.

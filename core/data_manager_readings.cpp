@@ -90,8 +90,9 @@ void CDataManager::LoadReadings() {
     if (!std::is_sorted(m_vecReadings.rbegin(), m_vecReadings.rend(), newerFirst))
         std::sort(m_vecReadings.begin(), m_vecReadings.end(), ReadingGreater);
     // In order now, and every record of a file has a three-character code.
-    Known().searchable = 1;
-    CodeGroupStarts(); // while the readings are in the cache
+    ReadingsKnowledge& known = Known();
+    known.searchable = 1;
+    GroupStartsIn(known); // while the readings are in the cache
 }
 
 bool CDataManager::SaveReadings() {
