@@ -347,12 +347,14 @@ TEST_F(GraphFrame, TypedFilterTextIsSettledHoweverTheFieldIsLeft) {
         leave(step.way);
         EXPECT_EQ(filter->currentIndex(), step.index);
         EXPECT_EQ(filter->currentText().toStdString(), step.shown);
-        if (step.way != Return)
+        if (step.way != Return) {
             EXPECT_FALSE(filter->hasFocus());
+        }
         const int series = step.index == GROUP_TOTAL ? 4 : 1;
         ASSERT_EQ(chart(6).SeriesCount(), series);
-        if (series == 1)
+        if (series == 1) {
             EXPECT_EQ(chart(6).Legend(0).toStdString(), step.shown);
+        }
     }
 }
 
