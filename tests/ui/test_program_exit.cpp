@@ -302,9 +302,13 @@ protected:
 #ifdef QV_SANITIZE_BUILD
         // The leak check at the end runs in a thread of its own, which a limit
         // of one thread leaves no room for: it then fails whatever the program did.
-        if (limit == 1)
-            env.insert(QStringLiteral("ASAN_OPTIONS"),
-                       env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+        // Otherwise each allocation's whole stack is kept, so that the one leak
+        // left out by name (libdbus's read buffer, tools/lsan-suppressions.txt)
+        // is known by its frame.
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   env.value(QStringLiteral("ASAN_OPTIONS")) +
+                       (limit == 1 ? QStringLiteral(":detect_leaks=0")
+                                   : QStringLiteral(":fast_unwind_on_malloc=0")));
 #endif
         m_program.setProcessEnvironment(env);
         m_program.setProcessChannelMode(QProcess::SeparateChannels);
@@ -359,7 +363,7 @@ TEST_P(ProgramUnderThreadLimit, StartsAndWorksOrSaysSoAndEnds) {
         x.SendDeleteWindow(x.FindMapped(kFrameTitle));
         ASSERT_TRUE(m_program.waitForFinished(kLimitedWaitMs)) << "the frame does not answer";
         EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(m_program.exitCode(), 0);
+        EXPECT_EQ(m_program.exitCode(), 0) << m_program.readAllStandardError().toStdString();
         EXPECT_TRUE(LockIsFree());
         return;
     }
