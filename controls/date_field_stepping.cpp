@@ -5,31 +5,6 @@
 
 #include "platform/text_format.h"
 
-DateFieldSpec GetDateFieldSpec(const CString& strField) {
-    if (strField.empty())
-        return {1, 12, 2};
-    const int nLen = static_cast<int>(strField.size());
-    const int nTwoOrAsIs = nLen == 2 ? 2 : 0;
-    switch (strField[0]) {
-    case 'd':
-    case 'D':
-        return {1, 31, nTwoOrAsIs};
-    case 'M':
-    case 'm':
-        return {1, 12, nTwoOrAsIs};
-    case 'y':
-    case 'Y':
-        if (nLen == 1)
-            return {0, 9, 0};
-        if (nLen == 2)
-            return {0, 99, 2};
-        // "yyy" shows the full year as "yyyy" does; longer runs too.
-        return {0, 9999, 4};
-    default:
-        return {1, 12, nTwoOrAsIs};
-    }
-}
-
 namespace {
 
 enum class PartPlace { First, Middle, Last };

@@ -3,17 +3,8 @@
 // without a display: arrow-key stepping of the date field under the caret, and
 // where the drop-down calendar goes on the screen.
 
+#include "controls/date_parts.h"
 #include "platform/win_types.h"
-
-// Bounds and printing of one field of a short date format ("dd", "M", "yyyy"...).
-struct DateFieldSpec {
-    int nMin;
-    int nMax;
-    int nWidth; // printed with this many digits at least (leading zeros); 0 = as is
-};
-
-// The field's first letter and length decide; an empty or unknown field steps like a month.
-DateFieldSpec GetDateFieldSpec(const CString& strField);
 
 struct DateStepResult {
     CString strText; // the text after the step

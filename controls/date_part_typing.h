@@ -1,16 +1,13 @@
 #pragma once
-// Digits typed into a date or time field, one part at a time: a click picks the
-// part under the pointer, each digit goes into that part, and a full part moves
-// on to the next. The parts are written straight into the text, so that a step
-// in between that is no calendar date (31 September on the way to 31 October)
-// neither drops the digits after it nor puts another date in its place. The
-// field takes the value once the text is one; until then it keeps its last.
-// In a date, the clicks, the arrow keys and Backspace are the typing's too:
-// the date edit would write a date of its own over a part the user did not
-// touch (31 April made the 30th on a click into the month).
+// Digits typed into a time field of the dialogs, one part at a time: a click
+// picks the part under the pointer, each digit goes into that part, and a full
+// part moves on to the next. The parts are written straight into the text,
+// so that a step in between that is no time of day does not drop the digits
+// after it. The field takes the value once the text is one; until then it
+// keeps its last.
 //
-// Used for the display formats of the dialogs' fields, whose every part is as
-// long as its letters ("dd", "MM", "yyyy", "HH", "hh", "mm", "AP").
+// Used for the display formats of the time fields, whose every part is as long
+// as its letters ("HH", "hh", "mm", "AP").
 
 #include <QLineEdit>
 #include <QObject>
@@ -46,15 +43,6 @@ private:
     explicit CDatePartTyping(QDateTimeEdit* field);
 
     bool TypeDigit(int nDigit);
-    // Up and Down (Page Up and Page Down by ten, the wheel) in a date: the part
-    // under the caret, by itself.
-    bool StepPart(int nSteps);
-    // Left and Right in a date: the part before or after.
-    bool MoveToPart(int nDirection);
-    // Backspace and Delete in a date: the last digit typed into the part.
-    bool EraseDigit();
-    // A click into the line edit; true when it is taken here.
-    bool FilterMouse(QLineEdit* edit, QEvent* event, bool bDate);
     // The parts, where the text can be edited by them; none otherwise.
     QVector<Part> EditableParts() const;
     // A further digit goes on in the part being typed.
@@ -66,8 +54,6 @@ private:
     // the selection spans more than one.
     int PartForCaret(const QVector<Part>& parts) const;
     void SelectPart(const Part& part);
-    // A text that is a whole date (or time) becomes the field's value.
-    void TakeWholeText(const QString& text);
     // The text is the field's value as the field writes it.
     bool ShowsValue() const;
 
@@ -77,11 +63,9 @@ private:
 
     QDateTimeEdit* m_pField;
     QPointer<QObject> m_pEdit;
-    // The part being typed, its digits so far and what it showed before them;
-    // -1: the next digit starts afresh.
+    // The part being typed and its digits so far; -1: the next digit starts afresh.
     int m_nPart = -1;
     QString m_strDigits;
-    QString m_strPartBefore;
     // The text and selection that the last digit left: anything else since
     // (a click, an arrow key) starts afresh.
     QString m_strLeftText;

@@ -6,16 +6,13 @@
 #include <QApplication>
 #include <QDate>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
 #include "controls/calendar_popup.h"
-#include "controls/date_field_stepping.h"
 #include "controls/date_mask_edit.h"
 #include "controls/drop_down_button.h"
 #include "controls/popup_month_cal_ctrl.h"
@@ -182,19 +179,7 @@ CPopupMonthCalCtrl* CDateTimeEditCtrl::GetMonthCalCtrl() const {
 void CDateTimeEditCtrl::ShowCalendar() {
     if (m_pPopup)
         return;
-    m_pPopup = new CCalendarPopup(this);
-
-    // Below the control, left-aligned with the edit, kept on the screen.
-    const QPoint ptTopLeft = mapToGlobal(QPoint(0, 0));
-    const DtRect rcCtrl{ptTopLeft.x(), ptTopLeft.y(), ptTopLeft.x() + width(), ptTopLeft.y() + height()};
-    const int nEditLeft = m_pEdit->mapToGlobal(QPoint(0, 0)).x();
-    QScreen* pScreen = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QRect rcAvail = pScreen ? pScreen->availableGeometry() : QRect(0, 0, 1 << 16, 1 << 16);
-    const DtRect rcWork{rcAvail.left(), rcAvail.top(), rcAvail.left() + rcAvail.width(),
-                        rcAvail.top() + rcAvail.height()};
-    const DtPoint pt = PlaceCalendarPopup(rcCtrl, nEditLeft, m_pPopup->width(), m_pPopup->height(), rcWork);
-    m_pPopup->move(pt.x, pt.y);
-
+    m_pPopup = new CCalendarPopup(this, this);
     m_strSavedText = GetWindowText();
     COleDateTime date;
     QDate qdate;
@@ -209,8 +194,8 @@ void CDateTimeEditCtrl::ShowCalendar() {
             pCal->SetColor(i, m_clrCalendar[i]);
     }
 
-    m_pPopup->show();
-    pCal->setFocus(Qt::PopupFocusReason);
+    // Below the control, left-aligned with the edit.
+    m_pPopup->ShowBelow(m_pEdit->mapToGlobal(QPoint(0, 0)).x());
     emit DtnDropDown();
 }
 

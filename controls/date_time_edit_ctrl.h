@@ -9,17 +9,17 @@
 
 #include <QWidget>
 
+#include "controls/calendar_popup.h"
 #include "platform/ole_date_time.h"
 #include "platform/win_types.h"
 
 class CDateMaskEdit;
 class CDropDownButton;
-class CCalendarPopup;
 class CPopupMonthCalCtrl;
 class QPaintEvent;
 class QResizeEvent;
 
-class CDateTimeEditCtrl : public QWidget {
+class CDateTimeEditCtrl : public QWidget, public CCalendarPopup::Owner {
     Q_OBJECT
 
 public:
@@ -28,9 +28,6 @@ public:
     static constexpr UINT DTN_CLOSEUP = 0U - 753U;
     static constexpr UINT DTN_DROPDOWN = 0U - 754U;
     static constexpr UINT DTN_DATETIMECHANGE = 0U - 759U;
-    // Notifications of the month calendar to the control.
-    static constexpr UINT MCN_SELECT = 0U - 746U;
-    static constexpr UINT MCN_SELCHANGE = 0U - 749U;
     // Command notifications of the children (passed on by WmCommand).
     static constexpr UINT BN_CLICKED = 0;
     static constexpr UINT EN_CHANGE = 0x0300;
@@ -96,12 +93,12 @@ public:
     void CloseCalendar(BOOL bCancel);
     // The closing request of the edit, the drop button and the popup; returns
     // whether a calendar was open.
-    LRESULT OnClosePopup(WPARAM bCancel);
+    LRESULT OnClosePopup(WPARAM bCancel) override;
     // Command notification of a child: the drop button toggles the calendar, the
     // edit's are passed on to the host.
     void OnCommand(int nId, UINT nCode);
     // MCN_SELECT / MCN_SELCHANGE of the calendar with its selected date.
-    BOOL OnMonthCalNotify(UINT nCode, const COleDateTime& date);
+    BOOL OnMonthCalNotify(UINT nCode, const COleDateTime& date) override;
 
     // Delivery of the children's notifications to the host.
     void SendDateTimeChange(DWORD dwFlags, const COleDateTime& date);

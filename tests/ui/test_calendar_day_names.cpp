@@ -108,10 +108,11 @@ protected:
 
     // The program in language lang, the field on 12 October 2026 and its
     // calendar opened with F4.
-    bool OpenOnTwelfthOctober(int lang) {
+    bool OpenOnTwelfthOctober(int lang) { return OpenOn(lang, "2026-10-12"); }
+    bool OpenOn(int lang, const char* date) {
         g_nCurrentLang = lang;
         UseLanguageForQt(lang);
-        m_pCtrl->SetWindowText("2026-10-12");
+        m_pCtrl->SetWindowText(date);
         QTest::keyClick(m_pCtrl->GetEdit(), Qt::Key_F4);
         return m_pCtrl->GetPopup() != nullptr && QApplication::activePopupWidget() == m_pCtrl->GetPopup();
     }
@@ -249,4 +250,47 @@ TEST_F(CalendarDayNames, AGridAskedForWhileTheCalendarIsBuiltStillNamesItsDays) 
     EXPECT_EQ(Name(pGrid->focusChild()), "Montag, 12. Oktober 2026");
     EXPECT_EQ(FocusEventName(), "Montag, 12. Oktober 2026");
     Close();
+}
+
+// February 2027 begins on a Monday: its last two rows reach far into March
+// (to the 13th where weeks begin on Sunday), and each of those days reads as
+// a March date, the last of February as February's.
+TEST_F(CalendarDayNames, TheDaysOfTheNextMonthInTheLastRowsReadAsItsDates) {
+    const struct {
+        int lang;
+        int row;
+        std::vector<std::string> days; // the row's seven columns
+    } cases[] = {
+        {1,
+         5,
+         {"Sunday, February 28, 2027", "Monday, March 1, 2027", "Tuesday, March 2, 2027",
+          "Wednesday, March 3, 2027", "Thursday, March 4, 2027", "Friday, March 5, 2027",
+          "Saturday, March 6, 2027"}},
+        {1,
+         6,
+         {"Sunday, March 7, 2027", "Monday, March 8, 2027", "Tuesday, March 9, 2027",
+          "Wednesday, March 10, 2027", "Thursday, March 11, 2027", "Friday, March 12, 2027",
+          "Saturday, March 13, 2027"}},
+        // Weeks from Monday: the week before the 1st comes first, the 1st to
+        // the 7th of March last.
+        {3,
+         6,
+         {"Montag, 1. M\xC3\xA4rz 2027", "Dienstag, 2. M\xC3\xA4rz 2027", "Mittwoch, 3. M\xC3\xA4rz 2027",
+          "Donnerstag, 4. M\xC3\xA4rz 2027", "Freitag, 5. M\xC3\xA4rz 2027", "Samstag, 6. M\xC3\xA4rz 2027",
+          "Sonntag, 7. M\xC3\xA4rz 2027"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lang) + " row " + std::to_string(c.row));
+        ASSERT_TRUE(OpenOn(c.lang, "2027-02-12"));
+        QAccessibleInterface* pGrid = QAccessible::queryAccessibleInterface(Grid());
+        ASSERT_NE(pGrid, nullptr);
+        QAccessibleTableInterface* pTable = pGrid->tableInterface();
+        ASSERT_NE(pTable, nullptr);
+        std::vector<std::string> names;
+        for (int col = 0; col < 7; ++col)
+            names.push_back(Name(pTable->cellAt(c.row, col)));
+        EXPECT_EQ(names, c.days);
+        Close();
+        ASSERT_EQ(m_pCtrl->GetPopup(), nullptr);
+    }
 }

@@ -18,7 +18,6 @@ TEST(DateTimeCtrl, ShowsTheDateInEachFormat) {
         SCOPED_TRACE(c.format);
         CDateTimeCtrl ctrl;
         ctrl.SetDateFormat(c.format);
-        EXPECT_TRUE(ctrl.calendarPopup());
         ASSERT_TRUE(ctrl.SetTime(COleDateTime(1980, 5, 17, 0, 0, 0)));
         EXPECT_EQ(ctrl.GetWindowText(), c.shown);
     }

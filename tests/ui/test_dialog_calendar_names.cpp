@@ -51,11 +51,13 @@ TEST(DialogCalendarNames, AltDownOpensACalendarWhoseDaysReadAsWholeDates) {
         host.resize(300, 240);
         auto* pField = new CDateTimeCtrl(&host);
         pField->setGeometry(20, 20, 120, 24);
-        pField->setDate(QDate(2026, 10, 12));
+        pField->SetTime(COleDateTime(2026, 10, 12, 0, 0, 0));
         ASSERT_TRUE(qvtest::ShowActive(&host));
         pField->setFocus();
-        QTest::keyClick(pField, Qt::Key_Down, Qt::AltModifier);
-        QCalendarWidget* pCal = pField->calendarWidget();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+        QWidget* pPopup = QApplication::activePopupWidget();
+        ASSERT_NE(pPopup, nullptr);
+        auto* pCal = pPopup->findChild<QCalendarWidget*>();
         ASSERT_NE(pCal, nullptr);
         ASSERT_TRUE(pCal->window()->isVisible());
         auto* pGrid = pCal->findChild<QTableView*>();
@@ -70,6 +72,7 @@ TEST(DialogCalendarNames, AltDownOpensACalendarWhoseDaysReadAsWholeDates) {
         QTest::keyClick(pGrid, Qt::Key_Right);
         EXPECT_EQ(Name(pIface->focusChild()), c.afterRight);
         QTest::keyClick(pGrid, Qt::Key_Escape);
-        EXPECT_FALSE(pCal->window()->isVisible());
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

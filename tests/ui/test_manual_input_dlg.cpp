@@ -350,7 +350,6 @@ TEST_F(ManualInputDlgTest, DateFollowsTheProfilesDateFormat) {
         {
             CManualInputDlg dlg;
             EXPECT_EQ(QStr(dlg.DateCtrl()->GetWindowText()), c.today);
-            EXPECT_TRUE(dlg.DateCtrl()->calendarPopup());
             EXPECT_EQ(add(dlg, c.impossible, QTime(7, 30), "98", 1),
                       (std::vector<std::string>{Key(11), Key(42) + Key(43)}));
             EXPECT_TRUE(g_dataManager.Readings().empty());

@@ -17,10 +17,11 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "controls/date_time_ctrl.h"
@@ -289,38 +290,85 @@ TEST_F(TypedDatesInDialogs, ANewUserTakesTheBirthDateTyped) {
 
 namespace {
 
-enum class DateDialog { Settings, NewUser, Reading };
+// The four date fields of the dialogs.
+enum class DateDialog { Birth, Diagnosed, NewUser, Reading };
 
-// "d31" clicks the day and types 3 and 1; "m" clicks the month; "<" is
-// Backspace, "^" Up, "v" Down and ">" Tab.
+// Steps in the field's own format, one string per format (0 yyyy-MM-dd,
+// 1 MM/dd/yyyy, 2 dd/MM/yyyy; null: not tried in that format). "y", "m" and
+// "d" click the year, month or day, "f" the first part, then the characters
+// after them are typed; "<" is Backspace, "^" Up, "v" Down, ">" Tab, and a
+// name in brackets the key of that name ("[Arrow]" clicks the calendar's arrow).
 struct DateSequence {
-    const char* steps;
+    const char* steps[3];
     int y0, m0, d0; // the field's date before
     int y, m, d;    // the day, month and year shown after
-    bool bStored;   // false: no calendar date, the dialog refuses it
+    bool bStored;   // false: no calendar date in the dialogs' years, refused
 };
 
+// The same steps in every format.
+#define ALL3(s)                                                                                              \
+    { s, s, s }
+
 const DateSequence kDateSequences[] = {
-    {"d31 m03 y1970", 1968, 4, 12, 1970, 3, 31, true},
-    {"m02 d31 m03", 1968, 4, 12, 1968, 3, 31, true},
-    {"d29 m02 y2023", 1970, 3, 30, 2023, 2, 29, false},
-    {"d29 m02 y2024", 1970, 3, 30, 2024, 2, 29, true},
+    {ALL3("d31 m03 y1970"), 1968, 4, 12, 1970, 3, 31, true},
+    {ALL3("m02 d31 m03"), 1968, 4, 12, 1968, 3, 31, true},
+    {ALL3("d29 m02 y2023"), 1970, 3, 30, 2023, 2, 29, false},
+    {ALL3("d29 m02 y2024"), 1970, 3, 30, 2024, 2, 29, true},
     // A click alone changes nothing; a step changes its own part only.
-    {"d31 m", 1968, 4, 12, 1968, 4, 31, false},
-    {"d31 m y d", 1968, 4, 12, 1968, 4, 31, false},
-    {"d31 m^", 1968, 4, 12, 1968, 5, 31, true},
-    {"d31 m03 yv", 1968, 4, 12, 1967, 3, 31, true},
-    {"m02 d30 m", 1968, 4, 12, 1968, 2, 30, false},
+    {ALL3("d31 m"), 1968, 4, 12, 1968, 4, 31, false},
+    {ALL3("d31 m y d"), 1968, 4, 12, 1968, 4, 31, false},
+    {ALL3("d31 m^"), 1968, 4, 12, 1968, 5, 31, true},
+    {ALL3("d31 m03 yv"), 1968, 4, 12, 1967, 3, 31, true},
+    {ALL3("m02 d30 m"), 1968, 4, 12, 1968, 2, 30, false},
     // A day or month "00" and a year that no date holds are kept and refused.
-    {"d0 m", 1968, 4, 12, 1968, 4, 0, false},
-    {"m0 y", 1968, 4, 12, 1968, 0, 12, false},
-    {"y0050 d", 1968, 4, 12, 50, 4, 12, false},
-    // Tab goes on to the next part and out of the field; a click brings it back.
-    {"d31 >>", 1968, 4, 12, 1968, 4, 31, false},
-    {"d31 >> m05", 1968, 4, 12, 1968, 5, 31, true},
-    // Backspace takes back the last digit typed.
-    {"d3<25 m", 1968, 4, 12, 1968, 4, 25, true},
+    {ALL3("d0 m"), 1968, 4, 12, 1968, 4, 0, false},
+    {ALL3("m0 y"), 1968, 4, 12, 1968, 0, 12, false},
+    {ALL3("y0050 d"), 1968, 4, 12, 50, 4, 12, false},
+    // Tab leaves the field; a click brings it back.
+    {ALL3("d31 >>"), 1968, 4, 12, 1968, 4, 31, false},
+    {ALL3("d31 >> m05"), 1968, 4, 12, 1968, 5, 31, true},
+    // Backspace and Delete take back the last digit typed.
+    {ALL3("d3<25 m"), 1968, 4, 12, 1968, 4, 25, true},
+    {ALL3("d3[Delete]25 m"), 1968, 4, 12, 1968, 4, 25, true},
+    {ALL3("y19<987"), 1968, 4, 12, 1987, 4, 12, true},
+    // A whole date typed with its separators: a separator right after a part
+    // that moved on by itself is that same move, any of the three in any format.
+    {{"f1970-03-15", "f03/15/1970", "f15/03/1970"}, 1968, 2, 12, 1970, 3, 15, true},
+    {{"f1970.03.15", "f03-15-1970", "f15.03.1970"}, 1968, 2, 12, 1970, 3, 15, true},
+    {{"f1970-03-31", "f03/31/1970", "f31/03/1970"}, 1968, 4, 12, 1970, 3, 31, true},
+    {{"f[CtrlA]1970-03-15", "f[CtrlA]03/15/1970", "f[CtrlA]15/03/1970"}, 1968, 2, 12, 1970, 3, 15, true},
+    // A separator ends a part of one digit.
+    {{"f1970-3-5", "f3/5/1970", "f5/3/1970"}, 1968, 4, 12, 1970, 3, 5, true},
+    {{"f1970-2-1", "f2/1/1970", "f1/2/1970"}, 1968, 4, 12, 1970, 2, 1, true},
+    // Nothing but typing and stepping changes a part: not a separator after a
+    // full part, Return, Home, End, the focus leaving and coming back.
+    {ALL3("d31 /"), 1968, 4, 12, 1968, 4, 31, false},
+    {ALL3("d31 [Return]"), 1968, 4, 12, 1968, 4, 31, false},
+    {ALL3("d31 [Home]"), 1968, 4, 12, 1968, 4, 31, false},
+    {ALL3("d31 [End]"), 1968, 4, 12, 1968, 4, 31, false},
+    {ALL3("d31 [Tab] [Backtab]"), 1968, 4, 12, 1968, 4, 31, false},
+    {ALL3("y8 [Home]"), 1968, 4, 12, 8, 4, 12, false},
+    {ALL3("y3 [End]"), 1968, 4, 12, 3, 4, 12, false},
+    // Steps from the number shown, with or without Ctrl, Shift or Alt, within
+    // the part's limits: the day's those of the month and year shown.
+    {ALL3("d31 d[CtrlUp]"), 1968, 4, 12, 1968, 4, 30, true},
+    {ALL3("d31 d[ShiftDown]"), 1968, 4, 12, 1968, 4, 30, true},
+    {ALL3("d15 d[CtrlUp] [AltUp] [ShiftUp] [CtrlDown]"), 1968, 4, 12, 1968, 4, 17, true},
+    {ALL3("m02 dv"), 1970, 1, 31, 1970, 2, 28, true},
+    {ALL3("m[PageUp] d[PageDown]"), 1968, 4, 12, 1968, 12, 2, true},
+    {ALL3("y0050 yv"), 1968, 4, 12, 49, 4, 12, false},
+    {ALL3("y0099 y^"), 1968, 4, 12, 100, 4, 12, false},
+    // Left and Right select the part beside.
+    {{"y[Right]05", "d[Left]05", "d[Right]05"}, 1968, 4, 12, 1968, 5, 12, true},
+    // The calendar: Escape puts the text back, a day picked is taken.
+    {ALL3("m02 d31 [F4] [Escape]"), 1968, 4, 12, 1968, 2, 31, false},
+    {ALL3("m02 d31 [AltDown] [Escape]"), 1968, 4, 12, 1968, 2, 31, false},
+    {ALL3("m02 d31 [Arrow] [Escape]"), 1968, 4, 12, 1968, 2, 31, false},
+    {ALL3("d [F4] [Down] [Escape]"), 1968, 4, 12, 1968, 4, 12, true},
+    {ALL3("d [F4] [Down] [Return]"), 1968, 4, 12, 1968, 4, 19, true},
 };
+
+#undef ALL3
 
 // A day, month and year in a format, written by hand so that days that do
 // not exist can be written too.
@@ -335,48 +383,129 @@ std::string Written(int format, int y, int m, int d) {
     return text;
 }
 
-void PlayDateSteps(CDateTimeCtrl* picker, int format, const std::string& steps) {
+struct NamedKey {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+NamedKey KeyNamed(const std::string& name) {
+    static const std::map<std::string, NamedKey> keys = {
+        {"Tab", {Qt::Key_Tab, Qt::NoModifier}},        {"Backtab", {Qt::Key_Backtab, Qt::ShiftModifier}},
+        {"Return", {Qt::Key_Return, Qt::NoModifier}},  {"Escape", {Qt::Key_Escape, Qt::NoModifier}},
+        {"Home", {Qt::Key_Home, Qt::NoModifier}},      {"End", {Qt::Key_End, Qt::NoModifier}},
+        {"Left", {Qt::Key_Left, Qt::NoModifier}},      {"Right", {Qt::Key_Right, Qt::NoModifier}},
+        {"Down", {Qt::Key_Down, Qt::NoModifier}},      {"Delete", {Qt::Key_Delete, Qt::NoModifier}},
+        {"PageUp", {Qt::Key_PageUp, Qt::NoModifier}},  {"PageDown", {Qt::Key_PageDown, Qt::NoModifier}},
+        {"CtrlUp", {Qt::Key_Up, Qt::ControlModifier}}, {"CtrlDown", {Qt::Key_Down, Qt::ControlModifier}},
+        {"ShiftUp", {Qt::Key_Up, Qt::ShiftModifier}},  {"ShiftDown", {Qt::Key_Down, Qt::ShiftModifier}},
+        {"AltUp", {Qt::Key_Up, Qt::AltModifier}},      {"AltDown", {Qt::Key_Down, Qt::AltModifier}},
+        {"CtrlA", {Qt::Key_A, Qt::ControlModifier}},   {"F4", {Qt::Key_F4, Qt::NoModifier}},
+    };
+    const auto it = keys.find(name);
+    EXPECT_NE(it, keys.end()) << name;
+    return it != keys.end() ? it->second : NamedKey{Qt::Key_unknown, Qt::NoModifier};
+}
+
+// Where the field's arrow is: the right end of the field, halfway down.
+void ClickArrow(QWidget* picker) {
+    qvtest::ShowActive(picker->window());
+    QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 6, picker->height() / 2));
+}
+
+void PlayDateSteps(QWidget* picker, int format, const std::string& steps) {
     const std::map<char, Qt::Key> keys = {
         {'<', Qt::Key_Backspace}, {'^', Qt::Key_Up}, {'v', Qt::Key_Down}, {'>', Qt::Key_Tab}};
-    for (char c : steps) {
-        const int at =
-            c == 'y' ? kYearFirst[format] : (c == 'm' ? kMonthAt[format] : (c == 'd' ? kDayAt[format] : -1));
+    bool bTokenStart = true;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const char c = steps[i];
+        const bool bClick = bTokenStart && std::strchr("ymdf", c) != nullptr;
+        bTokenStart = c == ' ';
+        const int at = c == 'f'   ? 0
+                       : c == 'y' ? kYearFirst[format]
+                       : c == 'm' ? kMonthAt[format]
+                                  : kDayAt[format];
         const auto key = keys.find(c);
-        if (at >= 0)
+        if (bClick) {
             qvtest::ClickDateTimeField(picker, at);
-        else if (key != keys.end())
+        } else if (c == '[') {
+            const std::size_t end = steps.find(']', i);
+            const std::string name = steps.substr(i + 1, end - i - 1);
+            i = end;
+            if (name == "Arrow") {
+                ClickArrow(picker);
+                continue;
+            }
+            const NamedKey k = KeyNamed(name);
+            QTest::keyClick(QApplication::focusWidget(), k.key, k.modifiers);
+        } else if (key != keys.end()) {
             QTest::keyClick(QApplication::focusWidget(), key->second);
-        else if (c != ' ')
+        } else if (c != ' ') {
             QTest::keyClick(QApplication::focusWidget(), c);
+        }
     }
 }
 
 std::string DialogName(DateDialog d) {
-    return d == DateDialog::Settings ? "settings" : (d == DateDialog::NewUser ? "new user" : "reading");
+    switch (d) {
+    case DateDialog::Birth:
+        return "settings_birth";
+    case DateDialog::Diagnosed:
+        return "settings_diagnosed";
+    case DateDialog::NewUser:
+        return "new_user";
+    default:
+        return "reading";
+    }
+}
+
+// One sequence in one format in one dialog's date field.
+struct DateCase {
+    DateDialog dialog;
+    int format;
+    int row; // in kDateSequences
+    const DateSequence& seq() const { return kDateSequences[row]; }
+    const char* steps() const { return seq().steps[format]; }
+};
+
+// Printed in a test's description as the steps it plays.
+void PrintTo(const DateCase& c, std::ostream* os) {
+    *os << DialogName(c.dialog) << ", format " << c.format << ", row " << c.row << ": " << c.steps();
+}
+
+std::vector<DateCase> DateCases() {
+    std::vector<DateCase> cases;
+    for (DateDialog dialog :
+         {DateDialog::Birth, DateDialog::Diagnosed, DateDialog::NewUser, DateDialog::Reading})
+        for (int format = 0; format < 3; ++format)
+            for (int row = 0; row < static_cast<int>(std::size(kDateSequences)); ++row)
+                if (kDateSequences[row].steps[format] != nullptr)
+                    cases.push_back({dialog, format, row});
+    return cases;
 }
 
 } // namespace
 
-class TypedDateSequencesInDialogs
-    : public TypedDatesInDialogs,
-      public ::testing::WithParamInterface<std::tuple<DateDialog, int, DateSequence>> {};
+class TypedDateSequencesInDialogs : public TypedDatesInDialogs,
+                                    public ::testing::WithParamInterface<DateCase> {};
 
 // Whatever the order of clicks and keys, the dialog stores the date that the
-// field shows, or refuses it with its date message when that is no calendar date.
+// field shows, or refuses it with its date message when that is no calendar
+// date (or one outside the dialogs' years).
 TEST_P(TypedDateSequencesInDialogs, StoreTheDateShownOrRefuseIt) {
-    const auto& [which, format, seq] = GetParam();
-    g_dataManager.m_profile.m_nDateFormat = format;
+    const DateCase& c = GetParam();
+    const DateSequence& seq = c.seq();
+    g_dataManager.m_profile.m_nDateFormat = c.format;
     ASSERT_TRUE(g_dataManager.SaveUserInfo());
     qvtest::ModalAnswerer answerer;
     std::unique_ptr<QDialog> dlg;
     CDateTimeCtrl* picker = nullptr;
     QAbstractButton* save = nullptr;
-    if (which == DateDialog::Settings) {
+    if (c.dialog == DateDialog::Birth || c.dialog == DateDialog::Diagnosed) {
         auto* settings = new CUserSettingsDlg;
         dlg.reset(settings);
-        picker = settings->BirthPicker();
+        picker = c.dialog == DateDialog::Birth ? settings->BirthPicker() : settings->DiagnosedPicker();
         save = settings->findChild<CImageButton*>(QStringLiteral("IDC_SAVE"));
-    } else if (which == DateDialog::NewUser) {
+    } else if (c.dialog == DateDialog::NewUser) {
         auto* add = new CAddUserDlg;
         dlg.reset(add);
         add->IdEdit()->setText(QStringLiteral("carl"));
@@ -393,8 +522,9 @@ TEST_P(TypedDateSequencesInDialogs, StoreTheDateShownOrRefuseIt) {
     }
     ASSERT_NE(save, nullptr);
     picker->SetTime(COleDateTime(seq.y0, seq.m0, seq.d0, 0, 0, 0));
-    PlayDateSteps(picker, format, seq.steps);
-    const std::string shown = Written(format, seq.y, seq.m, seq.d);
+    PlayDateSteps(picker, c.format, c.steps());
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    const std::string shown = Written(c.format, seq.y, seq.m, seq.d);
     EXPECT_EQ(picker->GetWindowText(), shown);
 
     QTest::mouseClick(save, Qt::LeftButton);
@@ -402,35 +532,30 @@ TEST_P(TypedDateSequencesInDialogs, StoreTheDateShownOrRefuseIt) {
     if (!seq.bStored) {
         EXPECT_NE(dlg->result(), QDialog::Accepted);
         ASSERT_FALSE(answerer.texts().empty());
-        EXPECT_EQ(answerer.texts().back(), qvtest::ShownQuestionTexts({42, 43}));
+        EXPECT_EQ(answerer.texts().back(), c.dialog == DateDialog::Diagnosed
+                                               ? qvtest::ShownQuestionTexts({52, 53})
+                                               : qvtest::ShownQuestionTexts({42, 43}));
         return;
     }
     ASSERT_EQ(dlg->result(), QDialog::Accepted);
     const std::string stored = Written(0, seq.y, seq.m, seq.d);
-    if (which == DateDialog::Reading) {
+    if (c.dialog == DateDialog::Reading) {
         const std::string record = qvtest::ReadWholeFile(g_strUserDataDir + "/anna.vxr");
         // The record code, the meal code, then the date.
         ASSERT_GE(record.size(), 12u);
         EXPECT_EQ(record.substr(4, 8), stored.substr(0, 4) + stored.substr(5, 2) + stored.substr(8, 2));
     } else {
-        const std::string user = which == DateDialog::Settings ? "anna" : "carl";
+        const std::string user = c.dialog == DateDialog::NewUser ? "carl" : "anna";
         const std::vector<std::string> f =
             qvtest::ProfileFields(qvtest::ReadWholeFile(g_strUserDataDir + "/" + user + ".info"));
         ASSERT_EQ(f.size(), 50u);
-        EXPECT_EQ(f[2], stored);
+        EXPECT_EQ(f[c.dialog == DateDialog::Diagnosed ? 21 : 2], stored);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sequences, TypedDateSequencesInDialogs,
-                         ::testing::Combine(::testing::Values(DateDialog::Settings, DateDialog::NewUser,
-                                                              DateDialog::Reading),
-                                            ::testing::Values(0, 1, 2), ::testing::ValuesIn(kDateSequences)),
-                         [](const ::testing::TestParamInfo<TypedDateSequencesInDialogs::ParamType>& info) {
-                             std::string name = DialogName(std::get<0>(info.param)) + "_format" +
-                                                std::to_string(std::get<1>(info.param)) + "_" +
-                                                std::get<2>(info.param).steps;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = c == '<' ? 'B' : (c == '^' ? 'U' : (c == '>' ? 'T' : 'x'));
-                             return name + "_" + std::to_string(info.index);
+INSTANTIATE_TEST_SUITE_P(Sequences, TypedDateSequencesInDialogs, ::testing::ValuesIn(DateCases()),
+                         [](const ::testing::TestParamInfo<DateCase>& info) {
+                             return DialogName(info.param.dialog) + "_format" +
+                                    std::to_string(info.param.format) + "_row" +
+                                    std::to_string(info.param.row);
                          });

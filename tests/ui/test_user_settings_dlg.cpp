@@ -346,7 +346,6 @@ TEST_F(UserSettingsDlgTest, DatesFollowTheProfilesDateFormat) {
         CUserSettingsDlg dlg;
         EXPECT_EQ(dlg.BirthPicker()->GetWindowText(), c.birthShown);
         EXPECT_EQ(dlg.DiagnosedPicker()->GetWindowText(), c.diagnosedShown);
-        EXPECT_TRUE(dlg.BirthPicker()->calendarPopup());
         EXPECT_TRUE(dlg.Radio(CUserSettingsDlg::IDC_YMD + c.format)->isChecked());
 
         qvtest::TypeDate(dlg.BirthPicker(), c.birthTyped);

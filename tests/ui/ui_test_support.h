@@ -4,8 +4,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDateEdit>
-#include <QDateTimeEdit>
 #include <QDialog>
 #include <QEventLoop>
 #include <QHeaderView>
@@ -139,15 +137,6 @@ inline void WriteFirstRunMark(const char* value) {
 
 // Points the program's folders and the single-instance lock at the test's
 // environment; the language files are the ones the build copied beside the tests.
-// Enters a whole date text into a date field as a user's paste over its
-// selected text does: the field's validator takes or refuses it as it would a
-// typed text.
-inline void TypeDate(QDateEdit* field, const char* text) {
-    QLineEdit* edit = field->findChild<QLineEdit*>();
-    edit->selectAll();
-    edit->insert(QString::fromUtf8(text));
-}
-
 // Shows a window and makes it the active one, so that clicks give its widgets
 // the focus; true once it is active.
 inline bool ShowActive(QWidget* window) {
@@ -157,18 +146,32 @@ inline bool ShowActive(QWidget* window) {
     return QTest::qWaitForWindowActive(window);
 }
 
+// The line edit that shows a date or time field's text: the field itself, or
+// the one inside a time edit.
+inline QLineEdit* FieldEdit(QWidget* field) {
+    auto* edit = qobject_cast<QLineEdit*>(field);
+    return edit != nullptr ? edit : field->findChild<QLineEdit*>();
+}
+
 // One click of the left button on the character at charIndex of a date or time
 // field's text, as a user points at a part of it; the field's window is shown and
 // made active first, so that the click gives the field the focus.
-inline void ClickDateTimeField(QDateTimeEdit* field, int charIndex) {
+inline void ClickDateTimeField(QWidget* field, int charIndex) {
     ShowActive(field->window());
-    QLineEdit* edit = field->findChild<QLineEdit*>();
+    QLineEdit* edit = FieldEdit(field);
     const int y = edit->height() / 2;
     // Just left of the middle of that character: the caret goes before it.
     int x = 0;
     while (x < edit->width() && edit->cursorPositionAt(QPoint(x + 1, y)) <= charIndex)
         ++x;
     QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, y));
+}
+
+// Enters a whole date text into a date field as a user types it over the whole
+// text (Ctrl+A), separators and all.
+inline void TypeDate(QWidget* field, const char* text) {
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, QString::fromUtf8(text));
 }
 
 // One click of the left button in the middle of a header section; the header's
