@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 
 #include "core/data_manager.h"
@@ -38,6 +39,14 @@
 CMainFrame* g_pMainFrame = nullptr;
 
 namespace {
+
+// The frame whose threads exit() stops.
+CMainFrame* g_pLiveFrame = nullptr;
+
+void StopLiveFrameAtExit() {
+    if (g_pLiveFrame)
+        g_pLiveFrame->StopThreads();
+}
 
 // One cross-thread send waiting for its result.
 struct PendingCall {
@@ -85,16 +94,17 @@ CMainFrame::CMainFrame() : QWidget(nullptr) {
     StartWorker();
     SetFrameLink(this);
     g_meterExchange.SetHost(this);
+    g_pLiveFrame = this;
+    // Registered once the frame link's statics exist, so that exit() runs it
+    // before it destroys them.
+    static const bool stoppedAtExit = std::atexit(StopLiveFrameAtExit) == 0;
+    (void)stoppedAtExit;
 }
 
 CMainFrame::~CMainFrame() {
-    m_bDestroying = true;
-    g_bAppAlive = 0;
-    g_serialPort.Close();
-    g_meterExchange.SetHost(nullptr);
-    // Waits for every sender inside the link; they give up now.
-    SetFrameLink(nullptr);
-    StopWorker();
+    StopThreads();
+    if (g_pLiveFrame == this)
+        g_pLiveFrame = nullptr;
     if (g_pProcessDlg) {
         delete g_pProcessDlg;
         g_pProcessDlg = nullptr;
@@ -110,6 +120,21 @@ void CMainFrame::StartWorker() {
     m_parseEvent.Reset();
     m_detectEvent.Reset();
     m_worker = std::thread([this] { MeterWorkerThread(); });
+}
+
+void CMainFrame::StopThreads() {
+    m_bDestroying = true;
+    g_bAppAlive = 0;
+    g_serialPort.Close();
+    g_meterExchange.SetHost(nullptr);
+    // Waits for every sender inside the link; they give up now.
+    SetFrameLink(nullptr);
+    StopWorker();
+    // A reader that was handing a byte over is left by Close to end on its own;
+    // it has left the link by now and ends at once, and is waited for, so that
+    // nothing it uses goes before it.
+    for (int i = 0; i < 2000 && g_serialPort.IsReading(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void CMainFrame::StopWorker() {

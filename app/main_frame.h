@@ -66,6 +66,12 @@ public:
     // Puts another view into slot 1..7 after start-up (tests); the old one is deleted.
     void SetView(int slot, CPaneView* view);
 
+    // Stops the threads that reach the frame (the serial line's reader, the
+    // worker) and closes the frame link; once is enough. The destructor runs it,
+    // and so does exit() while a frame lives (Qt calls exit when the display is
+    // lost): before the statics those threads use are destroyed.
+    void StopThreads();
+
     // The worker's events, for tests and the download road.
     platform::CSyncEvent& QuitEvent() { return m_quitEvent; }
     platform::CSyncEvent& ParseEvent() { return m_parseEvent; }

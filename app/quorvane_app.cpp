@@ -19,6 +19,7 @@
 #include "platform/qt/qt_print_device.h"
 #include "platform/registry.h"
 #include "views/about_dlg.h"
+#include "views/csv_report.h"
 
 CQuorvaneApp* g_pTheApp = nullptr;
 
@@ -80,10 +81,13 @@ BOOL CQuorvaneApp::InitInstance() {
     platform::EnsureFolder(g_strProgramDataDir);
     g_strUserDataDir = platform::UserDataFolder();
     platform::EnsureFolder(g_strUserDataDir);
-    // This copy holds the folder's lock: a temporary file there (or one a PDF job
-    // named there) is what a killed save left behind, never a save under way.
+    // This copy holds the folder's lock: a temporary file there or in its Mail
+    // folder (or one a PDF job or a CSV file named there) is what a killed save
+    // left behind, never a save under way.
     platform::RemoveLeftoverTempFiles(g_strUserDataDir);
+    platform::RemoveLeftoverTempFiles(g_strUserDataDir + "/Mail");
     CQtPrintDevice::RemoveLeftoverParts(g_strUserDataDir);
+    platform::RemoveNotedTempFiles(CsvPartsListIn(g_strUserDataDir));
 
     DetectWindowsVersion();
     ReadInstallationValues();

@@ -248,6 +248,8 @@ const KeyField<MS> kMessagesKeys[] = {
     {"File partial record", &MS::m_strFilePartialRecord},
     {"File empty list", &MS::m_strFileEmptyList},
     {"PDF not written", &MS::m_strPdfNotWritten},
+    {"PDF not made", &MS::m_strPdfNotMade},
+    {"Parts list unusable", &MS::m_strPartsListUnusable},
     {"User info not opened", &MS::m_strUserInfoNotOpened},
     {"CSV not written", &MS::m_strCsvNotWritten},
     {"Mail address refused", &MS::m_strMailBadAddress},

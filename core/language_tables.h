@@ -296,7 +296,7 @@ public:
 // longer than 99 bytes. "%1" stands for a value filled in by FillText.
 class CLangMessages {
 public:
-    static constexpr int kEntries = 48;
+    static constexpr int kEntries = 50;
     CString m_strMakeUserInfo = "Please, make the user information.";
     CString m_strRegisterOpenError = "Register Open Error = %1";
     CString m_strRegisterReadError = "Register Read Error";
@@ -333,6 +333,13 @@ public:
     CString m_strPdfNotWritten =
         "The PDF file %1 could not be written whole, so none was kept; a file of that name "
         "from before is left as it was.";
+    // %1 the file, %2 the system's reason.
+    CString m_strPdfNotMade = "The PDF file %1 cannot be written there (%2).\r\nA file of that name from "
+                              "before is left as it was.";
+    // %1 the list, %2 the system's reason.
+    CString m_strPartsListUnusable =
+        "The list %1 of the files that unfinished saves leave behind cannot be read or written "
+        "(%2).\r\nIt is kept as it is, and no file is saved until the list can be used.";
     CString m_strUserInfoNotOpened = "Failed to open the user info file";
     CString m_strCsvNotWritten = "Failed to write the CSV file";
     CString m_strMailBadAddress =

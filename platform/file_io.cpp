@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <string.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <random>
 #include <vector>
 
 namespace platform {
@@ -26,7 +29,11 @@ ReadResult ReadFileBounded(const std::string& path, std::size_t maxBytes, std::s
         return errno == ENOENT ? ReadResult::Missing : ReadResult::Unreadable;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        // The reason goes to the caller in errno; a folder or a device is no file to read.
+        const int why =
+            !S_ISREG(st.st_mode) && st.st_mode != 0 ? (S_ISDIR(st.st_mode) ? EISDIR : EINVAL) : errno;
         ::close(fd);
+        errno = why;
         return ReadResult::Unreadable;
     }
     bool tooLarge = static_cast<unsigned long long>(st.st_size) > maxBytes;
@@ -34,6 +41,7 @@ ReadResult ReadFileBounded(const std::string& path, std::size_t maxBytes, std::s
     out.resize(want);
     std::size_t got = 0;
     bool failed = false;
+    int why = 0;
     while (got < want) {
         ssize_t n = ::read(fd, out.data() + got, want - got);
         if (n < 0 && errno == EINTR)
@@ -42,6 +50,7 @@ ReadResult ReadFileBounded(const std::string& path, std::size_t maxBytes, std::s
         // a caller that took it for the file would rewrite the file with less.
         if (n <= 0) {
             failed = true;
+            why = n < 0 ? errno : EIO;
             break;
         }
         got += static_cast<std::size_t>(n);
@@ -49,6 +58,7 @@ ReadResult ReadFileBounded(const std::string& path, std::size_t maxBytes, std::s
     ::close(fd);
     if (failed) {
         out.clear();
+        errno = why;
         return ReadResult::Unreadable;
     }
     return tooLarge ? ReadResult::TooLarge : ReadResult::Ok;
@@ -67,58 +77,6 @@ static bool writeAll(int fd, const char* p, std::size_t n) {
     return true;
 }
 
-namespace {
-
-// Makes "<path>.tmp-XXXXXX" with the permission bits of path; the open file, or -1.
-int createTemp(const std::string& path, std::string& tmp) {
-    if (IsExistingReadOnly(path))
-        return -1;
-    tmp = path + ".tmp-XXXXXX";
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0)
-        return -1;
-    // Keep the old file's permission bits; a new file gets the usual 0644 less umask.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
-        ::fchmod(fd, st.st_mode & 07777);
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-    }
-    return fd;
-}
-
-// Flushes and closes fd, then renames tmp over path and syncs the folder; tmp is
-// removed when any step fails.
-bool commit(int fd, const std::string& tmp, const std::string& path) {
-    bool ok = ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok)
-        ok = ::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    // The new name is in place; a folder that cannot be synced does not undo it.
-    SyncFolderOf(path);
-    return true;
-}
-
-} // namespace
-
-std::string CreateTempBeside(const std::string& path) {
-    std::string tmp;
-    int fd = createTemp(path, tmp);
-    if (fd < 0)
-        return std::string();
-    if (::close(fd) != 0) {
-        ::unlink(tmp.c_str());
-        return std::string();
-    }
-    return tmp;
-}
-
 bool SyncFolderOf(const std::string& path) {
     const std::string::size_type slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
@@ -130,26 +88,8 @@ bool SyncFolderOf(const std::string& path) {
     return ok;
 }
 
-bool CommitTempFile(const std::string& tmp, const std::string& path) {
-    int fd = ::open(tmp.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    return commit(fd, tmp, path);
-}
-
 bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
-    std::string tmp;
-    int fd = createTemp(path, tmp);
-    if (fd < 0)
-        return false;
-    if (!writeAll(fd, bytes.data(), bytes.size())) {
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    return commit(fd, tmp, path);
+    return WriteFileNoted(path, bytes, std::string()) == PartResult::Ok;
 }
 
 namespace {
@@ -190,11 +130,25 @@ int RemoveLeftoverTempFiles(const std::string& folder) {
 
 namespace {
 
-// One entry of a list of noted temporary files, a line "<device> <inode> <path>":
-// the file's identity when it was noted, so that only that very file is removed.
+void (*g_partStepHook)(PartStep) = nullptr;
+
+// A time as the file system keeps it.
+struct Stamp {
+    long long sec = 0;
+    long nsec = 0;
+    bool operator==(const Stamp& o) const { return sec == o.sec && nsec == o.nsec; }
+    bool operator<(const Stamp& o) const { return sec < o.sec || (sec == o.sec && nsec < o.nsec); }
+};
+
+// One entry of a list of noted parts. A part made: its device, inode and birth
+// time, so that a file made afresh at its path (which may get the freed inode at
+// once) is never taken for it. A name reserved before its part was made: the
+// time it was noted.
 struct NotedFile {
+    bool reserved = false;
     unsigned long long device = 0;
     unsigned long long inode = 0;
+    Stamp time;
     std::string path;
 };
 
@@ -202,6 +156,24 @@ bool parseNumber(const std::string& text, unsigned long long& value) {
     const char* end = text.data() + text.size();
     const std::from_chars_result r = std::from_chars(text.data(), end, value);
     return !text.empty() && r.ec == std::errc() && r.ptr == end;
+}
+
+// "<seconds>.<nine digits>".
+bool parseStamp(const std::string& text, Stamp& stamp) {
+    const std::string::size_type dot = text.find('.');
+    unsigned long long sec = 0, nsec = 0;
+    if (dot == std::string::npos || text.size() - dot - 1 != 9 || !parseNumber(text.substr(0, dot), sec) ||
+        !parseNumber(text.substr(dot + 1), nsec) || sec > static_cast<unsigned long long>(LLONG_MAX))
+        return false;
+    stamp.sec = static_cast<long long>(sec);
+    stamp.nsec = static_cast<long>(nsec);
+    return true;
+}
+
+std::string stampText(const Stamp& stamp) {
+    char nsec[16];
+    std::snprintf(nsec, sizeof nsec, "%09ld", stamp.nsec);
+    return std::to_string(stamp.sec) + "." + nsec;
 }
 
 // "/a/b/c": absolute, no control bytes, no empty, "." or ".." parts.
@@ -229,24 +201,52 @@ std::string nameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// False for a line that is not an entry of a temporary file: a line of an older
-// form among them, which never removes anything.
+std::string folderOf(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// False for a line that is not an entry of a part: a line of an older form
+// among them (a path alone, or no birth time), which never removes anything.
 bool parseNoted(const std::string& line, NotedFile& noted) {
-    const std::string::size_type a = line.find(' ');
-    const std::string::size_type b = a == std::string::npos ? a : line.find(' ', a + 1);
-    if (b == std::string::npos || !parseNumber(line.substr(0, a), noted.device) ||
-        !parseNumber(line.substr(a + 1, b - a - 1), noted.inode))
+    std::string::size_type at[3];
+    std::string::size_type from = 0;
+    for (std::string::size_type& a : at) {
+        a = line.find(' ', from);
+        if (a == std::string::npos)
+            return false;
+        from = a + 1;
+    }
+    const std::string device = line.substr(0, at[0]);
+    const std::string inode = line.substr(at[0] + 1, at[1] - at[0] - 1);
+    noted.reserved = device == "-" && inode == "-";
+    if (!noted.reserved && (!parseNumber(device, noted.device) || !parseNumber(inode, noted.inode)))
         return false;
-    noted.path = line.substr(b + 1);
+    if (!parseStamp(line.substr(at[1] + 1, at[2] - at[1] - 1), noted.time))
+        return false;
+    noted.path = line.substr(at[2] + 1);
     return isPlainAbsolutePath(noted.path) && isAtomicWriteTemp(nameOf(noted.path));
 }
 
-// The entries of the list, in their order; none when it is missing or unreadable.
-std::vector<NotedFile> ReadNoted(const std::string& list) {
-    std::vector<NotedFile> entries;
+enum class ListRead { Read, Missing, Unusable };
+
+// The entries of the list, in their order; error gets the reason a list that
+// is there could not be read.
+ListRead ReadNoted(const std::string& list, std::vector<NotedFile>& entries, int& error) {
+    entries.clear();
     std::string bytes;
-    if (ReadFileBounded(list, 1 << 20, bytes) != ReadResult::Ok)
-        return entries;
+    switch (ReadFileBounded(list, 1 << 20, bytes)) {
+    case ReadResult::Ok:
+        break;
+    case ReadResult::Missing:
+        return ListRead::Missing;
+    case ReadResult::TooLarge:
+        error = EFBIG;
+        return ListRead::Unusable;
+    case ReadResult::Unreadable:
+        error = errno != 0 ? errno : EIO;
+        return ListRead::Unusable;
+    }
     std::size_t start = 0;
     while (start < bytes.size()) {
         std::size_t end = bytes.find('\n', start);
@@ -257,29 +257,47 @@ std::vector<NotedFile> ReadNoted(const std::string& list) {
             entries.push_back(noted);
         start = end + 1;
     }
-    return entries;
+    return ListRead::Read;
 }
 
 bool WriteNoted(const std::string& list, const std::vector<NotedFile>& entries) {
     if (entries.empty())
         return ::unlink(list.c_str()) == 0 || errno == ENOENT;
     std::string bytes;
-    for (const NotedFile& noted : entries)
-        bytes += std::to_string(noted.device) + " " + std::to_string(noted.inode) + " " + noted.path + "\n";
+    for (const NotedFile& noted : entries) {
+        if (noted.reserved)
+            bytes += "- - ";
+        else
+            bytes += std::to_string(noted.device) + " " + std::to_string(noted.inode) + " ";
+        bytes += stampText(noted.time) + " " + noted.path + "\n";
+    }
     return WriteFileAtomic(list, bytes);
 }
 
-// tmp with its folder's links resolved, as the list names it; tmp when the
-// folder cannot be resolved.
-std::string notedPath(const std::string& tmp) {
-    const std::string::size_type slash = tmp.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : tmp.substr(0, slash);
-    char* real = ::realpath(folder.c_str(), nullptr);
-    if (!real)
-        return tmp;
-    std::string path = real;
-    std::free(real);
-    return (path == "/" ? path : path + "/") + nameOf(tmp);
+// What tells one file from another at the same path.
+struct Identity {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    bool regular = false;
+    unsigned long long size = 0;
+    bool hasBirth = false;
+    Stamp birth;
+    Stamp change;
+};
+
+bool identityOf(int folder, const char* name, int flags, Identity& id) {
+    struct statx sx {};
+    if (::statx(folder, name, flags, STATX_TYPE | STATX_INO | STATX_SIZE | STATX_BTIME | STATX_CTIME, &sx) !=
+        0)
+        return false;
+    id.device = static_cast<unsigned long long>(makedev(sx.stx_dev_major, sx.stx_dev_minor));
+    id.inode = static_cast<unsigned long long>(sx.stx_ino);
+    id.regular = S_ISREG(sx.stx_mode);
+    id.size = sx.stx_size;
+    id.hasBirth = (sx.stx_mask & STATX_BTIME) != 0;
+    id.birth = {static_cast<long long>(sx.stx_btime.tv_sec), static_cast<long>(sx.stx_btime.tv_nsec)};
+    id.change = {static_cast<long long>(sx.stx_ctime.tv_sec), static_cast<long>(sx.stx_ctime.tv_nsec)};
+    return true;
 }
 
 // The folder of a plain absolute path, opened one part at a time without
@@ -304,20 +322,31 @@ int openFolderNoLinks(const std::string& path) {
     return fd;
 }
 
+// Whether the file found is the part the entry notes: the very file made, or,
+// for a name reserved before its part was made, the empty part that a kill cut
+// off before its identity was noted (the kernel's file times are never earlier
+// than the coarse clock the reservation was stamped with).
+bool isNotedPart(const NotedFile& noted, const Identity& found) {
+    if (!found.regular)
+        return false;
+    if (noted.reserved)
+        return found.size == 0 && !((found.hasBirth ? found.birth : found.change) < noted.time);
+    return found.device == noted.device && found.inode == noted.inode && found.hasBirth &&
+           found.birth == noted.time;
+}
+
 enum class Removal { Removed, NotThere, Failed };
 
-// Removes the file an entry names while it is the very file noted: a plain file
-// of the noted device and inode, reached through no link.
+// Removes the file an entry names while it is the very part noted, reached
+// through no link.
 Removal removeNoted(const NotedFile& noted) {
     const int folder = openFolderNoLinks(noted.path);
     if (folder < 0)
         return Removal::NotThere;
     const std::string name = nameOf(noted.path);
-    struct stat st {};
+    Identity found;
     Removal result = Removal::NotThere;
-    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-        static_cast<unsigned long long>(st.st_dev) == noted.device &&
-        static_cast<unsigned long long>(st.st_ino) == noted.inode) {
+    if (identityOf(folder, name.c_str(), AT_SYMLINK_NOFOLLOW, found) && isNotedPart(noted, found)) {
         if (::unlinkat(folder, name.c_str(), 0) == 0)
             result = Removal::Removed;
         else if (errno != ENOENT)
@@ -327,42 +356,189 @@ Removal removeNoted(const NotedFile& noted) {
     return result;
 }
 
-} // namespace
-
-bool NoteTempFile(const std::string& list, const std::string& tmp) {
-    if (list.empty() || tmp.empty())
-        return false;
-    NotedFile noted;
-    noted.path = notedPath(tmp);
-    struct stat st {};
-    if (noted.path.find('\n') != std::string::npos || ::lstat(noted.path.c_str(), &st) != 0)
-        return false;
-    noted.device = static_cast<unsigned long long>(st.st_dev);
-    noted.inode = static_cast<unsigned long long>(st.st_ino);
-    std::vector<NotedFile> entries = ReadNoted(list);
-    entries.push_back(noted);
-    return WriteNoted(list, entries);
+// Six characters of the kind mkstemp uses.
+std::string randomSuffix() {
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char bytes[6] = {};
+    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        std::random_device device;
+        for (unsigned char& b : bytes)
+            b = static_cast<unsigned char>(device());
+    }
+    std::string suffix;
+    for (const unsigned char b : bytes)
+        suffix += kChars[b % (sizeof kChars - 1)];
+    return suffix;
 }
 
-void ForgetTempFile(const std::string& list, const std::string& tmp) {
-    if (list.empty())
-        return;
-    const std::string path = notedPath(tmp);
-    std::vector<NotedFile> entries = ReadNoted(list);
-    const auto kept = std::remove_if(entries.begin(), entries.end(),
-                                     [&path](const NotedFile& noted) { return noted.path == path; });
-    if (kept == entries.end())
-        return;
-    entries.erase(kept, entries.end());
-    WriteNoted(list, entries);
+Stamp coarseNow() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return {static_cast<long long>(now.tv_sec), static_cast<long>(now.tv_nsec)};
+}
+
+} // namespace
+
+void SetPartStepHook(void (*hook)(PartStep step)) {
+    g_partStepHook = hook;
+}
+
+PartResult CNotedPart::Make(const std::string& target, const std::string& list) {
+    Discard();
+    m_target = target;
+    m_list = list;
+    m_error = 0;
+    const auto step = [this](PartStep s) {
+        if (!m_list.empty() && g_partStepHook)
+            g_partStepHook(s);
+    };
+    // A file there that may not be written is not replaced either.
+    if (FileExists(target) && ::access(target.c_str(), W_OK) != 0) {
+        m_error = errno;
+        return PartResult::Failed;
+    }
+    // The part's path as the list names it: the folder's links resolved.
+    char* real = ::realpath(folderOf(target).c_str(), nullptr);
+    if (!real) {
+        m_error = errno;
+        return PartResult::Failed;
+    }
+    const std::string folder = real;
+    std::free(real);
+    std::vector<NotedFile> entries;
+    if (!list.empty()) {
+        RemoveNotedTempFiles(list);
+        if (ReadNoted(list, entries, m_error) == ListRead::Unusable)
+            return PartResult::ListUnusable;
+    }
+    for (int tries = 0; tries < 100; ++tries) {
+        NotedFile noted;
+        noted.reserved = true;
+        noted.time = coarseNow();
+        noted.path = (folder == "/" ? folder : folder + "/") + nameOf(target) + ".tmp-" + randomSuffix();
+        if (!list.empty()) {
+            entries.push_back(noted);
+            if (!WriteNoted(list, entries)) {
+                m_error = errno;
+                return PartResult::ListUnusable;
+            }
+            step(PartStep::Reserved);
+        }
+        m_fd = ::open(noted.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (m_fd < 0) {
+            m_error = errno;
+            if (!list.empty()) {
+                entries.pop_back();
+                WriteNoted(list, entries);
+            }
+            if (m_error == EEXIST)
+                continue;
+            return PartResult::Failed;
+        }
+        m_path = noted.path;
+        step(PartStep::Made);
+        // Keep the old file's permission bits; a new file gets the usual 0644 less umask.
+        struct stat st {};
+        if (::stat(target.c_str(), &st) == 0) {
+            ::fchmod(m_fd, st.st_mode & 07777);
+        } else {
+            mode_t mask = ::umask(0);
+            ::umask(mask);
+            ::fchmod(m_fd, 0666 & ~mask);
+        }
+        Identity made;
+        // Where the file system keeps no birth time, only the reservation notes
+        // the part: a kill before it is written still leaves nothing for good.
+        if (!list.empty() && identityOf(m_fd, "", AT_EMPTY_PATH, made) && made.hasBirth) {
+            NotedFile& part = entries.back();
+            part.reserved = false;
+            part.device = made.device;
+            part.inode = made.inode;
+            part.time = made.birth;
+            if (!WriteNoted(list, entries)) {
+                m_error = errno;
+                Discard();
+                return PartResult::ListUnusable;
+            }
+            step(PartStep::Noted);
+        }
+        return PartResult::Ok;
+    }
+    return PartResult::Failed;
+}
+
+bool CNotedPart::Commit() {
+    if (m_fd < 0)
+        return false;
+    const auto step = [this](PartStep s) {
+        if (!m_list.empty() && g_partStepHook)
+            g_partStepHook(s);
+    };
+    step(PartStep::Written);
+    bool ok = ::fsync(m_fd) == 0;
+    if (ok)
+        step(PartStep::Synced);
+    ok = (::close(m_fd) == 0) && ok;
+    m_fd = -1;
+    if (ok)
+        ok = ::rename(m_path.c_str(), m_target.c_str()) == 0;
+    if (!ok) {
+        m_error = errno;
+        Discard();
+        return false;
+    }
+    step(PartStep::Moved);
+    // The new name is in place; a folder that cannot be synced does not undo it.
+    SyncFolderOf(m_target);
+    Forget();
+    step(PartStep::Forgotten);
+    return true;
+}
+
+void CNotedPart::Discard() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (!m_path.empty())
+        ::unlink(m_path.c_str());
+    Forget();
+}
+
+void CNotedPart::Forget() {
+    if (!m_list.empty() && !m_path.empty()) {
+        std::vector<NotedFile> entries;
+        int error = 0;
+        if (ReadNoted(m_list, entries, error) == ListRead::Read) {
+            const auto kept = std::remove_if(entries.begin(), entries.end(),
+                                             [this](const NotedFile& noted) { return noted.path == m_path; });
+            if (kept != entries.end()) {
+                entries.erase(kept, entries.end());
+                WriteNoted(m_list, entries);
+            }
+        }
+    }
+    m_path.clear();
+}
+
+PartResult WriteFileNoted(const std::string& path, const std::string& bytes, const std::string& list,
+                          int* error) {
+    CNotedPart part;
+    PartResult result = part.Make(path, list);
+    if (result == PartResult::Ok && !(writeAll(part.Fd(), bytes.data(), bytes.size()) && part.Commit()))
+        result = PartResult::Failed;
+    if (error)
+        *error = part.Error();
+    return result;
 }
 
 int RemoveNotedTempFiles(const std::string& list) {
-    if (list.empty())
+    std::vector<NotedFile> entries;
+    int error = 0;
+    if (list.empty() || ReadNoted(list, entries, error) != ListRead::Read)
         return 0;
     int removed = 0;
     std::vector<NotedFile> failed;
-    for (const NotedFile& noted : ReadNoted(list)) {
+    for (const NotedFile& noted : entries) {
         const Removal result = removeNoted(noted);
         if (result == Removal::Removed)
             ++removed;

@@ -12,7 +12,7 @@ enum class ReadResult { Ok, Missing, Unreadable, TooLarge };
 
 // Reads at most maxBytes; a larger file gives TooLarge and its first maxBytes in out.
 // A read that fails part way gives Unreadable and nothing in out, never a part
-// of the file that looks like all of it.
+// of the file that looks like all of it; errno then holds the reason.
 ReadResult ReadFileBounded(const std::string& path, std::size_t maxBytes, std::string& out);
 
 // Replaces (or creates) path with bytes. Returns false, leaving the old file as it
@@ -20,13 +20,6 @@ ReadResult ReadFileBounded(const std::string& path, std::size_t maxBytes, std::s
 // write, flush or rename fails.
 bool WriteFileAtomic(const std::string& path, const std::string& bytes);
 
-// The two halves of WriteFileAtomic for a writer that writes the file itself:
-// makes an empty "<path>.tmp-XXXXXX" beside path with the permission bits path
-// has (or would get), and returns its name, or "" when it cannot be made.
-std::string CreateTempBeside(const std::string& path);
-// Flushes tmp to the disk, renames it over path and syncs the folder, so that a
-// power cut keeps the new file; removes tmp and returns false when any step fails.
-bool CommitTempFile(const std::string& tmp, const std::string& path);
 // Flushes the folder that holds path, so that a rename or a new name in it lasts.
 bool SyncFolderOf(const std::string& path);
 
@@ -35,20 +28,67 @@ bool SyncFolderOf(const std::string& path);
 // folder no other process writes to. Returns the number removed.
 int RemoveLeftoverTempFiles(const std::string& folder);
 
-// A writer whose temporary file lies in a folder nobody sweeps (a PDF file the
-// user chose) names it in a list file while it writes, so that what a killed
-// writer left can be found later; only a file made by CreateTempBeside belongs
-// there. Each line holds the file's device and inode as it was noted and its
-// path with the folder's links resolved. NoteTempFile is false when the file is
-// not there or the list cannot be written.
-bool NoteTempFile(const std::string& list, const std::string& tmp);
-void ForgetTempFile(const std::string& list, const std::string& tmp);
-// Removes each file the list still names while it is the very file noted: a
-// plain file of the "<name>.tmp-XXXXXX" pattern with the noted device and inode,
-// at a plain absolute path that goes through no link. Any other line is dropped
-// unread; then the list goes. Only while no writer that notes there is under
-// way. Returns the number removed.
+// A part that a writer fills beside a file in a folder that nobody sweeps (a PDF
+// file or a CSV export the user chose): "<file>.tmp-XXXXXX", named in a list file
+// for as long as it can be on disk. Its name is noted before it is made (a line
+// "- - <time noted> <path>"), and its identity as soon as it is made, before any
+// byte is written ("<device> <inode> <birth time> <path>", the path with the
+// folder's links resolved). A kill at any step leaves at most what
+// RemoveNotedTempFiles removes. A list "" notes nothing: the part is then one
+// only a sweep of its folder finds.
+enum class PartResult { Ok, ListUnusable, Failed };
+
+class CNotedPart {
+public:
+    CNotedPart() = default;
+    ~CNotedPart() { Discard(); }
+    CNotedPart(const CNotedPart&) = delete;
+    CNotedPart& operator=(const CNotedPart&) = delete;
+
+    // First removes what killed writers left that the list names (one writer at
+    // a time per list), then makes the empty part beside target with the
+    // permission bits target has (or would get). ListUnusable: the list cannot
+    // be read or written, and nothing is made; Failed: the part cannot be made
+    // there (an existing target that may not be written, a folder that refuses
+    // it). Error() gives the reason either way.
+    PartResult Make(const std::string& target, const std::string& list);
+    const std::string& Path() const { return m_path; }
+    int Fd() const { return m_fd; }
+    int Error() const { return m_error; }
+    // Flushes the part, renames it over the target, syncs the folder and forgets
+    // the note; false, with the part removed, when a step fails.
+    bool Commit();
+    // Removes the part and its note.
+    void Discard();
+
+private:
+    void Forget();
+
+    std::string m_target;
+    std::string m_list;
+    std::string m_path;
+    int m_fd = -1;
+    int m_error = 0;
+};
+
+// WriteFileAtomic through a part noted in list; error, when given, gets the
+// reason of a failure.
+PartResult WriteFileNoted(const std::string& path, const std::string& bytes, const std::string& list,
+                          int* error = nullptr);
+
+// Removes each part the list still names while it is the very part noted: a
+// plain file of the "<name>.tmp-XXXXXX" pattern at a plain absolute path that
+// goes through no link, with the noted device, inode and birth time; or, for a
+// name noted before its part was made, an empty plain file born since. Any
+// other line is dropped unread, then the list goes; a list that cannot be read
+// is kept as it is, to be read another time. Only while no writer that notes
+// there is under way. Returns the number removed.
 int RemoveNotedTempFiles(const std::string& list);
+
+// The steps of a noted part, in their order; a test stops a writer at one of them.
+enum class PartStep { Reserved, Made, Noted, Written, Synced, Moved, Forgotten };
+// Called at each step of a part noted in a list; none by default.
+void SetPartStepHook(void (*hook)(PartStep step));
 
 bool FileExists(const std::string& path);
 bool IsDirectory(const std::string& path);

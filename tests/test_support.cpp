@@ -1,12 +1,17 @@
 #include "tests/test_support.h"
 
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <sys/mount.h>
 
 #include "core/statistics_tables.h"
 
@@ -56,6 +61,17 @@ std::string ReadWholeFile(const std::string& path) {
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+std::string NotedIdentityOf(const std::string& path) {
+    struct statx sx {};
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &sx) != 0)
+        throw std::runtime_error("no identity of " + path);
+    char birth[40];
+    std::snprintf(birth, sizeof birth, "%lld.%09u", static_cast<long long>(sx.stx_btime.tv_sec),
+                  sx.stx_btime.tv_nsec);
+    return std::to_string(makedev(sx.stx_dev_major, sx.stx_dev_minor)) + " " + std::to_string(sx.stx_ino) +
+           " " + birth + " ";
 }
 
 void WriteWholeFile(const std::string& path, const std::string& bytes) {

@@ -53,6 +53,11 @@ private:
 // The names in a folder, sorted.
 std::vector<std::string> Listing(const std::string& folder);
 
+// The start of a line of a parts list as a writer notes the part it made:
+// "<device> <inode> <birth time> " of the file (of a link itself where path is
+// one), the birth time as "<seconds>.<nine digits>".
+std::string NotedIdentityOf(const std::string& path);
+
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);

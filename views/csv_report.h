@@ -3,11 +3,17 @@
 // that writes the file, behind the export button of the all-data and summary
 // views. The lines themselves are built in report/csv_report.h.
 
+#include <string>
+
 #include "platform/win_types.h"
 #include "report/csv_report.h"
 
 class QFileDialog;
 class QWidget;
+
+// The list in the user data folder that names the part a CSV export is written
+// into while it is written ("" without a folder).
+std::string CsvPartsListIn(const std::string& dataFolder);
 
 // The step after the save dialog: writes the current user's report (readings of
 // the data manager, the profile file of g_strCurrentUser, today's date) to path,

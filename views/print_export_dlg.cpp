@@ -9,6 +9,7 @@
 #include <QPrintDialog>
 
 #include <algorithm>
+#include <cstring>
 
 #include "charts/chart_ctrl.h"
 #include "controls/date_time_edit_ctrl.h"
@@ -346,8 +347,17 @@ bool CPrintExportDlg::PrintChartPage(CQtPrintDevice& device, ChartIndex index) {
     return device.EndPage();
 }
 
-void CPrintExportDlg::ShowPrintFailure(const QPrinter& printer) {
-    if (!m_layout.JobStarted())
+void CPrintExportDlg::ShowPrintFailure(const QPrinter& printer, const CQtPrintDevice& device) {
+    const std::string reason = std::strerror(device.PartError());
+    if (device.PartResult() == platform::PartResult::Failed)
+        AfxMessageBox(
+            FillText(g_langMessages.m_strPdfNotMade, printer.outputFileName().toStdString(), reason),
+            MB_OK | MB_ICONEXCLAMATION, this);
+    else if (device.PartResult() == platform::PartResult::ListUnusable)
+        AfxMessageBox(FillText(g_langMessages.m_strPartsListUnusable,
+                               CQtPrintDevice::PartsListIn(g_strUserDataDir), reason),
+                      MB_OK | MB_ICONEXCLAMATION, this);
+    else if (!m_layout.JobStarted())
         QvMessageBox(g_langMessages.m_strPrinterNotStarted, "", MB_OK, this);
     else if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
         AfxMessageBox(FillText(g_langMessages.m_strPdfNotWritten, printer.outputFileName().toStdString()),
@@ -407,7 +417,7 @@ int CPrintExportDlg::PrintJob(QPrinter& printer, int nKind, const bool charts[3]
     if (result == 1 && m_layout.EndDoc() != 0)
         result = -1;
     if (result != 1) {
-        ShowPrintFailure(printer);
+        ShowPrintFailure(printer, device);
         return -1;
     }
     return 1;

@@ -103,7 +103,7 @@ protected:
 
 private:
     void OnInitDialog();
-    void ShowPrintFailure(const QPrinter& printer);
+    void ShowPrintFailure(const QPrinter& printer, const class CQtPrintDevice& device);
     // One page with the chart in its on-screen shape, as large as the printable
     // area's width and height allow, centred on the page.
     bool PrintChartPage(class CQtPrintDevice& device, ChartIndex index);

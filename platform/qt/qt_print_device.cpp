@@ -72,6 +72,8 @@ bool CQtPrintDevice::StartDoc(const std::string& documentName) {
         return false;
     m_printer->setDocName(QStr(documentName));
     m_target = m_printer;
+    m_partResult = platform::PartResult::Ok;
+    m_partError = 0;
     const QString chosen = m_printer->outputFileName();
     if (m_printer->outputFormat() == QPrinter::PdfFormat && !chosen.isEmpty()) {
         // A device or pipe in place of the file is written straight; a link is
@@ -79,18 +81,14 @@ bool CQtPrintDevice::StartDoc(const std::string& documentName) {
         QString output = chosen;
         const QFileInfo info(chosen);
         if (!info.exists() || info.isFile()) {
-            // No job runs now: whatever the list names was left by a killed one.
-            platform::RemoveNotedTempFiles(m_partsList);
+            // No job runs now: whatever the list names was left by a killed one,
+            // and goes before the part is made.
             const QString target = info.exists() ? info.canonicalFilePath() : chosen;
-            const std::string part = platform::CreateTempBeside(target.toStdString());
-            if (part.empty())
+            m_partResult = m_pdfPart.Make(target.toStdString(), m_partsList);
+            m_partError = m_pdfPart.Error();
+            if (m_partResult != platform::PartResult::Ok)
                 return false;
-            // Without the note the job still runs; only a kill would leave its part.
-            if (platform::NoteTempFile(m_partsList, part))
-                m_pdfNoted = part;
-            m_pdfTarget = target;
-            m_pdfPart = QString::fromStdString(part);
-            output = m_pdfPart;
+            output = QString::fromStdString(m_pdfPart.Path());
         }
         m_pdfPrinter = PdfPrinterLike(*m_printer, output);
         m_target = m_pdfPrinter.get();
@@ -123,10 +121,8 @@ bool CQtPrintDevice::EndDoc() {
         return false;
     m_bStarted = false;
     bool ended = m_painter.end() && !Failed() && PdfFileComplete();
-    if (ended && !m_pdfPart.isEmpty()) {
-        ended = platform::CommitTempFile(m_pdfPart.toStdString(), m_pdfTarget.toStdString());
-        m_pdfPart.clear();
-    }
+    if (ended && !m_pdfPart.Path().empty())
+        ended = m_pdfPart.Commit();
     EndPdfFile();
     return ended;
 }
@@ -146,15 +142,10 @@ bool CQtPrintDevice::PdfFileComplete() const {
 }
 
 void CQtPrintDevice::EndPdfFile() {
-    if (!m_pdfPart.isEmpty())
-        QFile::remove(m_pdfPart);
-    if (!m_pdfNoted.empty())
-        platform::ForgetTempFile(m_partsList, m_pdfNoted);
-    m_pdfNoted.clear();
+    // The printer closes its file before the part goes.
     m_target = m_printer;
     m_pdfPrinter.reset();
-    m_pdfTarget.clear();
-    m_pdfPart.clear();
+    m_pdfPart.Discard();
 }
 
 void CQtPrintDevice::AbortDoc() {

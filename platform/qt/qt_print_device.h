@@ -5,7 +5,8 @@
 // line, the whole page is scaled down to fit instead of being cut off.
 // A PDF job is written into "<file>.tmp-XXXXXX" beside the chosen file and
 // renamed over it only when it has ended whole: a job that is cut short (a kill,
-// a crash, a full disk) leaves the file that was there untouched. Each PDF job
+// a crash, a full disk) leaves the file that was there untouched, and its part is
+// noted in the parts list for as long as it can be on disk. Each PDF job
 // is written by a printer of its own, set up as the chosen one: a failed write
 // leaves the chosen printer's writer unable to write again.
 
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_io.h"
 #include "platform/print_device.h"
 
 class QPrinter;
@@ -42,6 +44,12 @@ public:
     static int RemoveLeftoverParts(const std::string& dataFolder);
     // The list this device's PDF jobs note their temporary files in; none by default.
     void SetPartsList(const std::string& list) { m_partsList = list; }
+    // Why the last StartDoc made no PDF file: Ok when it did, or the job was no
+    // PDF job; ListUnusable when the parts list could not be read or written,
+    // Failed when the file could not be made in its folder. PartError is the
+    // system's reason.
+    platform::PartResult PartResult() const { return m_partResult; }
+    int PartError() const { return m_partError; }
 
     // The painter of the open page, in device units, for drawing what is not
     // text or rules (the charts); valid between StartDoc and EndDoc.
@@ -74,20 +82,19 @@ public:
 private:
     bool Failed() const;
     bool PdfFileComplete() const;
-    // The job's own printer goes; the temporary file is removed unless it was
-    // moved into place.
+    // The job's own printer goes; the part is removed unless it was moved into place.
     void EndPdfFile();
 
     QPrinter* m_printer;
     // The printer the job is drawn on: the chosen one, or a PDF job's own.
     QPrinter* m_target;
     std::unique_ptr<QPrinter> m_pdfPrinter;
-    // While a PDF job runs: the file it replaces (a link followed) and the
-    // temporary file its printer writes.
-    QString m_pdfTarget;
-    QString m_pdfPart;
-    std::string m_pdfNoted; // the part as the list names it
+    // While a PDF job runs: the part its printer writes, made beside the file
+    // it replaces (a link followed).
+    platform::CNotedPart m_pdfPart;
     std::string m_partsList;
+    platform::PartResult m_partResult = platform::PartResult::Ok;
+    int m_partError = 0;
     int m_minimumWidth;
     QPainter m_painter;
     double m_scale = 1.0;

@@ -198,57 +198,103 @@ TEST_F(FileIo, LeftoverTempFilesOfAtomicWritesAreRemoved) {
     EXPECT_EQ(platform::RemoveLeftoverTempFiles(m_dir.file("missing")), 0);
 }
 
-TEST_F(FileIo, NotedTempFilesAreRemovedAndNothingElse) {
+// What a writer killed after its part was made and noted leaves: the part,
+// never discarded (a killed process frees nothing). It stays reachable, so
+// that a leak check does not count it.
+std::string LeaveNotedPart(const std::string& target, const std::string& list) {
+    static auto* const left = new std::vector<platform::CNotedPart*>();
+    left->push_back(new platform::CNotedPart);
+    EXPECT_EQ(left->back()->Make(target, list), platform::PartResult::Ok);
+    return left->back()->Path();
+}
+
+void AddLines(const std::string& list, const std::string& lines) {
+    qvtest::WriteWholeFile(list, qvtest::ReadWholeFile(list) + lines);
+}
+
+TEST_F(FileIo, NotedPartsAreRemovedAndNothingElse) {
     const std::string list = m_dir.file("data/parts.lst");
     const std::string reports = m_dir.file("reports");
     ASSERT_TRUE(platform::EnsureFolder(m_dir.file("data")));
     ASSERT_TRUE(platform::EnsureFolder(reports));
     const auto at = [&reports](const char* name) { return reports + "/" + name; };
-    // Killed writers' files, one made by CreateTempBeside.
-    const std::string made = platform::CreateTempBeside(at("april.pdf"));
-    ASSERT_FALSE(made.empty());
+    // A writer's part that was moved into place leaves no line.
+    {
+        platform::CNotedPart part;
+        ASSERT_EQ(part.Make(at("may.pdf"), list), platform::PartResult::Ok);
+        ASSERT_TRUE(part.Commit());
+    }
+    EXPECT_FALSE(qvtest::FileExists(list));
+    // Killed writers' parts: one made and noted by a writer, one noted here.
+    const std::string made = LeaveNotedPart(at("april.pdf"), list);
+    ASSERT_EQ(made.rfind(at("april.pdf.tmp-"), 0), 0u) << made;
     qvtest::WriteWholeFile(at("march.pdf.tmp-a1B2c3"), "%PDF-1.4 cut short");
     // Files a list in the user's folder may come to name that are not such files.
     qvtest::WriteWholeFile(at("march.pdf"), "the report");
     qvtest::WriteWholeFile(at("notes.tmp-abcde"), "mine");
     ASSERT_EQ(::symlink(at("march.pdf").c_str(), at("link.pdf.tmp-Zz0099").c_str()), 0);
     ASSERT_TRUE(platform::EnsureFolder(at("folder.pdf.tmp-abcdef")));
-    // A writer's file that was renamed into place, one gone since it was noted,
-    // and one nobody noted.
-    qvtest::WriteWholeFile(at("may.pdf.tmp-Qw34Er"), "in place by now");
+    // One gone since it was noted, and one nobody noted.
     qvtest::WriteWholeFile(at("gone.pdf.tmp-Gg11Hh"), "removed since");
     qvtest::WriteWholeFile(at("other.pdf.tmp-Xy56Zz"), "not noted");
     for (const std::string& path :
-         {made, at("march.pdf.tmp-a1B2c3"), at("march.pdf"), at("notes.tmp-abcde"), at("link.pdf.tmp-Zz0099"),
-          at("folder.pdf.tmp-abcdef"), at("gone.pdf.tmp-Gg11Hh"), at("may.pdf.tmp-Qw34Er")})
-        ASSERT_TRUE(platform::NoteTempFile(list, path)) << path;
-    platform::ForgetTempFile(list, at("may.pdf.tmp-Qw34Er"));
+         {at("march.pdf.tmp-a1B2c3"), at("march.pdf"), at("notes.tmp-abcde"), at("link.pdf.tmp-Zz0099"),
+          at("folder.pdf.tmp-abcdef"), at("gone.pdf.tmp-Gg11Hh")})
+        AddLines(list, qvtest::NotedIdentityOf(path) + path + "\n");
     ASSERT_TRUE(platform::RemoveFile(at("gone.pdf.tmp-Gg11Hh")));
 
     EXPECT_EQ(platform::RemoveNotedTempFiles(list), 2);
     EXPECT_EQ(Listing(reports),
               (std::vector<std::string>{"folder.pdf.tmp-abcdef", "link.pdf.tmp-Zz0099", "march.pdf",
-                                        "may.pdf.tmp-Qw34Er", "notes.tmp-abcde", "other.pdf.tmp-Xy56Zz"}));
+                                        "may.pdf", "notes.tmp-abcde", "other.pdf.tmp-Xy56Zz"}));
     EXPECT_EQ(qvtest::ReadWholeFile(at("march.pdf")), "the report");
     EXPECT_EQ(Listing(m_dir.file("data")), std::vector<std::string>{});
     EXPECT_EQ(platform::RemoveNotedTempFiles(list), 0);
 }
 
-TEST_F(FileIo, ATempFileNotedAndForgottenLeavesNoList) {
+TEST_F(FileIo, APartMovedOrDiscardedLeavesNoLineAndNoneIsMadeWithoutItsNote) {
     const std::string list = m_dir.file("parts.lst");
-    const std::string one = m_dir.file("one.pdf.tmp-abcdef"), two = m_dir.file("two.pdf.tmp-abcdef");
-    qvtest::WriteWholeFile(one, "");
-    qvtest::WriteWholeFile(two, "");
-    ASSERT_TRUE(platform::NoteTempFile(list, one));
-    ASSERT_TRUE(platform::NoteTempFile(list, two));
-    platform::ForgetTempFile(list, one);
+    platform::CNotedPart one, two;
+    ASSERT_EQ(one.Make(m_dir.file("one.pdf"), list), platform::PartResult::Ok);
+    EXPECT_EQ(qvtest::ReadWholeFile(list), qvtest::NotedIdentityOf(one.Path()) + one.Path() + "\n");
+    ASSERT_EQ(::write(one.Fd(), "x", 1), 1);
+    ASSERT_TRUE(one.Commit());
+    EXPECT_FALSE(qvtest::FileExists(list));
+    ASSERT_EQ(two.Make(m_dir.file("two.pdf"), list), platform::PartResult::Ok);
     EXPECT_TRUE(qvtest::FileExists(list));
-    platform::ForgetTempFile(list, two);
-    EXPECT_EQ(Listing(m_dir.path()), (std::vector<std::string>{"one.pdf.tmp-abcdef", "two.pdf.tmp-abcdef"}));
-    // A list that cannot be written says so, and a file that is not there cannot
-    // be noted.
-    EXPECT_FALSE(platform::NoteTempFile(m_dir.file("missing/parts.lst"), one));
-    EXPECT_FALSE(platform::NoteTempFile(list, m_dir.file("three.pdf.tmp-abcdef")));
+    two.Discard();
+    EXPECT_EQ(Listing(m_dir.path()), std::vector<std::string>{"one.pdf"});
+    EXPECT_EQ(qvtest::ReadWholeFile(m_dir.file("one.pdf")), "x");
+
+    // A list that cannot be written, or a folder that is missing: no part.
+    platform::CNotedPart three;
+    EXPECT_EQ(three.Make(m_dir.file("three.pdf"), m_dir.file("missing/parts.lst")),
+              platform::PartResult::ListUnusable);
+    EXPECT_EQ(three.Error(), ENOENT);
+    EXPECT_EQ(three.Make(m_dir.file("missing/three.pdf"), list), platform::PartResult::Failed);
+    EXPECT_EQ(three.Error(), ENOENT);
+    EXPECT_EQ(Listing(m_dir.path()), std::vector<std::string>{"one.pdf"});
+}
+
+TEST_F(FileIo, AListThatCannotBeReadIsKeptAndMakesNoPartUntilItReads) {
+    const std::string list = m_dir.file("parts.lst");
+    const std::string part = LeaveNotedPart(m_dir.file("april.pdf"), list);
+    const std::string lines = qvtest::ReadWholeFile(list);
+    {
+        qvtest::ReadFailure failing(list);
+        EXPECT_EQ(platform::RemoveNotedTempFiles(list), 0);
+        platform::CNotedPart another;
+        EXPECT_EQ(another.Make(m_dir.file("may.pdf"), list), platform::PartResult::ListUnusable);
+        EXPECT_EQ(another.Error(), EIO);
+        EXPECT_EQ(platform::WriteFileNoted(m_dir.file("export.csv"), "1,2\n", list),
+                  platform::PartResult::ListUnusable);
+    }
+    EXPECT_EQ(qvtest::ReadWholeFile(list), lines);
+    EXPECT_TRUE(qvtest::FileExists(part));
+    EXPECT_EQ(Listing(m_dir.path()).size(), 2u);
+    // Once it reads again, what it names goes.
+    EXPECT_EQ(platform::RemoveNotedTempFiles(list), 1);
+    EXPECT_EQ(Listing(m_dir.path()), std::vector<std::string>{});
 }
 
 TEST(SingleInstance, OneCopyPerUserDataFolderWhateverTheSession) {

@@ -9,6 +9,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -101,6 +105,56 @@ TEST(ThreadRoom, ThreadsOfProcessCountsThoseRunning) {
     EXPECT_EQ(platform::ThreadsOfProcess(), before + 1);
     hold.unlock();
     waiting.join();
+}
+
+// Someone else's thread (a preloaded library's, a profiler's) that starts while
+// the probes run and runs on after them does not hold the look up.
+TEST(ThreadRoom, AThreadSomeoneElseStartsDuringTheLookDoesNotHoldItUp) {
+    constexpr int kWanted = 200;
+    const int before = platform::ThreadsOfProcess();
+    ASSERT_GE(before, 1);
+    std::mutex mutex;
+    std::condition_variable cond;
+    bool released = false;
+    std::atomic<bool> looked{false};
+    std::atomic<bool> othersStarted{false};
+    std::thread others;
+    // Beside the watcher and the thread that looks, the first probe is the next
+    // thread to come.
+    std::thread watcher([&] {
+        while (!looked && platform::ThreadsOfProcess() < before + 3) {
+        }
+        if (looked)
+            return;
+        others = std::thread([&] {
+            std::unique_lock<std::mutex> lock(mutex);
+            cond.wait(lock, [&] { return released; });
+        });
+        othersStarted = true;
+        // The watcher too runs on, so that no thread that was there ends meanwhile.
+        std::unique_lock<std::mutex> lock(mutex);
+        cond.wait(lock, [&] { return released; });
+    });
+    std::promise<int> room;
+    std::future<int> seen = room.get_future();
+    std::thread look([&] {
+        std::error_code why;
+        room.set_value(platform::StartableThreads(kWanted, why));
+        looked = true;
+    });
+    const bool returned = seen.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+    }
+    cond.notify_all();
+    watcher.join();
+    if (others.joinable())
+        others.join();
+    look.join();
+    ASSERT_TRUE(othersStarted) << "the other thread came too late to test anything";
+    EXPECT_TRUE(returned) << "the look waited for a thread it did not start";
+    EXPECT_EQ(seen.get(), kWanted);
 }
 
 } // namespace

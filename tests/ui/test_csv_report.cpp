@@ -286,6 +286,27 @@ TEST_F(CsvReport, FailuresAreReportedAndLeaveTheChosenFileAlone) {
     }
 }
 
+TEST_F(CsvReport, AnExportBesideAPartsListThatCannotBeReadIsRefusedAndBothAreKept) {
+    useFixtureAsCurrentUser();
+    qvtest::TempDir out;
+    const std::string path = out.file("export.csv");
+    qvtest::WriteWholeFile(path, "keep me");
+    // Far larger than any list an export writes: it is not read, and so not used.
+    const std::string list = m_env.userDataDir() + "/csv_parts.lst";
+    const std::string lines(1100000, '\n');
+    qvtest::WriteWholeFile(list, lines);
+    qvtest::ModalAnswerer answerer;
+    EXPECT_EQ(SaveCsvReportAs(path, nullptr), -1);
+    EXPECT_EQ(answerer.texts(), std::vector<std::string>{"The list " + list +
+                                                         " of the files that unfinished saves leave behind "
+                                                         "cannot be read or written (File too large).\nIt is "
+                                                         "kept as it is, and no file is saved until the list "
+                                                         "can be used."});
+    EXPECT_EQ(qvtest::Listing(out.path()), std::vector<std::string>{"export.csv"});
+    EXPECT_EQ(qvtest::ReadWholeFile(path), "keep me");
+    EXPECT_TRUE(qvtest::ReadWholeFile(list) == lines) << "the list changed";
+}
+
 TEST_F(CsvReport, ExportButtonWithoutReadingsShowsOnlyTheMessage) {
     writeProfile(profileBytes("Anna", "1", "1970-05-04"));
     g_dataManager.ReplaceReadings({});

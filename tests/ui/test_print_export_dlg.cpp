@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <sys/mount.h>
 #include <vector>
 
 #include "charts/chart_ctrl.h"
@@ -223,7 +224,9 @@ TEST_F(PrintExportDlgTest, APrinterThatCannotStartOrFailsDuringTheJobIsTold) {
         const char* file;
         std::string told;
     } cases[] = {
-        {"/nonexistent-folder/report.pdf", "Failed Initializing Printer"},
+        {"/nonexistent-folder/report.pdf", "The PDF file /nonexistent-folder/report.pdf cannot be written "
+                                           "there (No such file or directory).\nA "
+                                           "file of that name from before is left as it was."},
         // Every write fails, as on a full disk.
         {"/dev/full", FillText(g_langMessages.m_strPdfNotWritten, "/dev/full")},
     };
@@ -237,6 +240,51 @@ TEST_F(PrintExportDlgTest, APrinterThatCannotStartOrFailsDuringTheJobIsTold) {
         EXPECT_EQ(answerer.texts(), std::vector<std::string>{c.told}) << c.file;
     }
     EXPECT_FALSE(qvtest::FileExists("/nonexistent-folder/report.pdf"));
+}
+
+TEST_F(PrintExportDlgTest, AJobThatCannotMakeItsFileSaysWhyAndKeepsTheEarlierOne) {
+    SetReadings(10);
+    const std::string folder = m_dir.file("reports");
+    qvtest::SmallDisk disk(folder, "size=256k");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "a read-only disk takes root to mount";
+    qvtest::WriteWholeFile(folder + "/report.pdf", "the earlier report");
+    const std::string list = CQtPrintDevice::PartsListIn(g_strUserDataDir);
+    // A list far larger than any a job writes is not read, and so not used.
+    const std::string tooLarge(1100000, '\n');
+    const struct {
+        const char* what;
+        bool readOnly;
+        std::string list;
+        std::string told;
+    } cases[] = {
+        {"a read-only folder", true, "",
+         "The PDF file " + folder +
+             "/report.pdf cannot be written there (Read-only file system).\nA file of that "
+             "name from before is left as it was."},
+        {"a parts list that cannot be read", false, tooLarge,
+         "The list " + list +
+             " of the files that unfinished saves leave behind cannot be read or written (File "
+             "too large).\nIt is kept as it is, and no file is saved until the list can be used."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.list.empty())
+            qvtest::WriteWholeFile(list, c.list);
+        ASSERT_EQ(
+            ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | (c.readOnly ? MS_RDONLY : 0), nullptr), 0);
+        CPrintExportDlg dlg;
+        ToPdf(dlg, folder + "/report.pdf");
+        qvtest::ModalAnswerer answerer;
+        EXPECT_EQ(dlg.PrintTo(dlg.Printer()), -1);
+        EXPECT_EQ(answerer.texts(), std::vector<std::string>{c.told});
+        ASSERT_EQ(::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT, nullptr), 0);
+        EXPECT_EQ(qvtest::Listing(folder), std::vector<std::string>{"report.pdf"});
+        EXPECT_EQ(qvtest::ReadWholeFile(folder + "/report.pdf"), "the earlier report");
+        if (!c.list.empty()) {
+            EXPECT_TRUE(qvtest::ReadWholeFile(list) == c.list) << "the list changed";
+        }
+    }
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/main_frame.h"
 #include "app/quorvane_app.h"
@@ -43,6 +44,19 @@ TEST_F(StartupOnUsedFolder, TemporaryFilesOfKilledSavesAreRemovedAndNothingElse)
     EXPECT_FALSE(platform::FileExists(file("user_info.ini.tmp-xyz123")));
     EXPECT_EQ(qvtest::ReadWholeFile(file("anna.vxr")), "1211201103050730098100");
     EXPECT_EQ(qvtest::ReadWholeFile(file("notes.tmp")), "kept");
+    app.ExitInstance();
+}
+
+TEST_F(StartupOnUsedFolder, WhatAKilledMailReportLeftInTheMailFolderIsRemovedAndNothingElse) {
+    ASSERT_TRUE(platform::EnsureFolder(file("Mail")));
+    qvtest::WriteWholeFile(file("Mail/anna.csv"), "the report mailed last");
+    qvtest::WriteWholeFile(file("Mail/anna.csv.tmp-Zx98Cv"), "half a rep");
+    qvtest::WriteWholeFile(file("Mail/anna.csv.tmp-part"), "kept");
+    qvtest::ModalAnswerer none{qvtest::NoModalExpected{}};
+    CQuorvaneApp app;
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(qvtest::Listing(file("Mail")), (std::vector<std::string>{"anna.csv", "anna.csv.tmp-part"}));
+    EXPECT_EQ(qvtest::ReadWholeFile(file("Mail/anna.csv")), "the report mailed last");
     app.ExitInstance();
 }
 
